@@ -1,0 +1,151 @@
+#include "DriveSelect.h"
+
+#include "DataLocation.h"
+#include "Prompter.h"
+#include "RunState.h"
+#include "clients/ClientFiles.h"
+#include "clients/ClientStore.h"
+
+#include <QFile>
+
+namespace {
+
+using Buttons = Prompter::Buttons;
+using Icon = Prompter::Icon;
+using Answer = Prompter::Answer;
+
+bool isNoDiskError(int number)
+{
+    switch (number) {
+    case ErrorNumber::BadFileName:
+    case ErrorNumber::FileNotFound:
+    case ErrorNumber::DeviceIO:
+    case ErrorNumber::DiskNotReady:
+    case ErrorNumber::PathNotFound:
+    case ErrorNumber::DbCouldNotFindFile:
+    case ErrorNumber::DbNotAValidPath:
+    case ErrorNumber::DbCannotOpen: return true;
+    default: return false;
+    }
+}
+
+Status writeTest(const QString& folder)
+{
+    const QString path = DataLocation::FilePath(folder, DiskFiles::WriteTestFile);
+    if (QFile::exists(path) && !QFile::remove(path))
+        return Status::fromErrno(errno ? errno : EACCES, path);
+    if (Status status = ClientFiles::WriteTextFile(path, "test\r\n"); !status)
+        return status;
+    QFile::remove(path);
+    return Status::success();
+}
+
+} // namespace
+
+QString ClientFileFor(const RunState& state, const QString& diskType)
+{
+    const QString kind = diskType.trimmed();
+    if (kind == QLatin1String("pretest"))
+        return DataLocation::FilePath(state.DataFolder, DiskFiles::PretestFile);
+    if (kind == QLatin1String("posttest"))
+        return DataLocation::FilePath(state.DataFolder, DiskFiles::PosttestFile);
+    return {};
+}
+
+Status ValidateDataDisk(RunState& state, const QString& location, bool* valid)
+{
+    *valid = true;
+    state.DataPath = location;
+    state.DataFolder = DataLocation::ResolveFolder(location, state.programFolder);
+    state.TypeFile = DataLocation::FilePath(state.DataFolder, DiskFiles::TypeFile);
+    state.PairFile = DataLocation::FilePath(state.DataFolder, DiskFiles::PairFile);
+
+    if (Status status = ClientFiles::ReadFirstLine(state.TypeFile, &state.DiskType); !status)
+        return status;
+    const QString clientFile = ClientFileFor(state, state.DiskType);
+    if (clientFile.isNull()) {
+        state.services.prompter->ask(QStringLiteral("This is not a Corvane data disk. Aborting program."),
+                                     QStringLiteral("Data Disk Error"), Buttons::Ok, Icon::Critical);
+        *valid = false;
+        return Status::success();
+    }
+    state.ClientFile = clientFile;
+
+    QString notice;
+    if (Status status = LoadClients(state, &notice); !status)
+        return status;
+    if (!notice.isEmpty())
+        state.services.prompter->ask(notice, QStringLiteral("Data Disk"), Buttons::Ok,
+                                     Icon::Exclamation);
+    return writeTest(state.DataFolder);
+}
+
+DriveSelectOutcome DriveSelect(RunState& state, bool startup, DriveChooser& chooser)
+{
+    Prompter& prompter = *state.services.prompter;
+    const QString previous = state.DataPath;
+    bool firstAttempt = true;
+
+    // Falls back to the disk in use before; the program cannot go on without one.
+    auto reloadPrevious = [&]() {
+        bool valid = false;
+        const Status status = ValidateDataDisk(state, previous, &valid);
+        if (!status || !valid) {
+            prompter.ask(QStringLiteral("Reload of original data disk failed, aborting Program"));
+            return DriveSelectOutcome::EndProgram;
+        }
+        return DriveSelectOutcome::Reverted;
+    };
+
+    QString location;
+    bool choose = true;
+    for (;;) {
+        if (choose) {
+            if (startup && firstAttempt) {
+                location = state.settings.GetINIFilePath();
+                firstAttempt = false;
+            } else {
+                location = chooser.chooseDrive();
+            }
+        }
+        choose = true;
+
+        bool valid = false;
+        const Status status = ValidateDataDisk(state, location, &valid);
+        if (status.ok() && valid) {
+            if (Status saved = state.settings.WriteINIFilePath(location); !saved)
+                prompter.ask(saved.message());
+            return DriveSelectOutcome::Accepted;
+        }
+        if (status.ok()) {
+            const Answer again = prompter.ask(
+                QStringLiteral("Drive select unsuccessful, would you like to try again?"), {},
+                Buttons::YesNo);
+            if (again == Answer::Yes)
+                continue;
+            return startup ? DriveSelectOutcome::EndProgram : reloadPrevious();
+        }
+        if (isNoDiskError(status.number)) {
+            const Answer other = prompter.ask(
+                QStringLiteral("No test information found on drive ") + location.toUpper()
+                    + QStringLiteral(", would you like to try another drive?"),
+                {}, Buttons::YesNo);
+            if (other == Answer::Yes)
+                continue;
+            return startup ? DriveSelectOutcome::EndProgram : reloadPrevious();
+        }
+        if (status.number == ErrorNumber::PermissionDenied) {
+            const Answer retry = prompter.ask(
+                QStringLiteral("Data disk write protected!\r\rSet the data disk to writable and "
+                               "replace in drive."),
+                QStringLiteral("Data Disk Error"), Buttons::OkCancel, Icon::Critical);
+            if (retry == Answer::Ok) {
+                choose = false;
+                continue;
+            }
+            return DriveSelectOutcome::KeptUnsaved;
+        }
+        prompter.ask(status.message());
+        return DriveSelectOutcome::Left;
+    }
+}

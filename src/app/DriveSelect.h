@@ -1,0 +1,48 @@
+#pragma once
+
+#include "FileErrors.h"
+
+#include <QString>
+
+struct RunState;
+
+// Shows the drive dialog modally and returns the location picked (its
+// NewDrive); an empty string when nothing was picked.
+class DriveChooser
+{
+public:
+    virtual ~DriveChooser() = default;
+    virtual QString chooseDrive() = 0;
+};
+
+enum class DriveSelectOutcome {
+    Accepted, // a location validated, was saved and its clients loaded
+    KeptUnsaved, // write protection answered Cancel: the new location is current, not saved
+    Reverted, // the user gave up and the previous disk was reloaded
+    Left, // an unexpected error was shown; the state is as the error left it
+    EndProgram, // no data disk can be had: the program must end
+};
+
+// Chooses and checks the data disk: at start-up from the saved location
+// first, otherwise (and after each failure) from the drive dialog. Every
+// question and message goes through state.services.prompter.
+DriveSelectOutcome DriveSelect(RunState& state, bool startup, DriveChooser& chooser);
+
+// Checks one location and makes it current: sets DataPath, TypeFile,
+// PairFile, DiskType and ClientFile, loads the clients and proves the disk
+// writable. *valid is false when the type file names neither kind of disk
+// (after telling the user). A failure is returned as the error it met.
+Status ValidateDataDisk(RunState& state, const QString& location, bool* valid);
+
+// The file names of a data disk.
+namespace DiskFiles {
+inline const QString TypeFile = QStringLiteral("\\TID");
+inline const QString PretestFile = QStringLiteral("\\CVNPRE.DAT");
+inline const QString PosttestFile = QStringLiteral("\\CVNPOST.DAT");
+inline const QString PairFile = QStringLiteral("\\CVN.DAT");
+inline const QString WriteTestFile = QStringLiteral("\\checkWriteTest");
+} // namespace DiskFiles
+
+// The client file for a disk kind ("pretest" or "posttest", trimmed), or a
+// null string for any other text.
+QString ClientFileFor(const RunState& state, const QString& diskType);

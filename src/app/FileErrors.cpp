@@ -1,0 +1,65 @@
+#include "FileErrors.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+
+QString ErrorDescription(int number)
+{
+    switch (number) {
+    case ErrorNumber::BadFileName: return QStringLiteral("Bad file name or number");
+    case ErrorNumber::FileNotFound: return QStringLiteral("File not found");
+    case ErrorNumber::DeviceIO: return QStringLiteral("Device I/O error");
+    case ErrorNumber::DiskFull: return QStringLiteral("Disk full");
+    case ErrorNumber::DeviceUnavailable: return QStringLiteral("Device unavailable");
+    case ErrorNumber::PermissionDenied: return QStringLiteral("Permission denied");
+    case ErrorNumber::DiskNotReady: return QStringLiteral("Disk not ready");
+    case ErrorNumber::PathFileAccess: return QStringLiteral("Path/File access error");
+    case ErrorNumber::PathNotFound: return QStringLiteral("Path not found");
+    case ErrorNumber::DbCouldNotFindFile: return QStringLiteral("Could not find file");
+    case ErrorNumber::DbNotAValidPath: return QStringLiteral("Not a valid path");
+    case ErrorNumber::DbCannotOpen: return QStringLiteral("Cannot open the file");
+    default: return QStringLiteral("Application-defined or object-defined error");
+    }
+}
+
+Status Status::error(int number, const QString& detail)
+{
+    return Status{number, ErrorDescription(number), detail};
+}
+
+Status Status::fromErrno(int err, const QString& path)
+{
+    switch (err) {
+    case 0: return success();
+    case ENOENT: {
+        const QString folder = QFileInfo(path).absolutePath();
+        return error(QDir(folder).exists() ? ErrorNumber::FileNotFound : ErrorNumber::PathNotFound,
+                     path);
+    }
+    case ENOTDIR: return error(ErrorNumber::PathNotFound, path);
+    case ENAMETOOLONG:
+    case EINVAL: return error(ErrorNumber::BadFileName, path);
+    case EIO: return error(ErrorNumber::DeviceIO, path);
+    case ENOSPC:
+    case EDQUOT: return error(ErrorNumber::DiskFull, path);
+    case ENODEV:
+    case ENXIO: return error(ErrorNumber::DeviceUnavailable, path);
+    case EACCES:
+    case EPERM:
+    case EROFS: return error(ErrorNumber::PermissionDenied, path);
+#ifdef ENOMEDIUM
+    case ENOMEDIUM: return error(ErrorNumber::DiskNotReady, path);
+#endif
+    default: return error(ErrorNumber::PathFileAccess, path);
+    }
+}
+
+QString Status::message() const
+{
+    QString text = QStringLiteral("Error %1:%2").arg(number).arg(description);
+    if (!detail.isEmpty())
+        text += QLatin1Char('\r') + detail;
+    return text;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+// The error numbers the screens catch by number. One table maps a system
+// error to its number and description; every module reports through it.
+namespace ErrorNumber {
+constexpr int BadFileName = 52;
+constexpr int FileNotFound = 53;
+constexpr int DeviceIO = 57;
+constexpr int DiskFull = 61;
+constexpr int DeviceUnavailable = 68;
+constexpr int PermissionDenied = 70;
+constexpr int DiskNotReady = 71;
+constexpr int PathFileAccess = 75;
+constexpr int PathNotFound = 76;
+constexpr int DbCouldNotFindFile = 3024;
+constexpr int DbNotAValidPath = 3044;
+constexpr int DbCannotOpen = 3051;
+} // namespace ErrorNumber
+
+// Outcome of an operation that can fail. A default-constructed Status is
+// success; a failure carries the error number, its fixed description and,
+// optionally, a detail (usually the file concerned) for the message.
+struct Status
+{
+    int number = 0;
+    QString description;
+    QString detail;
+
+    bool ok() const { return number == 0; }
+    explicit operator bool() const { return ok(); }
+
+    static Status success() { return {}; }
+    // The error with the standard description of its number.
+    static Status error(int number, const QString& detail = {});
+    // The errno of a failed system call on path, mapped by the table. A
+    // missing file in a missing folder is 76, in an existing folder 53.
+    static Status fromErrno(int err, const QString& path);
+
+    // "Error " + number + ":" + description, as every generic message shows it.
+    QString message() const;
+};
+
+// The fixed description of an error number ("File not found" for 53).
+QString ErrorDescription(int number);

@@ -1,0 +1,160 @@
+#include "ProfileFile.h"
+
+#include "TextCodec.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <cerrno>
+
+namespace {
+
+// The file as it stands: raw lines (kept byte for byte on a rewrite) and
+// their decoded text for matching.
+struct Lines
+{
+    QList<QByteArray> raw;
+    QStringList lines;
+    QByteArray eol = "\n";
+    bool utf8 = true;
+};
+
+Lines readLines(const QString& path)
+{
+    Lines result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        return result;
+    if (bytes.contains("\r\n"))
+        result.eol = "\r\n";
+    result.utf8 = DecodeTextFile(bytes) == QString::fromUtf8(bytes);
+    result.raw = bytes.split('\n');
+    // A final line ending leaves an empty last piece, which is not a line.
+    if (result.raw.last().isEmpty())
+        result.raw.removeLast();
+    for (QByteArray& line : result.raw) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        result.lines << (result.utf8 ? QString::fromUtf8(line) : Cp1252::decode(line));
+    }
+    return result;
+}
+
+// The section name of a "[name]" line, or a null string.
+QString sectionName(const QString& line)
+{
+    const QString trimmed = line.trimmed();
+    if (!trimmed.startsWith(QLatin1Char('[')))
+        return {};
+    const int close = trimmed.indexOf(QLatin1Char(']'));
+    if (close < 0)
+        return {};
+    return trimmed.mid(1, close - 1).trimmed();
+}
+
+bool isKeyLine(const QString& line, const QString& key, QString* value)
+{
+    const int equals = line.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return false;
+    const QString name = line.left(equals).trimmed();
+    if (name.compare(key, Qt::CaseInsensitive) != 0)
+        return false;
+    if (value)
+        *value = line.mid(equals + 1);
+    return true;
+}
+
+// [first, end) lines of the first section named section; first = -1 if none.
+std::pair<int, int> findSection(const QStringList& lines, const QString& section)
+{
+    int first = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString name = sectionName(lines[i]);
+        if (name.isNull())
+            continue;
+        if (first >= 0)
+            return {first, i};
+        if (name.compare(section, Qt::CaseInsensitive) == 0)
+            first = i + 1;
+    }
+    return {first, int(lines.size())};
+}
+
+QString cleanValue(QString value)
+{
+    value = value.trimmed();
+    if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
+        && value.back() == value.front())
+        value = value.mid(1, value.size() - 2);
+    return value;
+}
+
+} // namespace
+
+ProfileFile::ProfileFile(QString path) : m_path(std::move(path)) {}
+
+QString ProfileFile::readString(const QString& section, const QString& key,
+                                const QString& defaultValue, int bufferSize) const
+{
+    const Lines file = readLines(m_path);
+    QString result = defaultValue;
+    const auto [first, end] = findSection(file.lines, section);
+    if (first >= 0) {
+        for (int i = first; i < end; ++i) {
+            QString value;
+            if (isKeyLine(file.lines[i], key, &value)) {
+                result = cleanValue(value);
+                break;
+            }
+        }
+    }
+    result = result.left(qMax(0, bufferSize - 1));
+    // Leading blanks are dropped after the cut, as the buffer was filled first.
+    int start = 0;
+    while (start < result.size() && result[start] == QLatin1Char(' '))
+        ++start;
+    return result.mid(start);
+}
+
+Status ProfileFile::writeString(const QString& section, const QString& key, const QString& value)
+{
+    Lines file = readLines(m_path);
+    const QString text = key + QLatin1Char('=') + value;
+    const QByteArray keyLine = file.utf8 ? text.toUtf8() : Cp1252::encode(text);
+    const auto [first, end] = findSection(file.lines, section);
+    if (first < 0) {
+        const QString header = QLatin1Char('[') + section + QLatin1Char(']');
+        file.raw << (file.utf8 ? header.toUtf8() : Cp1252::encode(header)) << keyLine;
+    } else {
+        int found = -1;
+        int lastContent = first - 1;
+        for (int i = first; i < end; ++i) {
+            if (isKeyLine(file.lines[i], key, nullptr)) {
+                found = i;
+                break;
+            }
+            if (!file.lines[i].trimmed().isEmpty())
+                lastContent = i;
+        }
+        if (found >= 0)
+            file.raw[found] = keyLine;
+        else
+            file.raw.insert(lastContent + 1, keyLine);
+    }
+
+    QByteArray bytes;
+    for (const QByteArray& line : std::as_const(file.raw))
+        bytes += line + file.eol;
+    errno = 0;
+    QSaveFile out(m_path);
+    if (!out.open(QIODevice::WriteOnly))
+        return Status::fromErrno(errno ? errno : EACCES, m_path);
+    if (out.write(bytes) != bytes.size() || !out.commit())
+        return Status::fromErrno(errno ? errno : EIO, m_path);
+    return Status::success();
+}

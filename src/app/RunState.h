@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Settings.h"
+#include "clients/ClientDatabase.h"
+#include "clients/ClientRecord.h"
+
+#include <QStringList>
+#include <QVector>
+
+#include <array>
+
+class Prompter;
+class Clock;
+
+// The services that core procedures and screens may not reach directly.
+struct Services
+{
+    Prompter* prompter = nullptr;
+    Clock* clock = nullptr;
+};
+
+// Everything that lives for the whole run, owned by main() and handed to
+// whoever needs it. Names follow the design's.
+struct RunState
+{
+    static constexpr int MaxClients = 51;
+
+    explicit RunState(const QString& programFolder, Services services = {});
+
+    const QString programFolder;
+    Services services;
+    Settings settings;
+
+    // Paths: the client database and sound folders, the item bank, the data disk.
+    QString NetPath;
+    QString SndPath;
+    QString ItemDBPath;
+    QString ClientDBPath;
+    QString DataPath; // the location as chosen ("a:", a folder)
+    QString DataFolder; // the folder it stands for; null when it names none
+    QString DiskType; // first line of the type file as read
+    QString TypeFile;
+    QString ClientFile;
+    QString PairFile;
+
+    // The data disk's clients: slots 1..ClientCount (slot 0 is "no client").
+    std::array<ClientRecord, MaxClients + 1> Clients;
+    int ClientCount = 0;
+    int CurrentClient = 0;
+    // Rows of "ClientTable" (index 0 unused); slot 1 is the pretest linked
+    // to a posttest. Grows with the table.
+    QVector<ClientRecord> PretestClients{ClientRecord()};
+    PairRecord PairRec;
+
+    ClientDatabase ClientDB;
+    int PretestCount = 0;
+
+    QStringList GenderNames;
+    QStringList RaceNames;
+    QStringList MaritalNames;
+
+    std::array<int, 5> SectionBounds{0, 0, 0, 0, 0};
+    std::array<int, 5> SectionOptions{0, 0, 0, 0, 0};
+
+    bool EntryConfirmed = false;
+    bool EditingClient = false;
+    bool NameDeletedFlag = false;
+    bool SelectPretestOnly = false;
+    bool PretestChosen = false;
+    QString SelectedSSN;
+    bool PrintDOSFlag = false;
+
+    // Path of name ("\CVNClnt.mdb") in the program folder.
+    QString programFile(const QString& name) const;
+};

@@ -1,0 +1,275 @@
+#include "ScreenConventions.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace {
+
+const char* const kHelpProperty = "helpText";
+
+QWidget* child(QWidget* form, const QString& name)
+{
+    return form->findChild<QWidget*>(name);
+}
+
+void setBold(QWidget* widget, bool bold)
+{
+    if (!widget)
+        return;
+    QFont font = widget->font();
+    if (font.bold() != bold) {
+        font.setBold(bold);
+        widget->setFont(font);
+    }
+}
+
+class MenuButtonFilter : public QObject
+{
+public:
+    MenuButtonFilter(QWidget* form, int lastIndex, int index, QLabel* helpLine)
+        : QObject(form), m_form(form), m_lastIndex(lastIndex), m_index(index), m_helpLine(helpLine)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* button = static_cast<QAbstractButton*>(watched);
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            HighlightMenuChoice(m_form, m_lastIndex, m_index);
+            if (m_helpLine)
+                m_helpLine->setText(HelpText(button));
+            break;
+        case QEvent::FocusOut:
+            ResetMenuHighlight(m_form, m_lastIndex);
+            break;
+        case QEvent::KeyPress: return keyPress(button, static_cast<QKeyEvent*>(event));
+        case QEvent::KeyRelease: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            return key != Qt::Key_Space;
+        }
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    bool keyPress(QAbstractButton* button, QKeyEvent* key)
+    {
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (button->isEnabled())
+                button->click();
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Left: moveFocus(button, false); return true;
+        case Qt::Key_Down:
+        case Qt::Key_Right: moveFocus(button, true); return true;
+        case Qt::Key_Space:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return false;
+        default: return true;
+        }
+    }
+
+    // The next (or previous) enabled, visible control in tab order.
+    static void moveFocus(QWidget* from, bool forward)
+    {
+        QWidget* next = from;
+        do {
+            next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
+        } while (next != from
+                 && !(next->isVisibleTo(from->window()) && next->isEnabled()
+                      && (next->focusPolicy() & Qt::TabFocus) && next->window() == from->window()));
+        if (next != from)
+            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
+
+    QWidget* m_form;
+    int m_lastIndex;
+    int m_index;
+    QPointer<QLabel> m_helpLine;
+};
+
+class ListFocusFilter : public QObject
+{
+public:
+    ListFocusFilter(QWidget* list, QGroupBox* frame, QLabel* helpLine)
+        : QObject(list), m_frame(frame), m_helpLine(helpLine)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            SetFrameActive(m_frame, true);
+            if (m_helpLine)
+                m_helpLine->setText(HelpText(static_cast<QWidget*>(watched)));
+        } else if (event->type() == QEvent::FocusOut) {
+            SetFrameActive(m_frame, false);
+            if (m_helpLine)
+                m_helpLine->clear();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QGroupBox> m_frame;
+    QPointer<QLabel> m_helpLine;
+};
+
+class SelectAllFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            auto* widget = static_cast<QWidget*>(watched);
+            // After the focus event the click's own cursor placement would
+            // undo the selection; select once the event has been handled.
+            QMetaObject::invokeMethod(
+                widget, [widget] { SelectAllText(widget); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void HighlightMenuChoice(QWidget* form, int lastIndex, int index)
+{
+    ResetMenuHighlight(form, lastIndex);
+    SetPanelColor(child(form, QStringLiteral("sspMenuChoice%1").arg(index)), PanelCyan);
+    setBold(child(form, QStringLiteral("cmdMenuChoice%1").arg(index)), true);
+}
+
+void ResetMenuHighlight(QWidget* form, int lastIndex)
+{
+    for (int i = 0; i <= lastIndex; ++i) {
+        SetPanelColor(child(form, QStringLiteral("sspMenuChoice%1").arg(i)), PanelBlue);
+        setBold(child(form, QStringLiteral("cmdMenuChoice%1").arg(i)), false);
+    }
+}
+
+void SelectAllText()
+{
+    if (QWidget* window = QApplication::activeWindow())
+        SelectAllText(window->focusWidget());
+}
+
+void SelectAllText(QWidget* control)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(control))
+        line->setSelection(0, line->text().size());
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(control))
+        spin->selectAll();
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
+        plain->selectAll();
+    else if (auto* rich = qobject_cast<QTextEdit*>(control))
+        rich->selectAll();
+}
+
+void CenterForm(QWidget* form)
+{
+    if (form->isMaximized())
+        return;
+    const QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = form->frameGeometry().size();
+    form->move(area.left() + (area.width() - size.width()) / 2,
+               area.top() + (area.height() - size.height()) / 2);
+}
+
+void MouseWait()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::processEvents();
+}
+
+void MouseDefault()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    QApplication::processEvents();
+}
+
+bool InRange(int value, int low, int high) { return low <= value && value <= high; }
+
+void SetHelpText(QWidget* control, const QString& text)
+{
+    control->setProperty(kHelpProperty, text);
+}
+
+QString HelpText(const QWidget* control)
+{
+    return control ? control->property(kHelpProperty).toString() : QString();
+}
+
+void SetPanelColor(QWidget* panel, const QColor& color)
+{
+    if (!panel)
+        return;
+    QPalette palette = panel->palette();
+    if (palette.color(QPalette::Window) == color && panel->autoFillBackground())
+        return;
+    palette.setColor(QPalette::Window, color);
+    panel->setPalette(palette);
+    panel->setAutoFillBackground(true);
+}
+
+QColor PanelColor(const QWidget* panel) { return panel->palette().color(QPalette::Window); }
+
+void SetFrameActive(QGroupBox* frame, bool active)
+{
+    if (!frame)
+        return;
+    // Only the frame's own background and caption change; the controls inside
+    // keep their look (they set their own font weight where it matters).
+    frame->setStyleSheet(QStringLiteral("QGroupBox#%1 { background: %2; color: %3; }")
+                             .arg(frame->objectName(),
+                                  active ? QStringLiteral("rgb(0,255,255)")
+                                         : QStringLiteral("rgb(0,0,255)"),
+                                  active ? QStringLiteral("black") : QStringLiteral("white")));
+    setBold(frame, active);
+    frame->setProperty("active", active);
+}
+
+void InstallMenuButtons(QWidget* form, int lastIndex, QLabel* helpLine)
+{
+    for (int i = 0; i <= lastIndex; ++i) {
+        if (QWidget* button = child(form, QStringLiteral("cmdMenuChoice%1").arg(i)))
+            button->installEventFilter(new MenuButtonFilter(form, lastIndex, i, helpLine));
+    }
+    ResetMenuHighlight(form, lastIndex);
+}
+
+void InstallListFocus(QWidget* list, QGroupBox* frame, QLabel* helpLine)
+{
+    list->installEventFilter(new ListFocusFilter(list, frame, helpLine));
+    SetFrameActive(frame, false);
+}
+
+void InstallSelectAllOnFocus(QWidget* field)
+{
+    field->installEventFilter(new SelectAllFilter(field));
+}

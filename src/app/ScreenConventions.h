@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+
+class QGroupBox;
+class QLabel;
+class QWidget;
+
+// The keyboard and highlight conventions every screen follows, and the
+// small screen helpers. A screen's commands are the buttons
+// "cmdMenuChoice<i>", each on a panel "sspMenuChoice<i>"; a control's help
+// text is its "helpText" property, shown in the screen's help line while it
+// has the focus.
+
+inline const QColor PanelBlue(0, 0, 255);
+inline const QColor PanelCyan(0, 255, 255);
+
+// Paints every panel 0..lastIndex blue with normal captions, then panel
+// index cyan with a bold caption.
+void HighlightMenuChoice(QWidget* form, int lastIndex, int index);
+// Every panel 0..lastIndex blue, every caption normal weight.
+void ResetMenuHighlight(QWidget* form, int lastIndex);
+// Selects the whole text of the focused control of the active window.
+void SelectAllText();
+// Selects the whole text of a text control; others are left alone.
+void SelectAllText(QWidget* control);
+// Centres a window on its screen unless it is maximised.
+void CenterForm(QWidget* form);
+// The wait pointer on (MouseWait) and off (MouseDefault), each followed by
+// letting pending window events run.
+void MouseWait();
+void MouseDefault();
+bool InRange(int value, int low, int high);
+
+// The help text of a control, shown in the help line while it has the focus.
+void SetHelpText(QWidget* control, const QString& text);
+QString HelpText(const QWidget* control);
+
+// Paints a panel (any widget) in a solid colour.
+void SetPanelColor(QWidget* panel, const QColor& color);
+QColor PanelColor(const QWidget* panel);
+
+// Shows a frame as active (cyan, black bold caption) or not (blue, white
+// normal caption).
+void SetFrameActive(QGroupBox* frame, bool active);
+
+// Installs the button conventions on cmdMenuChoice0..lastIndex of form:
+// focus highlights the button and shows its help text in helpLine (may be
+// null); Enter presses it; arrow keys move to the previous or next button in
+// tab order; every other key but Space and Tab is swallowed with no effect.
+void InstallMenuButtons(QWidget* form, int lastIndex, QLabel* helpLine);
+
+// The list convention: while list has the focus, frame is active and the
+// help line explains the list; on leaving, the frame returns to normal and
+// the help line is emptied.
+void InstallListFocus(QWidget* list, QGroupBox* frame, QLabel* helpLine);
+
+// Selects a text field's whole text whenever it gets the focus.
+void InstallSelectAllOnFocus(QWidget* field);

@@ -1,0 +1,160 @@
+#include "Startup.h"
+
+#include "DataLocation.h"
+#include "DriveSelect.h"
+#include "Prompter.h"
+#include "RunState.h"
+#include "clients/ClientStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+namespace {
+
+using Buttons = Prompter::Buttons;
+using Icon = Prompter::Icon;
+using Answer = Prompter::Answer;
+
+const QString kClientDb = QStringLiteral("\\CVNClnt.mdb");
+const QString kEmptyClientDb = QStringLiteral("\\OrgCVNClnt.mdb");
+
+Status copyFile(const QString& from, const QString& to)
+{
+    if (to.isNull())
+        return Status::error(ErrorNumber::DiskNotReady, to);
+    if (!QFileInfo::exists(from))
+        return Status::fromErrno(ENOENT, from);
+    if (!QDir(QFileInfo(to).absolutePath()).exists())
+        return Status::fromErrno(ENOENT, to);
+    QFile source(from);
+    errno = 0;
+    if (!source.copy(to))
+        return Status::fromErrno(errno ? errno : EACCES, to);
+    return Status::success();
+}
+
+} // namespace
+
+Startup::Startup(RunState& state, StartupScreens& screens, DriveChooser& chooser)
+    : m_state(state), m_screens(screens), m_chooser(chooser)
+{
+}
+
+bool Startup::attempt(const std::function<Status()>& step)
+{
+    Prompter& prompter = *m_state.services.prompter;
+    for (;;) {
+        const Status status = step();
+        if (status)
+            return true;
+        if (status.number == ErrorNumber::PermissionDenied) {
+            const Answer answer = prompter.ask(
+                QStringLiteral("Data disk write protected!\r\rSet the data disk to writable and "
+                               "replace in drive."),
+                QStringLiteral("Data Disk Error"), Buttons::OkCancel, Icon::Critical);
+            if (answer == Answer::Ok)
+                continue;
+            m_screens.closeAll();
+            return false;
+        }
+        if (status.number == ErrorNumber::PathFileAccess) {
+            prompter.ask(QStringLiteral("Error:\r\rUnable to start application. Try running "
+                                        "application as administrator."),
+                         QStringLiteral("Path/File Access Error"), Buttons::OkCancel,
+                         Icon::Critical);
+        } else {
+            prompter.ask(status.message());
+        }
+        m_screens.closeAll();
+        return false;
+    }
+}
+
+Status Startup::convertLegacyDatabase()
+{
+    const QString old = m_state.programFile(QStringLiteral("\\CVNY.MDB"));
+    if (!legacyConversion || !QFileInfo::exists(old))
+        return Status::success();
+    Prompter& prompter = *m_state.services.prompter;
+    const Answer answer = prompter.ask(
+        QStringLiteral("A previous Pretest database from the DOS version has been detected.\r\r"
+                       "Would ou like to convert it for use with this Windows version?"),
+        QStringLiteral("Pretest Data Found"), Buttons::YesNo, Icon::Information);
+    if (answer == Answer::Yes) {
+        if (Status status = legacyConversion(); !status)
+            return status;
+    } else {
+        prompter.ask(QStringLiteral("The old DOS database has been renamed.\rThe new file name "
+                                    "is CVNY.BAK."),
+                     QStringLiteral("Note"), Buttons::Ok, Icon::Information);
+    }
+    const QString backup = QFileInfo(old).absolutePath() + QStringLiteral("/CVNY.BAK");
+    QFile::remove(backup);
+    errno = 0;
+    if (!QFile::rename(old, backup))
+        return Status::fromErrno(errno ? errno : EACCES, old);
+    return Status::success();
+}
+
+bool Startup::run()
+{
+    RunState& s = m_state;
+
+    // The settings file lives in the program folder, which must be writable;
+    // a refusal here is the program folder's, not a data disk's.
+    const bool identity = attempt([&] {
+        Status status = s.settings.WriteSystemDB(s.programFolder + QStringLiteral("/ostrel.mda"));
+        if (!status)
+            status = Status::error(ErrorNumber::PathFileAccess, status.detail);
+        return status;
+    });
+    if (!identity)
+        return false;
+
+    s.NetPath = s.settings.GetININetPath();
+    s.SndPath = s.settings.GetINISndPath();
+    s.ItemDBPath = s.programFile(QStringLiteral("\\CORVANE32.MDB"));
+    s.ClientDBPath =
+        DataLocation::FilePath(DataLocation::ResolveFolder(s.NetPath, s.programFolder), kClientDb);
+
+    const bool haveDatabase = attempt([&] {
+        if (!s.ClientDBPath.isNull() && QFileInfo::exists(s.ClientDBPath))
+            return Status::success();
+        return copyFile(s.programFile(kEmptyClientDb), s.ClientDBPath);
+    });
+    if (!haveDatabase)
+        return false;
+
+    if (DriveSelect(s, true, m_chooser) == DriveSelectOutcome::EndProgram) {
+        m_screens.closeAll();
+        return false;
+    }
+
+    m_screens.showSplash();
+    if (!attempt([&] { return convertLegacyDatabase(); }))
+        return false;
+    if (!attempt([&] {
+            if (s.ClientDBPath.isNull())
+                return Status::error(ErrorNumber::DbNotAValidPath, s.NetPath);
+            return s.ClientDB.open(s.ClientDBPath);
+        }))
+        return false;
+
+    m_screens.showMainWindow();
+    LoadCodeTables(s);
+    m_screens.activateMainWindow();
+    s.SectionBounds = {0, 79, 105, 134, 148};
+    s.SectionOptions = {0, 5, 5, 4, 4};
+    if (loadScoringTables && !attempt(loadScoringTables))
+        return false;
+    return attempt([&] {
+        Status status;
+        const int rows = s.ClientDB.rowCount(&status);
+        if (rows >= 0)
+            s.PretestCount = rows;
+        return status;
+    });
+}

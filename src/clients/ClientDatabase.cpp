@@ -1,0 +1,218 @@
+#include "ClientDatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int> s_connections{0};
+
+QString padded(const QString& ssn) { return FixedText<11>(ssn).str(); }
+
+// The 11-character ID comparison, index-friendly: a row may hold the ID
+// padded to its field width or without the trailing blanks.
+const char* const kSsnMatch = "(SSN = ? OR SSN = ?)";
+
+void bindSsn(QSqlQuery& query, const QString& ssn)
+{
+    const QString full = padded(ssn);
+    query.addBindValue(full);
+    query.addBindValue(QString(full).remove(QRegularExpression(QStringLiteral(" +$"))));
+}
+
+ClientRecord rowToRecord(const QSqlQuery& query)
+{
+    ClientRecord record;
+    record.Name = query.value(0).toString();
+    record.SSN = query.value(1).toString();
+    record.Age = query.value(2).toString();
+    record.Gender = query.value(3).toString();
+    record.Race = query.value(4).toString();
+    record.Education = query.value(5).toString();
+    record.MaritalStatus = query.value(6).toString();
+    record.TodayDate = query.value(7).toString();
+    record.TAdmin = query.value(8).toString();
+    record.Answers = query.value(9).toString();
+    return record;
+}
+
+} // namespace
+
+ClientDatabase::ClientDatabase()
+    : m_connection(QStringLiteral("corvane-clients-%1").arg(s_connections.fetch_add(1)))
+{
+}
+
+ClientDatabase::~ClientDatabase() { close(); }
+
+Status ClientDatabase::CreateEmpty(const QString& path)
+{
+    const QString connection = QStringLiteral("corvane-create-%1").arg(s_connections.fetch_add(1));
+    Status status;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        if (!db.open()) {
+            status = Status::error(ErrorNumber::DbCannotOpen, path);
+        } else {
+            QSqlQuery query(db);
+            const bool made =
+                query.exec(QStringLiteral(
+                    "CREATE TABLE ClientTable (Name TEXT(25), SSN TEXT(11), Age TEXT(2), "
+                    "GENDER TEXT(1), Race TEXT(1), Education TEXT(2), MaritalStatus TEXT(1), "
+                    "TodayDate TEXT(10), TAdmin TEXT(1), Answers TEXT(148))"))
+                && query.exec(QStringLiteral("CREATE INDEX ClientTableSSN ON ClientTable (SSN)"));
+            if (!made)
+                status = Status::error(ErrorNumber::DbCannotOpen, path);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return status;
+}
+
+Status ClientDatabase::open(const QString& path)
+{
+    close();
+    const QFileInfo info(path);
+    if (!info.dir().exists())
+        return Status::error(ErrorNumber::DbNotAValidPath, path);
+    if (!info.exists())
+        return Status::error(ErrorNumber::DbCouldNotFindFile, path);
+    if (!info.isFile())
+        return Status::error(ErrorNumber::DbCannotOpen, path);
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    db.setDatabaseName(path);
+    // Without a busy timeout a file held by another program fails at once.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+    m_path = path;
+    QSqlQuery query(db);
+    // The exclusive lock is taken by the first write transaction and then
+    // kept until the connection closes.
+    const bool locked = db.open()
+                        && query.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"))
+                        && query.exec(QStringLiteral("BEGIN EXCLUSIVE"))
+                        && query.exec(QStringLiteral("COMMIT"));
+    if (!locked
+        || !query.exec(QStringLiteral(
+            "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'ClientTable'"))
+        || !query.next()) {
+        query = QSqlQuery();
+        close();
+        return Status::error(ErrorNumber::DbCannotOpen, path);
+    }
+    return Status::success();
+}
+
+void ClientDatabase::close()
+{
+    if (QSqlDatabase::contains(m_connection)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+}
+
+bool ClientDatabase::isOpen() const
+{
+    return QSqlDatabase::contains(m_connection)
+           && QSqlDatabase::database(m_connection, false).isOpen();
+}
+
+Status ClientDatabase::sqlError(const QString& what) const
+{
+    Status status = Status::error(ErrorNumber::DbCannotOpen, m_path);
+    if (!what.isEmpty())
+        status.detail = m_path + QLatin1Char('\r') + what;
+    return status;
+}
+
+int ClientDatabase::rowCount(Status* error) const
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM ClientTable")) || !query.next()) {
+        if (error)
+            *error = sqlError(query.lastError().text());
+        return -1;
+    }
+    return query.value(0).toInt();
+}
+
+Status ClientDatabase::insert(const ClientRecord& r)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral(
+        "INSERT INTO ClientTable (Name, SSN, Age, GENDER, Race, Education, MaritalStatus, "
+        "TodayDate, TAdmin, Answers) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const QString& value :
+         {r.Name.str(), r.SSN.str(), r.Age.str(), r.Gender.str(), r.Race.str(), r.Education.str(),
+          r.MaritalStatus.str(), r.TodayDate.str(), r.TAdmin.str(), r.Answers.str()})
+        query.addBindValue(value);
+    if (!query.exec())
+        return sqlError(query.lastError().text());
+    return Status::success();
+}
+
+Status ClientDatabase::updateFirstBySsn(const ClientRecord& r, bool* found)
+{
+    *found = false;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("SELECT rowid FROM ClientTable WHERE %1 ORDER BY rowid LIMIT 1")
+                      .arg(QLatin1String(kSsnMatch)));
+    bindSsn(query, r.SSN);
+    if (!query.exec())
+        return sqlError(query.lastError().text());
+    if (!query.next())
+        return Status::success();
+    const qlonglong rowid = query.value(0).toLongLong();
+    query.prepare(QStringLiteral(
+        "UPDATE ClientTable SET Name = ?, Age = ?, GENDER = ?, Race = ?, Education = ?, "
+        "MaritalStatus = ?, TodayDate = ?, TAdmin = ?, Answers = ? WHERE rowid = ?"));
+    for (const QString& value :
+         {r.Name.str(), r.Age.str(), r.Gender.str(), r.Race.str(), r.Education.str(),
+          r.MaritalStatus.str(), r.TodayDate.str(), r.TAdmin.str(), r.Answers.str()})
+        query.addBindValue(value);
+    query.addBindValue(rowid);
+    if (!query.exec())
+        return sqlError(query.lastError().text());
+    *found = true;
+    return Status::success();
+}
+
+bool ClientDatabase::containsSsn(const QString& ssn, Status* error) const
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(
+        QStringLiteral("SELECT 1 FROM ClientTable WHERE %1 LIMIT 1").arg(QLatin1String(kSsnMatch)));
+    bindSsn(query, ssn);
+    if (!query.exec()) {
+        if (error)
+            *error = sqlError(query.lastError().text());
+        return false;
+    }
+    return query.next();
+}
+
+Status ClientDatabase::readAll(QVector<ClientRecord>* rows) const
+{
+    rows->clear();
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral(
+            "SELECT Name, SSN, Age, GENDER, Race, Education, MaritalStatus, TodayDate, TAdmin, "
+            "Answers FROM ClientTable ORDER BY rowid")))
+        return sqlError(query.lastError().text());
+    while (query.next())
+        rows->append(rowToRecord(query));
+    return Status::success();
+}

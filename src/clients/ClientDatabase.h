@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ClientRecord.h"
+#include "app/FileErrors.h"
+
+#include <QString>
+#include <QVector>
+
+// The pretest database: table "ClientTable" of the client database file,
+// a SQLite file opened exclusively for the whole run. Rows are visited in
+// stored (rowid) order; every value goes in as a bound parameter.
+class ClientDatabase
+{
+public:
+    ClientDatabase();
+    ~ClientDatabase();
+    ClientDatabase(const ClientDatabase&) = delete;
+    ClientDatabase& operator=(const ClientDatabase&) = delete;
+
+    // Creates an empty client database at path (the shipped empty copy).
+    static Status CreateEmpty(const QString& path);
+
+    // Opens path exclusively: no other program can read or write the file
+    // until close(). Fails with 3024 (no such file), 3044 (no such folder) or
+    // 3051 (locked by another program, not a database, or no "ClientTable").
+    Status open(const QString& path);
+    void close();
+    bool isOpen() const;
+    const QString& path() const { return m_path; }
+
+    // Rows in the table, or -1 with error set.
+    int rowCount(Status* error = nullptr) const;
+    // Adds a row with the record's ten table fields.
+    Status insert(const ClientRecord& record);
+    // Rewrites every field but "SSN" of the first row whose ID number equals
+    // the record's (11 characters). *found tells whether a row matched.
+    Status updateFirstBySsn(const ClientRecord& record, bool* found);
+    // Whether a row carries this ID number (11 characters).
+    bool containsSsn(const QString& ssn, Status* error = nullptr) const;
+    // Every row in stored order, as records (EditCount, NameDeleted and
+    // StoredScore blank).
+    Status readAll(QVector<ClientRecord>* rows) const;
+
+private:
+    Status sqlError(const QString& what) const;
+
+    QString m_connection;
+    QString m_path;
+};

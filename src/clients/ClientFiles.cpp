@@ -1,0 +1,113 @@
+#include "ClientFiles.h"
+
+#include "app/TextCodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace ClientFiles {
+
+namespace {
+
+Status missingPath(const QString& path)
+{
+    return path.isNull() ? Status::error(ErrorNumber::DiskNotReady) : Status();
+}
+
+Status openFailure(const QFile& file, const QString& path)
+{
+    if (QFileInfo(path).isDir())
+        return Status::error(ErrorNumber::PathFileAccess, path);
+    return Status::fromErrno(errno ? errno : (file.exists() ? EACCES : ENOENT), path);
+}
+
+// Writes bytes at offset and makes them durable: a record once saved must
+// survive a power cut or a pulled stick.
+Status writeAt(const QString& path, qint64 offset, const QByteArray& bytes)
+{
+    if (Status missing = missingPath(path); !missing)
+        return missing;
+    errno = 0;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return openFailure(file, path);
+    errno = 0;
+    if (!file.seek(offset) || file.write(bytes) != bytes.size() || !file.flush())
+        return Status::fromErrno(errno ? errno : EIO, path);
+    if (::fsync(file.handle()) != 0)
+        return Status::fromErrno(errno, path);
+    return Status::success();
+}
+
+} // namespace
+
+Status ReadClientFile(const QString& path, ClientFileContent* content)
+{
+    *content = {};
+    if (Status missing = missingPath(path); !missing)
+        return missing;
+    errno = 0;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return openFailure(file, path);
+    errno = 0;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Status::fromErrno(errno ? errno : EIO, path);
+    content->length = bytes.size();
+    const qint64 whole = bytes.size() / ClientRecord::Size;
+    content->records.reserve(whole);
+    for (qint64 n = 0; n < whole; ++n)
+        content->records.append(
+            ClientRecord::fromBytes(bytes.mid(n * ClientRecord::Size, ClientRecord::Size)));
+    return Status::success();
+}
+
+Status WriteClientRecord(const QString& path, int index, const ClientRecord& record)
+{
+    return writeAt(path, qint64(index - 1) * ClientRecord::Size, record.toBytes());
+}
+
+Status AppendPairRecord(const QString& path, const PairRecord& record)
+{
+    if (Status missing = missingPath(path); !missing)
+        return missing;
+    const qint64 length = QFileInfo(path).size();
+    const qint64 records = (length + PairRecord::Size - 1) / PairRecord::Size;
+    return writeAt(path, records * PairRecord::Size, record.toBytes());
+}
+
+Status WriteTextFile(const QString& path, const QByteArray& text)
+{
+    if (Status missing = missingPath(path); !missing)
+        return missing;
+    errno = 0;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return openFailure(file, path);
+    errno = 0;
+    if (file.write(text) != text.size() || !file.flush())
+        return Status::fromErrno(errno ? errno : EIO, path);
+    return Status::success();
+}
+
+Status ReadFirstLine(const QString& path, QString* line)
+{
+    line->clear();
+    if (Status missing = missingPath(path); !missing)
+        return missing;
+    errno = 0;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return openFailure(file, path);
+    QByteArray first = file.readLine(4096);
+    while (first.endsWith('\n') || first.endsWith('\r'))
+        first.chop(1);
+    *line = DecodeTextFile(first);
+    return Status::success();
+}
+
+} // namespace ClientFiles

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ClientRecord.h"
+#include "app/FileErrors.h"
+
+#include <QVector>
+
+// The data disk's record files: the client file (206-byte records, record n
+// is slot n) and the pair file (349-byte records, appended).
+namespace ClientFiles {
+
+struct ClientFileContent
+{
+    QVector<ClientRecord> records; // the whole records, in file order
+    qint64 length = 0; // bytes in the file
+    bool partialTail() const { return length % ClientRecord::Size != 0; }
+};
+
+// Reads every whole record of the client file. A trailing partial record is
+// not loaded (and the file is not touched); the caller decides what to say.
+Status ReadClientFile(const QString& path, ClientFileContent* content);
+
+// Writes record as record number index (1-based) in place, creating the
+// file when needed, and flushes it to the medium before returning.
+Status WriteClientRecord(const QString& path, int index, const ClientRecord& record);
+
+// Appends record after the last record of the pair file and flushes it.
+// A partial record at the end is kept: the new record starts after it, on
+// the next record boundary.
+Status AppendPairRecord(const QString& path, const PairRecord& record);
+
+// Creates or replaces a text file holding the single line text, flushed.
+Status WriteTextFile(const QString& path, const QByteArray& text);
+
+// The first line of a text file, without its line ending.
+Status ReadFirstLine(const QString& path, QString* line);
+
+} // namespace ClientFiles

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/FileErrors.h"
+
+#include <QString>
+
+struct RunState;
+
+// The operations that keep the in-memory client table, the data disk's
+// client file and "ClientTable" in step.
+
+// Reads ClientFile into Clients, ClientCount and CurrentClient. A file that
+// ends in a partial record, or holds more records than a disk can, loads
+// what fits and sets *notice to a message for the user; the file is never
+// changed. On failure the table is left as it was.
+Status LoadClients(RunState& state, QString* notice = nullptr);
+
+// Writes slot index to the client file (in place, flushed to the medium),
+// then brings "ClientTable" up to date: a new pretest record adds a row, an
+// edited one rewrites the first row with its ID number. Posttest records and
+// records with a deleted name never reach the table.
+Status SaveClient(RunState& state, int index);
+
+// Blanks every field of the record at CurrentClient but TAdmin and StoredScore.
+void ClearClient(RunState& state);
+
+// Counts the record just saved in slot ClientCount + 1.
+void CountNewClient(RunState& state);
+
+// Appends PairRec to the pair file.
+Status AppendPair(RunState& state);
+
+// Scrambles (mode 0) or unscrambles (any other mode) text in place; blanks
+// stay blanks and the length is kept.
+void EncryptText(QString& text, int mode);
+
+// Fills GenderNames, RaceNames and MaritalNames.
+void LoadCodeTables(RunState& state);
