@@ -1,1 +1,51 @@
-int main(){return 0;}
+#include "app/Clock.h"
+#include "app/ModalRunner.h"
+#include "app/QtPrompter.h"
+#include "app/RunState.h"
+#include "app/SingleInstance.h"
+#include "app/Startup.h"
+#include "app/StartupScreens.h"
+#include "app/frmDriveSelect.h"
+#include "app/frmMainMenu.h"
+#include "supervisor/frmAbout.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Corvane"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QString programFolder = QCoreApplication::applicationDirPath();
+
+    SingleInstance instance(programFolder);
+    if (instance.notifyRunningCopy())
+        return 0;
+    instance.listen();
+
+    QtPrompter prompter;
+    Clock clock;
+    RunState state(programFolder, Services{&prompter, &clock});
+    ModalRunner runner;
+    DialogDriveChooser chooser(programFolder, prompter, runner);
+    frmMainMenu mainWindow(state, chooser, runner);
+    chooser.setParent(&mainWindow);
+    mainWindow.setAboutOpener([&runner](QWidget* parent) {
+        frmAbout about(false, parent);
+        runner.run(about);
+    });
+    QObject::connect(&mainWindow, &frmMainMenu::programEnded, &app, &QApplication::quit);
+    QObject::connect(&instance, &SingleInstance::restoreRequested, &mainWindow, [&mainWindow] {
+        mainWindow.showNormal();
+        mainWindow.raise();
+        mainWindow.activateWindow();
+    });
+
+    MainStartupScreens screens(mainWindow);
+    Startup startup(state, screens, chooser);
+    if (!startup.run())
+        return 1;
+    const int code = app.exec();
+    state.ClientDB.close();
+    return code;
+}

@@ -1,0 +1,60 @@
+#include "SingleInstance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+namespace {
+const QByteArray kRestore = "restore\n";
+}
+
+SingleInstance::SingleInstance(const QString& programFolder, QObject* parent) : QObject(parent)
+{
+    const QByteArray key = QDir(programFolder).canonicalPath().toUtf8();
+    m_name = QStringLiteral("corvane-")
+             + QString::fromLatin1(
+                 QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (m_server)
+        m_server->close();
+}
+
+bool SingleInstance::notifyRunningCopy()
+{
+    QLocalSocket socket;
+    socket.connectToServer(m_name);
+    if (!socket.waitForConnected(500))
+        return false;
+    socket.write(kRestore);
+    socket.waitForBytesWritten(500);
+    socket.disconnectFromServer();
+    return true;
+}
+
+bool SingleInstance::listen()
+{
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(m_name)) {
+        // A copy that crashed leaves its socket file behind; nobody answered
+        // on it, so it is stale.
+        QLocalServer::removeServer(m_name);
+        if (!m_server->listen(m_name))
+            return false;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+                if (socket->readAll().contains("restore"))
+                    emit restoreRequested();
+                socket->deleteLater();
+            });
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+    return true;
+}

@@ -1,0 +1,380 @@
+#include "frmMainMenu.h"
+
+#include "DiskSwitch.h"
+#include "DriveSelect.h"
+#include "ModalRunner.h"
+#include "Prompter.h"
+#include "RunState.h"
+#include "ScreenConventions.h"
+#include "clients/NonDeviantSample.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kLastChoice = 4;
+constexpr int kTwipsPerPixel = 15;
+
+const char* const kCaptions[] = {"Edit Current Client", "Add New Client", "Supervisor Options",
+                                 "Switch to Posttest", "Exit Application"};
+const char* const kHelp[] = {
+    "Edit client's information.",
+    "Enter a new client. Test client on computer or enter data from answer sheet.",
+    "Print client report, verify data entry, delete client names or maintain pretest database.",
+    "", "Quit the program."};
+// The screens behind these buttons are not in this version yet; the buttons
+// stay disabled and their help says so.
+constexpr bool kAvailable[] = {false, false, false, true, true};
+const char* const kNotYet = "  (Not available in this version of Corvane.)";
+
+bool isPosttestDisk(const RunState& state)
+{
+    return state.DiskType.trimmed() == QLatin1String("posttest");
+}
+
+// Shows a disabled button's help text while the mouse is over its panel,
+// since a disabled button never gets the focus.
+class DisabledHelp : public QObject
+{
+public:
+    DisabledHelp(QWidget* panel, QPushButton* button, QLabel* helpLine)
+        : QObject(panel), m_button(button), m_helpLine(helpLine)
+    {
+        panel->setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::HoverEnter && !m_button->isEnabled())
+            m_helpLine->setText(HelpText(m_button));
+        return false;
+    }
+
+private:
+    QPushButton* m_button;
+    QLabel* m_helpLine;
+};
+
+} // namespace
+
+frmMainMenu::frmMainMenu(RunState& state, DriveChooser& chooser, ModalRunner& runner,
+                         QWidget* parent)
+    : QMainWindow(parent), m_state(state), m_chooser(chooser), m_runner(runner)
+{
+    setObjectName(QStringLiteral("frmMainMenu"));
+    setWindowTitle(QStringLiteral("Corvane"));
+    buildControls();
+    buildMenu();
+    resize(900, 640);
+}
+
+void frmMainMenu::buildControls()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("centralWidget"));
+    setCentralWidget(central);
+
+    frMainMenu = new QGroupBox(central);
+    frMainMenu->setObjectName(QStringLiteral("frMainMenu"));
+    frMainMenu->setFixedSize(660, 484);
+
+    imgOSLLogo = new QLabel(frMainMenu);
+    imgOSLLogo->setObjectName(QStringLiteral("imgOSLLogo"));
+    imgOSLLogo->setGeometry(16, 20, 73, 101);
+    imgOSLLogo->setScaledContents(true);
+    imgOSLLogo->setPixmap(QPixmap(QStringLiteral(":/logo.png")));
+
+    auto* title = new QLabel(QStringLiteral("Corvane"), frMainMenu);
+    title->setObjectName(QStringLiteral("lblTitle"));
+    QFont titleFont = title->font();
+    titleFont.setPointSize(titleFont.pointSize() + 10);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    title->setGeometry(104, 40, 150, 40);
+    auto* subtitle = new QLabel(QStringLiteral("Pretest and posttest inventory"), frMainMenu);
+    subtitle->setObjectName(QStringLiteral("lblSubtitle"));
+    subtitle->setGeometry(104, 80, 160, 24);
+
+    for (int i = 0; i <= kLastChoice; ++i) {
+        QWidget* panel = new QWidget(frMainMenu);
+        panel->setObjectName(QStringLiteral("sspMenuChoice%1").arg(i));
+        panel->setGeometry(16, 135 + i * 46, 232, 42);
+        auto* button = new QPushButton(QString::fromLatin1(kCaptions[i]), panel);
+        button->setObjectName(QStringLiteral("cmdMenuChoice%1").arg(i));
+        button->setGeometry(5, 5, 222, 32);
+        button->setAutoDefault(false);
+        QFont font = button->font();
+        font.setBold(false);
+        button->setFont(font);
+        SetHelpText(button, QString::fromLatin1(kHelp[i])
+                                + (kAvailable[i] ? QString() : QString::fromLatin1(kNotYet)));
+        connect(button, &QPushButton::clicked, this, [this, i] { menuChoiceClicked(i); });
+        cmdMenuChoice[i] = button;
+        sspMenuChoice[i] = panel;
+    }
+
+    Frame1 = new QGroupBox(QStringLiteral("Test Counts"), frMainMenu);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(16, 372, 232, 96);
+    txtDisk = new QLineEdit(Frame1);
+    txtDisk->setObjectName(QStringLiteral("txtDisk"));
+    txtDisk->setGeometry(10, 26, 212, 26);
+    txtDisk->setReadOnly(true);
+    txtDisk->setFocusPolicy(Qt::NoFocus);
+    auto* usedLabel = new QLabel(QStringLiteral("Used:"), Frame1);
+    usedLabel->setObjectName(QStringLiteral("lblUsed"));
+    usedLabel->setGeometry(10, 60, 44, 26);
+    txtTestsUsed = new QLineEdit(Frame1);
+    txtTestsUsed->setObjectName(QStringLiteral("txtTestsUsed"));
+    txtTestsUsed->setGeometry(58, 60, 60, 26);
+    txtTestsUsed->setReadOnly(true);
+    txtTestsUsed->setFocusPolicy(Qt::NoFocus);
+
+    fraClient = new QGroupBox(QStringLiteral("Client List"), frMainMenu);
+    fraClient->setObjectName(QStringLiteral("fraClient"));
+    fraClient->setGeometry(268, 20, 376, 448);
+    lbNameDisplay = new QListWidget(fraClient);
+    lbNameDisplay->setObjectName(QStringLiteral("lbNameDisplay"));
+    lbNameDisplay->setGeometry(12, 28, 352, 408);
+    QFont listFont(QStringLiteral("Liberation Mono"));
+    listFont.setStyleHint(QFont::Monospace);
+    listFont.setPointSize(11);
+    listFont.setBold(false);
+    lbNameDisplay->setFont(listFont);
+    SetHelpText(lbNameDisplay, QStringLiteral("Use up or down arrow keys or mouse to select client."));
+
+    cmdNonDeviant = new QPushButton(QStringLiteral("Non-Deviant"), frMainMenu);
+    cmdNonDeviant->setObjectName(QStringLiteral("cmdNonDeviant"));
+    cmdNonDeviant->setVisible(false);
+    connect(cmdNonDeviant, &QPushButton::clicked, this, &frmMainMenu::addNonDeviantSample);
+
+    MsgPanel = new QLabel(central);
+    MsgPanel->setObjectName(QStringLiteral("MsgPanel"));
+    MsgPanel->setFrameShape(QFrame::Panel);
+    MsgPanel->setFrameShadow(QFrame::Sunken);
+    MsgPanel->setContentsMargins(8, 2, 8, 2);
+    MsgPanel->setMinimumHeight(30);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addStretch(1);
+    layout->addWidget(MsgPanel);
+
+    QWidget::setTabOrder(lbNameDisplay, cmdMenuChoice[0]);
+    for (int i = 0; i < kLastChoice; ++i)
+        QWidget::setTabOrder(cmdMenuChoice[i], cmdMenuChoice[i + 1]);
+
+    InstallMenuButtons(this, kLastChoice, MsgPanel);
+    InstallListFocus(lbNameDisplay, fraClient, MsgPanel);
+    for (int i = 0; i <= kLastChoice; ++i)
+        sspMenuChoice[i]->installEventFilter(
+            new DisabledHelp(sspMenuChoice[i], cmdMenuChoice[i], MsgPanel));
+
+    connect(lbNameDisplay, &QListWidget::currentTextChanged, this, [this](const QString& text) {
+        const int dash = text.indexOf(QLatin1Char('-'));
+        if (dash > 0)
+            m_state.CurrentClient = text.left(dash).toInt();
+        enableEdit();
+    });
+    lbNameDisplay->installEventFilter(this);
+}
+
+void frmMainMenu::buildMenu()
+{
+    QMenuBar* bar = menuBar();
+    mnuExit = bar->addAction(QStringLiteral("E&xit!"));
+    mnuExit->setObjectName(QStringLiteral("mnuExit"));
+    connect(mnuExit, &QAction::triggered, this, &frmMainMenu::exitApplication);
+
+    QMenu* options = bar->addMenu(QStringLiteral("&Options"));
+    options->setObjectName(QStringLiteral("mnuOptions"));
+    mnuDriveSelect = options->addAction(QStringLiteral("Select Drive"));
+    mnuDriveSelect->setObjectName(QStringLiteral("mnuDriveSelect"));
+    connect(mnuDriveSelect, &QAction::triggered, this, &frmMainMenu::selectDrive);
+    mnuOptionsNumLock = options->addAction(QStringLiteral("&Num Lock Always On"));
+    mnuOptionsNumLock->setObjectName(QStringLiteral("mnuOptionsNumLock"));
+    mnuOptionsNumLock->setCheckable(true);
+    connect(mnuOptionsNumLock, &QAction::triggered, this, &frmMainMenu::toggleNumLock);
+    mnuOptionsPrintDOS = options->addAction(QStringLiteral("&Print to DOS port"));
+    mnuOptionsPrintDOS->setObjectName(QStringLiteral("mnuOptionsPrintDOS"));
+    mnuOptionsPrintDOS->setCheckable(true);
+    connect(mnuOptionsPrintDOS, &QAction::triggered, this, &frmMainMenu::togglePrintDOS);
+
+    mnuHelpAbout = bar->addAction(QStringLiteral("&About..."));
+    mnuHelpAbout->setObjectName(QStringLiteral("mnuHelpAbout"));
+    connect(mnuHelpAbout, &QAction::triggered, this, [this] {
+        if (m_openAbout)
+            m_openAbout(this);
+    });
+}
+
+bool frmMainMenu::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && !m_activating)
+        Activate();
+    return QMainWindow::event(event);
+}
+
+bool frmMainMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lbNameDisplay && event->type() == QEvent::FocusIn && m_state.ClientCount == 0) {
+        // An empty list has nothing to pick: go on to adding a client, or
+        // to the next button that can be used.
+        for (int i = 1; i <= kLastChoice; ++i) {
+            if (cmdMenuChoice[i]->isEnabled()) {
+                QMetaObject::invokeMethod(
+                    cmdMenuChoice[i], [b = cmdMenuChoice[i]] { b->setFocus(); },
+                    Qt::QueuedConnection);
+                break;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMainMenu::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    placeMenuFrame();
+}
+
+void frmMainMenu::placeMenuFrame()
+{
+    QWidget* area = centralWidget();
+    const int left = (area->width() - frMainMenu->width()) / 2;
+    const int top = area->height() / 2 - (frMainMenu->height() + 1000 / kTwipsPerPixel) / 2;
+    frMainMenu->move(qMax(0, left), qMax(0, top));
+}
+
+void frmMainMenu::Activate()
+{
+    m_activating = true;
+    placeMenuFrame();
+    ResetMenuHighlight(this, kLastChoice);
+    enableEdit();
+    if (m_state.ClientCount == 0)
+        m_state.CurrentClient = 0;
+    RefreshNameDisplay();
+    txtTestsUsed->setText(QString::number(m_state.ClientCount));
+    txtDisk->setText(QStringLiteral("  ") + m_state.DiskType + QStringLiteral(" data disk"));
+    cmdMenuChoice[1]->setEnabled(kAvailable[1] && m_state.ClientCount < RunState::MaxClients);
+    cmdMenuChoice[0]->setEnabled(false);
+    cmdMenuChoice[2]->setEnabled(kAvailable[2]);
+    const bool posttest = isPosttestDisk(m_state);
+    cmdMenuChoice[3]->setText(posttest ? QStringLiteral("Switch to Pretest")
+                                       : QStringLiteral("Switch to Posttest"));
+    SetHelpText(cmdMenuChoice[3],
+                posttest ? QStringLiteral("Switch to Pretest data disk and refresh client names "
+                                          "display.")
+                         : QStringLiteral("Switch to Posttest data disk and refresh client names "
+                                          "display."));
+    if (cmdMenuChoice[3]->hasFocus())
+        MsgPanel->setText(HelpText(cmdMenuChoice[3]));
+    if (UnloadOthers) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window != this && window->isVisible() && !window->isModal())
+                window->close();
+        }
+    }
+    m_activating = false;
+}
+
+void frmMainMenu::RefreshNameDisplay()
+{
+    const QSignalBlocker block(lbNameDisplay);
+    lbNameDisplay->clear();
+    for (int i = 1; i <= m_state.ClientCount; ++i)
+        lbNameDisplay->addItem(QString::number(i) + QLatin1Char('-') + m_state.Clients[i].Name.str());
+    lbNameDisplay->setCurrentRow(-1);
+}
+
+void frmMainMenu::enableEdit()
+{
+    const QListWidgetItem* item = lbNameDisplay->currentItem();
+    const bool selected = item && item->isSelected() && !item->text().isEmpty();
+    cmdMenuChoice[0]->setEnabled(kAvailable[0] && selected);
+}
+
+void frmMainMenu::menuChoiceClicked(int index)
+{
+    switch (index) {
+    case 3: switchDataDisk(); break;
+    case 4: exitApplication(); break;
+    default: break; // the screens behind 0 to 2 are not in this version yet
+    }
+}
+
+void frmMainMenu::switchDataDisk()
+{
+    const bool toPosttest = cmdMenuChoice[3]->text() == QLatin1String("Switch to Posttest");
+    MouseWait();
+    MouseDefault();
+    const DiskSwitchOutcome outcome = SwitchDataDisk(m_state, toPosttest, m_chooser);
+    MouseDefault();
+    if (outcome == DiskSwitchOutcome::EndProgram) {
+        m_state.ClientDB.close();
+        emit programEnded();
+        return;
+    }
+    RefreshNameDisplay();
+    cmdMenuChoice[0]->setEnabled(false);
+    Activate();
+}
+
+void frmMainMenu::selectDrive()
+{
+    if (DriveSelect(m_state, false, m_chooser) == DriveSelectOutcome::EndProgram) {
+        m_state.ClientDB.close();
+        emit programEnded();
+        return;
+    }
+    Activate();
+}
+
+void frmMainMenu::toggleNumLock()
+{
+    NumLockOn = !NumLockOn;
+    mnuOptionsNumLock->setChecked(NumLockOn);
+    if (Status status = m_state.settings.WriteNumLock(NumLockOn); !status)
+        showError(status.message());
+}
+
+void frmMainMenu::togglePrintDOS()
+{
+    m_state.PrintDOSFlag = !m_state.PrintDOSFlag;
+    mnuOptionsPrintDOS->setChecked(m_state.PrintDOSFlag);
+    if (Status status = m_state.settings.WritePrintDOS(m_state.PrintDOSFlag); !status)
+        showError(status.message());
+}
+
+void frmMainMenu::addNonDeviantSample()
+{
+    MouseWait();
+    const Status status = AddNonDeviantSample(m_state);
+    RefreshNameDisplay();
+    MouseDefault();
+    if (!status)
+        showError(status.message());
+    Activate();
+}
+
+void frmMainMenu::exitApplication()
+{
+    hide();
+    m_state.ClientDB.close();
+    emit programEnded();
+}
+
+void frmMainMenu::showError(const QString& text)
+{
+    m_state.services.prompter->ask(text);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+
+class DriveChooser;
+class ModalRunner;
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+struct RunState;
+
+// The main window: the clients of the data disk in use, the kind of disk,
+// and the five menu buttons from which every other screen is opened.
+class frmMainMenu : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // Opens the about box (the production one shows frmAbout).
+    using AboutOpener = std::function<void(QWidget* parent)>;
+
+    frmMainMenu(RunState& state, DriveChooser& chooser, ModalRunner& runner,
+                QWidget* parent = nullptr);
+
+    void setAboutOpener(AboutOpener opener) { m_openAbout = std::move(opener); }
+
+    // Lays out the menu, refreshes the client list and the disk indicator.
+    // Runs whenever the window becomes active.
+    void Activate();
+    void RefreshNameDisplay();
+
+    // True once start-up is complete: from then on every activation closes
+    // the other open windows.
+    bool UnloadOthers = false;
+    bool NumLockOn = false;
+
+    // Emitted when the program must end (Exit, or an unrecoverable disk
+    // error); the database is already closed.
+    Q_SIGNAL void programEnded();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenu();
+    void placeMenuFrame();
+    void enableEdit();
+    void menuChoiceClicked(int index);
+    void switchDataDisk();
+    void selectDrive();
+    void toggleNumLock();
+    void togglePrintDOS();
+    void addNonDeviantSample();
+    void exitApplication();
+    void showError(const QString& text);
+
+    RunState& m_state;
+    DriveChooser& m_chooser;
+    ModalRunner& m_runner;
+    AboutOpener m_openAbout;
+
+    QGroupBox* frMainMenu = nullptr;
+    std::array<QPushButton*, 5> cmdMenuChoice{};
+    std::array<QWidget*, 5> sspMenuChoice{};
+    QGroupBox* Frame1 = nullptr;
+    QLineEdit* txtDisk = nullptr;
+    QLineEdit* txtTestsUsed = nullptr;
+    QGroupBox* fraClient = nullptr;
+    QListWidget* lbNameDisplay = nullptr;
+    QLabel* MsgPanel = nullptr;
+    QLabel* imgOSLLogo = nullptr;
+    QPushButton* cmdNonDeviant = nullptr;
+    QAction* mnuExit = nullptr;
+    QAction* mnuDriveSelect = nullptr;
+    QAction* mnuOptionsNumLock = nullptr;
+    QAction* mnuOptionsPrintDOS = nullptr;
+    QAction* mnuHelpAbout = nullptr;
+    bool m_activating = false;
+};

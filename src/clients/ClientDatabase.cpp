@@ -89,23 +89,26 @@ Status ClientDatabase::open(const QString& path)
     if (!info.isFile())
         return Status::error(ErrorNumber::DbCannotOpen, path);
 
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    db.setDatabaseName(path);
-    // Without a busy timeout a file held by another program fails at once.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
     m_path = path;
-    QSqlQuery query(db);
-    // The exclusive lock is taken by the first write transaction and then
-    // kept until the connection closes.
-    const bool locked = db.open()
-                        && query.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"))
-                        && query.exec(QStringLiteral("BEGIN EXCLUSIVE"))
-                        && query.exec(QStringLiteral("COMMIT"));
-    if (!locked
-        || !query.exec(QStringLiteral(
-            "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'ClientTable'"))
-        || !query.next()) {
-        query = QSqlQuery();
+    bool usable = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+        db.setDatabaseName(path);
+        // Without a busy timeout a file held by another program fails at once.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            // The exclusive lock is taken by the first write transaction and
+            // then kept until the connection closes.
+            usable = query.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"))
+                     && query.exec(QStringLiteral("BEGIN EXCLUSIVE"))
+                     && query.exec(QStringLiteral("COMMIT"))
+                     && query.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = "
+                                                  "'table' AND name = 'ClientTable'"))
+                     && query.next();
+        }
+    }
+    if (!usable) {
         close();
         return Status::error(ErrorNumber::DbCannotOpen, path);
     }

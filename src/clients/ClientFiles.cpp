@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace ClientFiles {
@@ -17,11 +18,20 @@ Status missingPath(const QString& path)
     return path.isNull() ? Status::error(ErrorNumber::DiskNotReady) : Status();
 }
 
-Status openFailure(const QFile& file, const QString& path)
+// Opens path through the system call, so a failure carries its own errno
+// (Qt's open may overwrite it on the way back).
+Status openFile(QFile& file, const QString& path, int flags, QIODevice::OpenMode mode)
 {
     if (QFileInfo(path).isDir())
         return Status::error(ErrorNumber::PathFileAccess, path);
-    return Status::fromErrno(errno ? errno : (file.exists() ? EACCES : ENOENT), path);
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return Status::fromErrno(errno, path);
+    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return Status::error(ErrorNumber::PathFileAccess, path);
+    }
+    return Status::success();
 }
 
 // Writes bytes at offset and makes them durable: a record once saved must
@@ -30,10 +40,9 @@ Status writeAt(const QString& path, qint64 offset, const QByteArray& bytes)
 {
     if (Status missing = missingPath(path); !missing)
         return missing;
-    errno = 0;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return openFailure(file, path);
+    QFile file;
+    if (Status status = openFile(file, path, O_RDWR | O_CREAT, QIODevice::ReadWrite); !status)
+        return status;
     errno = 0;
     if (!file.seek(offset) || file.write(bytes) != bytes.size() || !file.flush())
         return Status::fromErrno(errno ? errno : EIO, path);
@@ -49,10 +58,9 @@ Status ReadClientFile(const QString& path, ClientFileContent* content)
     *content = {};
     if (Status missing = missingPath(path); !missing)
         return missing;
-    errno = 0;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return openFailure(file, path);
+    QFile file;
+    if (Status status = openFile(file, path, O_RDONLY, QIODevice::ReadOnly); !status)
+        return status;
     errno = 0;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
@@ -84,10 +92,10 @@ Status WriteTextFile(const QString& path, const QByteArray& text)
 {
     if (Status missing = missingPath(path); !missing)
         return missing;
-    errno = 0;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return openFailure(file, path);
+    QFile file;
+    if (Status status = openFile(file, path, O_WRONLY | O_CREAT | O_TRUNC, QIODevice::WriteOnly);
+        !status)
+        return status;
     errno = 0;
     if (file.write(text) != text.size() || !file.flush())
         return Status::fromErrno(errno ? errno : EIO, path);
@@ -99,10 +107,9 @@ Status ReadFirstLine(const QString& path, QString* line)
     line->clear();
     if (Status missing = missingPath(path); !missing)
         return missing;
-    errno = 0;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return openFailure(file, path);
+    QFile file;
+    if (Status status = openFile(file, path, O_RDONLY, QIODevice::ReadOnly); !status)
+        return status;
     QByteArray first = file.readLine(4096);
     while (first.endsWith('\n') || first.endsWith('\r'))
         first.chop(1);

@@ -1,4 +1,306 @@
+#include "FixedClock.h"
+#include "ScriptedPrompter.h"
+#include "TestFolder.h"
+#include "app/DriveSelect.h"
+#include "app/ModalRunner.h"
+#include "app/RunState.h"
+#include "app/ScreenConventions.h"
+#include "app/frmMainMenu.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
-class T : public QObject { Q_OBJECT };
-QTEST_GUILESS_MAIN(T)
+
+namespace {
+
+class QueuedChooser : public DriveChooser
+{
+public:
+    QStringList locations;
+    int asked = 0;
+    QString chooseDrive() override
+    {
+        ++asked;
+        return locations.isEmpty() ? QString() : locations.takeFirst();
+    }
+};
+
+// The main window over a temporary program folder whose client database is
+// open and whose pretest disk holds the given clients.
+struct MenuFixture
+{
+    explicit MenuFixture(const QList<ClientRecord>& pretests = {})
+        : clock(QDate(2026, 12, 1)), state(folder.path(), Services{&prompter, &clock})
+    {
+        pretestDisk = folder.makeDisk(QStringLiteral("pre"), "pretest", pretests);
+        posttestDisk = folder.makeDisk(
+            QStringLiteral("post"), "posttest",
+            {TestFolder::sampleRecord(QStringLiteral("POST ONE"), QStringLiteral("111"),
+                                      QStringLiteral("2"))});
+        QFile::copy(folder.file(QStringLiteral("OrgCVNClnt.mdb")),
+                    folder.file(QStringLiteral("CVNClnt.mdb")));
+        state.ClientDB.open(folder.file(QStringLiteral("CVNClnt.mdb")));
+        bool valid = false;
+        ValidateDataDisk(state, pretestDisk, &valid);
+        menu = std::make_unique<frmMainMenu>(state, chooser, runner);
+        menu->show();
+        menu->Activate();
+    }
+
+    template<typename T>
+    T* find(const QString& name) const
+    {
+        return menu->findChild<T*>(name);
+    }
+    QPushButton* button(int i) const
+    {
+        return find<QPushButton>(QStringLiteral("cmdMenuChoice%1").arg(i));
+    }
+    QListWidget* list() const { return find<QListWidget>(QStringLiteral("lbNameDisplay")); }
+    QStringList items() const
+    {
+        QStringList texts;
+        for (int i = 0; i < list()->count(); ++i)
+            texts << list()->item(i)->text();
+        return texts;
+    }
+    void setDiskType(const QString& folderPath, const QByteArray& kind)
+    {
+        TestFolder::writeFile(folderPath + QStringLiteral("/TID"), kind + "\r\n");
+    }
+
+    TestFolder folder;
+    ScriptedPrompter prompter;
+    FixedClock clock;
+    RunState state;
+    QueuedChooser chooser;
+    ModalRunner runner;
+    QString pretestDisk;
+    QString posttestDisk;
+    std::unique_ptr<frmMainMenu> menu;
+};
+
+QList<ClientRecord> clients(int count)
+{
+    QList<ClientRecord> records;
+    for (int i = 1; i <= count; ++i)
+        records << TestFolder::sampleRecord(QStringLiteral("CLIENT %1").arg(i),
+                                            QStringLiteral("%1").arg(i, 9, 10, QLatin1Char('0')));
+    return records;
+}
+
+} // namespace
+
+class TestMainMenu : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void listShowsSlotNumberAndFullName()
+    {
+        QList<ClientRecord> records = clients(12);
+        records[11].Name = "SMITH JOHN";
+        MenuFixture f(records);
+        QCOMPARE(f.list()->count(), 12);
+        QCOMPARE(f.items().at(11), QStringLiteral("12-SMITH JOHN") + QString(15, QLatin1Char(' ')));
+        QCOMPARE(f.find<QLineEdit>(QStringLiteral("txtTestsUsed"))->text(), QStringLiteral("12"));
+        QCOMPARE(f.find<QLineEdit>(QStringLiteral("txtDisk"))->text(),
+                 QStringLiteral("  pretest data disk"));
+
+        f.list()->setCurrentRow(11);
+        QCOMPARE(f.state.CurrentClient, 12);
+        VERIFY_PROMPTS(f.prompter);
+    }
+
+    void buttonsWithoutTheirScreensStayDisabledAndSaySo()
+    {
+        MenuFixture f(clients(2));
+        f.list()->setCurrentRow(0);
+        for (int i : {0, 1, 2}) {
+            QVERIFY(!f.button(i)->isEnabled());
+            QVERIFY(HelpText(f.button(i)).contains(QStringLiteral("Not available")));
+        }
+        QVERIFY(f.button(3)->isEnabled());
+        QVERIFY(f.button(4)->isEnabled());
+    }
+
+    void focusedButtonIsHighlightedAndExplained()
+    {
+        MenuFixture f;
+        f.menu->activateWindow();
+        f.button(3)->setFocus();
+        QTRY_VERIFY(f.button(3)->hasFocus());
+        auto* panel3 = f.find<QWidget>(QStringLiteral("sspMenuChoice3"));
+        auto* panel4 = f.find<QWidget>(QStringLiteral("sspMenuChoice4"));
+        QCOMPARE(PanelColor(panel3), PanelCyan);
+        QCOMPARE(PanelColor(panel4), PanelBlue);
+        QVERIFY(f.button(3)->font().bold());
+        QCOMPARE(f.find<QLabel>(QStringLiteral("MsgPanel"))->text(),
+                 QStringLiteral("Switch to Posttest data disk and refresh client names display."));
+
+        // A letter does nothing; the down arrow moves on; Enter presses.
+        QSignalSpy ended(f.menu.get(), &frmMainMenu::programEnded);
+        QTest::keyClick(f.button(3), Qt::Key_X);
+        QVERIFY(f.button(3)->hasFocus());
+        QTest::keyClick(f.button(3), Qt::Key_Down);
+        QTRY_VERIFY(f.button(4)->hasFocus());
+        QCOMPARE(PanelColor(panel3), PanelBlue);
+        QCOMPARE(PanelColor(panel4), PanelCyan);
+        QTest::keyClick(f.button(4), Qt::Key_Return);
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!f.state.ClientDB.isOpen());
+    }
+
+    void emptyListPassesFocusOn()
+    {
+        MenuFixture f;
+        QCOMPARE(f.list()->count(), 0);
+        f.menu->activateWindow();
+        f.list()->setFocus();
+        QTRY_VERIFY(f.button(3)->hasFocus());
+    }
+
+    void diskSwitch_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("questions");
+        // Yes picks another drive in the dialog; No retries after the disk
+        // was exchanged; Cancel keeps the disk in use.
+        QTest::newRow("yes") << "yes" << "Switch to Pretest" << QStringList{"1-POST ONE"} << 1;
+        QTest::newRow("no, exchanged") << "no" << "Switch to Pretest"
+                                       << QStringList{"1-POST ONE"} << 2;
+        QTest::newRow("cancel") << "cancel" << "Switch to Posttest"
+                                << QStringList{"1-CLIENT 1", "2-CLIENT 2"} << 1;
+    }
+
+    void diskSwitch()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, names);
+        QFETCH(int, questions);
+        MenuFixture f(clients(2));
+        const QString question = QStringLiteral("A pretest data disk is in the selected drive.");
+        if (script == QLatin1String("yes")) {
+            f.chooser.locations << f.posttestDisk;
+            f.prompter.expect(question, Prompter::Answer::Yes);
+        } else if (script == QLatin1String("no")) {
+            // The user puts the posttest disk in and answers No: asked once
+            // more only if the disk is still the same.
+            f.prompter.expect(question, Prompter::Answer::No);
+            f.prompter.expect(question, Prompter::Answer::No, [&] {
+                QFile::remove(f.pretestDisk + QStringLiteral("/CVNPRE.DAT"));
+                QFile::copy(f.posttestDisk + QStringLiteral("/CVNPOST.DAT"),
+                            f.pretestDisk + QStringLiteral("/CVNPOST.DAT"));
+                f.setDiskType(f.pretestDisk, "posttest");
+            });
+        } else {
+            f.prompter.expect(question, Prompter::Answer::Cancel);
+        }
+        f.button(3)->click();
+
+        VERIFY_PROMPTS(f.prompter);
+        QCOMPARE(f.prompter.asked().size(), questions);
+        const Prompter::Message& asked = f.prompter.asked().first();
+        QCOMPARE(asked.title, QStringLiteral("Data Disk"));
+        QCOMPARE(asked.buttons, Prompter::Buttons::YesNoCancel);
+        QCOMPARE(asked.text,
+                 QStringLiteral("A pretest data disk is in the selected drive. Would you like to "
+                                "select a different drive?\r\r  - Press 'Yes' to select another "
+                                "drive.\r  - Replace current disk with correct disk and press "
+                                "'No' to try again. "));
+        QCOMPARE(f.button(3)->text(), caption);
+        QStringList trimmed;
+        for (const QString& item : f.items())
+            trimmed << item.trimmed();
+        QCOMPARE(trimmed, names);
+        QVERIFY(!f.button(0)->isEnabled());
+    }
+
+    void switchToEmptyDiskLeavesNoNames()
+    {
+        MenuFixture f(clients(3));
+        const QString empty = f.folder.makeDisk(QStringLiteral("empty"), "posttest");
+        f.chooser.locations << empty;
+        f.prompter.expect(QStringLiteral("A pretest data disk"), Prompter::Answer::Yes);
+        f.button(3)->click();
+        VERIFY_PROMPTS(f.prompter);
+        QCOMPARE(f.list()->count(), 0);
+        QCOMPARE(f.state.CurrentClient, 0);
+        QCOMPARE(f.find<QLineEdit>(QStringLiteral("txtTestsUsed"))->text(), QStringLiteral("0"));
+    }
+
+    void removedDiskDuringSwitchGoesToDriveDialog()
+    {
+        MenuFixture f(clients(1));
+        QDir(f.pretestDisk).removeRecursively();
+        f.chooser.locations << f.posttestDisk;
+        f.button(3)->click();
+        VERIFY_PROMPTS(f.prompter);
+        QCOMPARE(f.chooser.asked, 1);
+        QCOMPARE(f.state.DiskType, QStringLiteral("posttest"));
+        QCOMPARE(f.items().size(), 1);
+    }
+
+    void optionsArePersisted()
+    {
+        MenuFixture f;
+        auto* numLock = f.menu->findChild<QAction*>(QStringLiteral("mnuOptionsNumLock"));
+        auto* printDos = f.menu->findChild<QAction*>(QStringLiteral("mnuOptionsPrintDOS"));
+        QVERIFY(!numLock->isChecked());
+        numLock->trigger();
+        QVERIFY(numLock->isChecked());
+        QVERIFY(f.state.settings.ReadNumLock());
+        QCOMPARE(f.state.settings.file().readString("Settings", "NumLock", {}), QStringLiteral("True"));
+        numLock->trigger();
+        QVERIFY(!f.state.settings.ReadNumLock());
+        printDos->trigger();
+        QVERIFY(f.state.PrintDOSFlag);
+        QCOMPARE(f.state.settings.file().readString("Settings", "PrintDOS", {}), QStringLiteral("True"));
+        printDos->trigger();
+        QCOMPARE(f.state.settings.file().readString("Settings", "PrintDOS", {}), QStringLiteral("False"));
+        VERIFY_PROMPTS(f.prompter);
+    }
+
+    void nonDeviantSampleIsAddedSavedAndListed()
+    {
+        MenuFixture f(clients(2));
+        auto* sample = f.find<QPushButton>(QStringLiteral("cmdNonDeviant"));
+        QVERIFY(!sample->isVisible());
+        sample->click();
+        VERIFY_PROMPTS(f.prompter);
+        QCOMPARE(f.state.ClientCount, 3);
+        QCOMPARE(f.state.CurrentClient, 3);
+        const ClientRecord& r = f.state.Clients[3];
+        QCOMPARE(r.Name.trimmed(), QStringLiteral("Nondeviant Test 3"));
+        QCOMPARE(r.SSN.str(), QStringLiteral("00000000003"));
+        QCOMPARE(r.TodayDate.str(), QStringLiteral("12/01/2026"));
+        QCOMPARE(r.StoredScore.str(), QStringLiteral("0 "));
+        QCOMPARE(f.items().size(), 3);
+        QCOMPARE(TestFolder::readFile(f.state.ClientFile).size(), 3 * ClientRecord::Size);
+        QCOMPARE(f.state.ClientDB.rowCount(), 1);
+        QCOMPARE(f.state.PretestCount, 1);
+    }
+
+    void selectDriveFromMenuUpdatesCaption()
+    {
+        MenuFixture f(clients(2));
+        f.list()->setCurrentRow(0);
+        f.chooser.locations << f.posttestDisk;
+        f.menu->findChild<QAction*>(QStringLiteral("mnuDriveSelect"))->trigger();
+        VERIFY_PROMPTS(f.prompter);
+        QCOMPARE(f.button(3)->text(), QStringLiteral("Switch to Pretest"));
+        QCOMPARE(f.items(), QStringList{QStringLiteral("1-POST ONE") + QString(17, QLatin1Char(' '))});
+        QVERIFY(!f.button(0)->isEnabled());
+        QCOMPARE(f.state.settings.GetINIFilePath(), f.posttestDisk.left(49));
+    }
+};
+
+QTEST_MAIN(TestMainMenu)
 #include "test_mainmenu.moc"

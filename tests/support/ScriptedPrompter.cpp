@@ -4,15 +4,19 @@ Prompter::Answer ScriptedPrompter::ask(const Message& message)
 {
     m_asked.append(message);
     if (!m_script.isEmpty() && message.text.contains(m_script.first().textContains)) {
-        return m_script.takeFirst().answer;
+        const Expected next = m_script.takeFirst();
+        if (next.before)
+            next.before();
+        return next.answer;
     }
     m_unexpected.append(message.text);
     return message.buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
 }
 
-ScriptedPrompter& ScriptedPrompter::expect(const QString& textContains, Answer answer)
+ScriptedPrompter& ScriptedPrompter::expect(const QString& textContains, Answer answer,
+                                           std::function<void()> before)
 {
-    m_script.append({textContains, answer});
+    m_script.append({textContains, answer, std::move(before)});
     return *this;
 }
 

@@ -3,6 +3,8 @@
 #include "app/Prompter.h"
 
 #include <QList>
+
+#include <functional>
 #include <QStringList>
 
 // Answers message boxes from a script and records what was asked. A message
@@ -16,6 +18,7 @@ public:
     {
         QString textContains; // empty: any text
         Answer answer;
+        std::function<void()> before; // runs when the message is asked, before answering
     };
 
     using Prompter::ask;
@@ -23,7 +26,8 @@ public:
     void beep() override { ++m_beeps; }
 
     // Queues an answer for the next message, whose text must contain textContains.
-    ScriptedPrompter& expect(const QString& textContains, Answer answer = Answer::Ok);
+    ScriptedPrompter& expect(const QString& textContains, Answer answer = Answer::Ok,
+                             std::function<void()> before = {});
 
     const QList<Message>& asked() const { return m_asked; }
     const QStringList& unexpected() const { return m_unexpected; }
