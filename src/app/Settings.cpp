@@ -49,7 +49,10 @@ Status Settings::WritePrintDOS(bool value)
 
 QString Settings::SecretCode() const
 {
-    return m_file.readString(kSettings, QStringLiteral("SecretCode"), QStringLiteral("K"));
+    // An empty code could never be entered, and the screen locked after a
+    // test would stay locked: it falls back to the default.
+    const QString code = m_file.readString(kSettings, QStringLiteral("SecretCode"), {});
+    return code.isEmpty() ? QStringLiteral("K") : code;
 }
 
 Status Settings::WriteSystemDB(const QString& workgroupPath)

@@ -7,6 +7,7 @@
 #include "RunState.h"
 #include "ScreenConventions.h"
 #include "clients/NonDeviantSample.h"
+#include "supervisor/frmAbout.h"
 
 #include <QAction>
 #include <QApplication>
@@ -92,7 +93,7 @@ void frmMainMenu::buildControls()
     imgOSLLogo->setObjectName(QStringLiteral("imgOSLLogo"));
     imgOSLLogo->setGeometry(16, 20, 73, 101);
     imgOSLLogo->setScaledContents(true);
-    imgOSLLogo->setPixmap(QPixmap(QStringLiteral(":/logo.png")));
+    imgOSLLogo->setPixmap(CorvaneLogo());
 
     auto* title = new QLabel(QStringLiteral("Corvane"), frMainMenu);
     title->setObjectName(QStringLiteral("lblTitle"));

@@ -1,0 +1,30 @@
+#include "SecretCodePrompt.h"
+
+#include "SecretCode.h"
+#include "app/ModalRunner.h"
+#include "app/Prompter.h"
+#include "app/RunState.h"
+#include "frmMyInputBox.h"
+
+bool CheckSecretCode(RunState& state, ModalRunner& runner, QWidget* parent)
+{
+    Prompter& prompter = *state.services.prompter;
+    const QString code = state.settings.SecretCode();
+    for (;;) {
+        // A fresh prompt each pass, so that nothing of a refused entry remains.
+        frmMyInputBox prompt(prompter, parent);
+        prompt.setInputLength(8);
+        prompt.setHelpMessage(QStringLiteral("Enter the Secret Code to continue.  For security, "
+                                             "asterisks (*) will show as you type."));
+        prompt.setWindowTitle(QStringLiteral("Secret Code"));
+        prompt.setPasswordInput(true);
+        runner.run(prompt);
+        if (prompt.Cancelled())
+            return false;
+        if (IsSecretCode(prompt.InputValue(), code))
+            return true;
+        prompter.ask(QStringLiteral("Incorrect Secret Code.  Please try again."),
+                     QStringLiteral("Secret Code"), Prompter::Buttons::Ok,
+                     Prompter::Icon::Critical);
+    }
+}

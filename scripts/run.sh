@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets up, builds and starts Corvane.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+program=build/corvane
+# A newcomer's first start opens on the sample disk's clients rather than
+# on a question about drive A:. An existing settings file is left alone.
+if [ ! -e "$program/cvntest.ini" ]; then
+    disk=disks/pretest
+    [ -d "$program/disks/demo" ] && disk=disks/demo
+    printf '[Path]\nFilePath=%s\n' "$disk" > "$program/cvntest.ini"
+fi
+exec "$program/corvane"
