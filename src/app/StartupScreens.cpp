@@ -43,6 +43,7 @@ void MainStartupScreens::activateMainWindow()
 {
     m_main.Activate();
     m_main.UnloadOthers = true;
+    m_main.setStartFocus();
 }
 
 void MainStartupScreens::closeAll()

@@ -101,10 +101,7 @@ void frmMainMenu::buildControls()
     titleFont.setPointSize(titleFont.pointSize() + 10);
     titleFont.setBold(true);
     title->setFont(titleFont);
-    title->setGeometry(104, 40, 150, 40);
-    auto* subtitle = new QLabel(QStringLiteral("Pretest and posttest inventory"), frMainMenu);
-    subtitle->setObjectName(QStringLiteral("lblSubtitle"));
-    subtitle->setGeometry(104, 80, 160, 24);
+    title->setGeometry(104, 50, 150, 40);
 
     for (int i = 0; i <= kLastChoice; ++i) {
         QWidget* panel = new QWidget(frMainMenu);
@@ -287,6 +284,11 @@ void frmMainMenu::Activate()
         }
     }
     m_activating = false;
+}
+
+void frmMainMenu::setStartFocus()
+{
+    lbNameDisplay->setFocus(Qt::OtherFocusReason);
 }
 
 void frmMainMenu::RefreshNameDisplay()

@@ -34,6 +34,9 @@ public:
     // Runs whenever the window becomes active.
     void Activate();
     void RefreshNameDisplay();
+    // Puts the focus where the user starts: the client list, or the first
+    // usable button when the disk holds no clients.
+    void setStartFocus();
 
     // True once start-up is complete: from then on every activation closes
     // the other open windows.
