@@ -39,9 +39,10 @@ struct StartupFixture
     {
         TestFolder::writeFile(folder.file(QStringLiteral("cvntest.ini")), text);
     }
-    bool run()
+    bool run(std::function<Status()> conversion = {})
     {
         Startup startup(state, screens, chooser);
+        startup.legacyConversion = std::move(conversion);
         return startup.run();
     }
 
@@ -158,6 +159,53 @@ private slots:
         QVERIFY(!f.state.ClientDB.isOpen());
         if (kind == QLatin1String("garbage"))
             QCOMPARE(TestFolder::readFile(db), QByteArray(4096, 'x'));
+    }
+
+    void oldDosDatabaseIsOfferedOnce_data()
+    {
+        QTest::addColumn<bool>("convert");
+        QTest::addColumn<bool>("conversionBuilt");
+        QTest::newRow("declined") << false << true;
+        QTest::newRow("converted") << true << true;
+        // Until the conversion exists nothing is asked and nothing renamed.
+        QTest::newRow("no conversion yet") << false << false;
+    }
+
+    void oldDosDatabaseIsOfferedOnce()
+    {
+        QFETCH(bool, convert);
+        QFETCH(bool, conversionBuilt);
+        StartupFixture f;
+        f.folder.makeDisk(QStringLiteral("disk"), "pretest");
+        f.writeSettings("[Path]\nFilePath=disk\n");
+        const QString old = f.folder.file(QStringLiteral("CVNY.MDB"));
+        TestFolder::writeFile(old, "old data");
+        int conversions = 0;
+        std::function<Status()> conversion;
+        if (conversionBuilt)
+            conversion = [&] {
+                ++conversions;
+                return Status::success();
+            };
+        if (conversionBuilt) {
+            f.prompter.expect(QStringLiteral("A previous Pretest database from the DOS version has "
+                                             "been detected.\r\rWould ou like to convert it"),
+                              convert ? Prompter::Answer::Yes : Prompter::Answer::No);
+            if (!convert)
+                f.prompter.expect(QStringLiteral("The old DOS database has been renamed.\rThe new "
+                                                 "file name is CVNY.BAK."));
+        }
+        QVERIFY(f.run(conversion));
+        VERIFY_PROMPTS(f.prompter);
+        QCOMPARE(conversions, convert ? 1 : 0);
+        QCOMPARE(QFile::exists(old), !conversionBuilt);
+        QCOMPARE(QFile::exists(f.folder.file(QStringLiteral("CVNY.BAK"))), conversionBuilt);
+
+        // The next start finds nothing to offer.
+        f.prompter.clear();
+        f.state.ClientDB.close();
+        QVERIFY(f.run(conversion));
+        QCOMPARE(f.prompter.asked().size(), 0);
     }
 
     void readOnlyProgramFolderCannotStart()
