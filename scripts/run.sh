@@ -8,7 +8,7 @@ program=build/corvane
 # on a question about drive A:. An existing settings file is left alone.
 if [ ! -e "$program/cvntest.ini" ]; then
     disk=disks/pretest
-    [ -d "$program/disks/demo" ] && disk=disks/demo
+    [ -d "$program/disks/demo-pretest" ] && disk=disks/demo-pretest
     printf '[Path]\nFilePath=%s\n' "$disk" > "$program/cvntest.ini"
 fi
 exec "$program/corvane"

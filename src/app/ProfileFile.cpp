@@ -10,14 +10,26 @@
 
 namespace {
 
-// The file as it stands: raw lines (kept byte for byte on a rewrite) and
-// their decoded text for matching.
+// The file as it stands: raw lines and their own endings (kept byte for
+// byte on a rewrite, as a file edited on both kinds of system mixes them),
+// and their decoded text for matching. eol ends the lines a write adds.
 struct Lines
 {
     QList<QByteArray> raw;
+    QList<QByteArray> ends;
     QStringList lines;
     QByteArray eol = "\n";
     bool utf8 = true;
+
+    // A line is added after line index: one that ended the file unterminated
+    // now needs an ending.
+    void insert(int index, const QByteArray& line)
+    {
+        if (index > 0 && !ends[index - 1].endsWith('\n'))
+            ends[index - 1] = eol;
+        raw.insert(index, line);
+        ends.insert(index, eol);
+    }
 };
 
 Lines readLines(const QString& path)
@@ -34,13 +46,20 @@ Lines readLines(const QString& path)
     result.utf8 = DecodeTextFile(bytes) == QString::fromUtf8(bytes);
     result.raw = bytes.split('\n');
     // A final line ending leaves an empty last piece, which is not a line.
-    if (result.raw.last().isEmpty())
+    const bool terminated = result.raw.last().isEmpty();
+    if (terminated)
         result.raw.removeLast();
     for (QByteArray& line : result.raw) {
-        if (line.endsWith('\r'))
+        QByteArray end = "\n";
+        if (line.endsWith('\r')) {
             line.chop(1);
+            end.prepend('\r');
+        }
+        result.ends << end;
         result.lines << (result.utf8 ? QString::fromUtf8(line) : Cp1252::decode(line));
     }
+    if (!terminated)
+        result.ends.last().chop(1);
     return result;
 }
 
@@ -129,7 +148,8 @@ Status ProfileFile::writeString(const QString& section, const QString& key, cons
     const auto [first, end] = findSection(file.lines, section);
     if (first < 0) {
         const QString header = QLatin1Char('[') + section + QLatin1Char(']');
-        file.raw << (file.utf8 ? header.toUtf8() : Cp1252::encode(header)) << keyLine;
+        file.insert(int(file.raw.size()), file.utf8 ? header.toUtf8() : Cp1252::encode(header));
+        file.insert(int(file.raw.size()), keyLine);
     } else {
         int found = -1;
         int lastContent = first - 1;
@@ -144,12 +164,12 @@ Status ProfileFile::writeString(const QString& section, const QString& key, cons
         if (found >= 0)
             file.raw[found] = keyLine;
         else
-            file.raw.insert(lastContent + 1, keyLine);
+            file.insert(lastContent + 1, keyLine);
     }
 
     QByteArray bytes;
-    for (const QByteArray& line : std::as_const(file.raw))
-        bytes += line + file.eol;
+    for (int i = 0; i < file.raw.size(); ++i)
+        bytes += file.raw[i] + file.ends[i];
     errno = 0;
     QSaveFile out(m_path);
     if (!out.open(QIODevice::WriteOnly))

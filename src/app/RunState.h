@@ -3,6 +3,7 @@
 #include "Settings.h"
 #include "clients/ClientDatabase.h"
 #include "clients/ClientRecord.h"
+#include "scoring/ScoringTables.h"
 
 #include <QStringList>
 #include <QVector>
@@ -69,6 +70,18 @@ struct RunState
     bool PretestChosen = false;
     QString SelectedSSN;
     bool PrintDOSFlag = false;
+
+    // Scoring: the tables of the last load, and the arrays of the last
+    // scoring run. Administration index t: 1 pretest, 2 posttest; scale
+    // index s: 1..7; item index i: 1..148.
+    ScoringTables Tables;
+    std::array<std::array<int, 149>, 3> AdminAnswers{}; // [t][i]
+    std::array<std::array<int, 3>, 8> RawScore{}; // [s][t]
+    std::array<std::array<int, 3>, 8> Percentile{}; // [s][t]
+    std::array<int, 149> ItemScore{}; // [i]
+    std::array<int, 8> OmittedCount{}; // [s]
+    std::array<int, 8> EndorsedCount{}; // [s]
+    int PretestTruthRaw = 0;
 
     // Path of name ("\CVNClnt.mdb") in the program folder.
     QString programFile(const QString& name) const;
