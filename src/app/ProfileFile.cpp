@@ -22,11 +22,11 @@ struct Lines
     bool utf8 = true;
 
     // A line is added after line index: one that ended the file unterminated
-    // now needs an ending.
+    // now needs an ending, added to what it had.
     void insert(int index, const QByteArray& line)
     {
         if (index > 0 && !ends[index - 1].endsWith('\n'))
-            ends[index - 1] = eol;
+            ends[index - 1] = ends[index - 1].isEmpty() ? eol : QByteArray("\r\n");
         raw.insert(index, line);
         ends.insert(index, eol);
     }
@@ -56,7 +56,9 @@ Lines readLines(const QString& path)
             end.prepend('\r');
         }
         result.ends << end;
-        result.lines << (result.utf8 ? QString::fromUtf8(line) : Cp1252::decode(line));
+        // Each line on its own: a hand edit may mix encodings, and a write
+        // that replaces one line must not change how the others read.
+        result.lines << DecodeTextFile(line);
     }
     if (!terminated)
         result.ends.last().chop(1);
