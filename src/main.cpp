@@ -7,6 +7,7 @@
 #include "app/StartupScreens.h"
 #include "app/frmDriveSelect.h"
 #include "app/frmMainMenu.h"
+#include "scoring/ScoringTables.h"
 #include "supervisor/frmAbout.h"
 
 #include <QApplication>
@@ -43,6 +44,9 @@ int main(int argc, char** argv)
 
     MainStartupScreens screens(mainWindow);
     Startup startup(state, screens, chooser);
+    startup.loadScoringTables = [&state] {
+        return LoadScoringTables(state.programFolder, &state.Tables);
+    };
     if (!startup.run())
         return 1;
     const int code = app.exec();

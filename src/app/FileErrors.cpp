@@ -8,15 +8,20 @@
 QString ErrorDescription(int number)
 {
     switch (number) {
+    case ErrorNumber::Overflow: return QStringLiteral("Overflow");
+    case ErrorNumber::SubscriptOutOfRange: return QStringLiteral("Subscript out of range");
+    case ErrorNumber::TypeMismatch: return QStringLiteral("Type mismatch");
     case ErrorNumber::BadFileName: return QStringLiteral("Bad file name or number");
     case ErrorNumber::FileNotFound: return QStringLiteral("File not found");
     case ErrorNumber::DeviceIO: return QStringLiteral("Device I/O error");
     case ErrorNumber::DiskFull: return QStringLiteral("Disk full");
+    case ErrorNumber::InputPastEndOfFile: return QStringLiteral("Input past end of file");
     case ErrorNumber::DeviceUnavailable: return QStringLiteral("Device unavailable");
     case ErrorNumber::PermissionDenied: return QStringLiteral("Permission denied");
     case ErrorNumber::DiskNotReady: return QStringLiteral("Disk not ready");
     case ErrorNumber::PathFileAccess: return QStringLiteral("Path/File access error");
     case ErrorNumber::PathNotFound: return QStringLiteral("Path not found");
+    case ErrorNumber::InvalidFileFormat: return QStringLiteral("Invalid file format");
     case ErrorNumber::DbCouldNotFindFile: return QStringLiteral("Could not find file");
     case ErrorNumber::DbNotAValidPath: return QStringLiteral("Not a valid path");
     case ErrorNumber::DbCannotOpen: return QStringLiteral("Cannot open the file");

@@ -5,15 +5,20 @@
 // The error numbers the screens catch by number. One table maps a system
 // error to its number and description; every module reports through it.
 namespace ErrorNumber {
+constexpr int Overflow = 6;
+constexpr int SubscriptOutOfRange = 9;
+constexpr int TypeMismatch = 13;
 constexpr int BadFileName = 52;
 constexpr int FileNotFound = 53;
 constexpr int DeviceIO = 57;
 constexpr int DiskFull = 61;
+constexpr int InputPastEndOfFile = 62;
 constexpr int DeviceUnavailable = 68;
 constexpr int PermissionDenied = 70;
 constexpr int DiskNotReady = 71;
 constexpr int PathFileAccess = 75;
 constexpr int PathNotFound = 76;
+constexpr int InvalidFileFormat = 321;
 constexpr int DbCouldNotFindFile = 3024;
 constexpr int DbNotAValidPath = 3044;
 constexpr int DbCannotOpen = 3051;

@@ -3,6 +3,7 @@
 #include "Settings.h"
 #include "clients/ClientDatabase.h"
 #include "clients/ClientRecord.h"
+#include "scoring/ReportClientFields.h"
 #include "scoring/ScoringTables.h"
 
 #include <QStringList>
@@ -82,6 +83,13 @@ struct RunState
     std::array<int, 8> OmittedCount{}; // [s]
     std::array<int, 8> EndorsedCount{}; // [s]
     int PretestTruthRaw = 0;
+    // The client as the reports print it, and its slot as the test number;
+    // both filled by LoadClientForScoring.
+    ReportClientFields ReportFields;
+    int TestNumber = 0;
+    // The comparison report's recency points [m][t], m = 1 Alcohol, 2 Drugs,
+    // 3 Dangerousness.
+    std::array<std::array<int, 3>, 4> RecencyPoints{};
 
     // Path of name ("\CVNClnt.mdb") in the program folder.
     QString programFile(const QString& name) const;

@@ -148,8 +148,13 @@ bool Startup::run()
     m_screens.activateMainWindow();
     s.SectionBounds = {0, 79, 105, 134, 148};
     s.SectionOptions = {0, 5, 5, 4, 4};
-    if (loadScoringTables && !attempt(loadScoringTables))
-        return false;
+    // Broken scoring tables stop reports, not the testing and data entry
+    // that do not need them: say so and go on. Every report loads them again.
+    if (loadScoringTables) {
+        if (Status status = loadScoringTables(); !status)
+            s.services.prompter->ask(status.message(), QStringLiteral("Scoring Tables"),
+                                     Buttons::Ok, Icon::Exclamation);
+    }
     return attempt([&] {
         Status status;
         const int rows = s.ClientDB.rowCount(&status);

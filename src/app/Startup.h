@@ -34,7 +34,8 @@ public:
     // The one-time conversion of an old pretest database; unset until the
     // conversion exists, and then the old database is left where it is.
     std::function<Status()> legacyConversion;
-    // Reads the scoring and report tables; unset until they exist.
+    // Reads the scoring and report tables. A failure is shown and start-up
+    // goes on: only the reports need them, and they load them again.
     std::function<Status()> loadScoringTables;
 
     bool run();

@@ -208,6 +208,21 @@ private slots:
         QCOMPARE(f.prompter.asked().size(), 0);
     }
 
+    void brokenScoringTablesAreReportedAndStartUpGoesOn()
+    {
+        StartupFixture f;
+        f.folder.makeDisk(QStringLiteral("disk"), "pretest");
+        f.writeSettings("[Path]\nFilePath=disk\n");
+        Startup startup(f.state, f.screens, f.chooser);
+        startup.loadScoringTables = [] {
+            return Status::error(ErrorNumber::FileNotFound, QStringLiteral("CVNB.TXT"));
+        };
+        f.prompter.expect(QStringLiteral("Error 53:File not found\rCVNB.TXT"));
+        QVERIFY(startup.run());
+        VERIFY_PROMPTS(f.prompter);
+        QVERIFY(f.state.ClientDB.isOpen());
+    }
+
     void readOnlyProgramFolderCannotStart()
     {
         StartupFixture f;

@@ -1,0 +1,114 @@
+#include "Recency.h"
+
+#include "app/RunState.h"
+
+namespace {
+
+bool ValidItem(int item)
+{
+    return item >= 1 && item <= 148;
+}
+
+int ItemScoreOf(const RunState& s, int item)
+{
+    return ValidItem(item) ? s.ItemScore[item] : 0;
+}
+
+// Whether a section 3 item's answer marks danger: 1 for items worded one
+// way, 4 for those worded the other; -1 for an item that has no such rule.
+int DangerAnswer(int item)
+{
+    switch (item) {
+    case 107:
+    case 121:
+    case 125:
+        return 1;
+    case 108:
+    case 110:
+    case 111:
+    case 116:
+    case 119:
+    case 133:
+        return 4;
+    default:
+        return -1;
+    }
+}
+
+bool DangerAnswered(const RunState& s, int t, int item)
+{
+    const int wanted = DangerAnswer(item);
+    return wanted > 0 && s.AdminAnswers[t][item] == wanted;
+}
+
+int DangerPoints(int c)
+{
+    static constexpr std::array<int, 6> points{0, 0, 3, 4, 6, 8};
+    return c < int(points.size()) ? points[c] : 10;
+}
+
+} // namespace
+
+RecencyMeasure SubstanceRecency(const RunState& s, const QVector<int>& items)
+{
+    RecencyMeasure measure;
+    int c = 0;
+    for (const int item : items) {
+        if (ItemScoreOf(s, item) <= 1)
+            continue;
+        ++c;
+        if (measure.firstItems.size() < 2)
+            measure.firstItems.append(item);
+    }
+    measure.points = c <= 5 ? c : c <= 9 ? c + 1 : 10;
+    return measure;
+}
+
+RecencyMeasure DangerousnessRecency(const RunState& s, int t)
+{
+    RecencyMeasure measure;
+    if (t < 1 || t > 2)
+        return measure;
+    int c = 0;
+    for (const int item : s.Tables.DangerRecencyItems) {
+        const bool counts =
+            (item == 30 || item == 138) ? ItemScoreOf(s, item) > 1 : DangerAnswered(s, t, item);
+        if (!counts)
+            continue;
+        ++c;
+        if (measure.firstItems.size() < 3)
+            measure.firstItems.append(item);
+    }
+    measure.points = DangerPoints(c);
+    return measure;
+}
+
+void ComputeRecencyPoints(RunState& s, int t)
+{
+    if (t < 1 || t > 2)
+        return;
+    const auto substance = [&s](const QVector<int>& items) {
+        int c = 0;
+        for (const int item : items)
+            if (ItemScoreOf(s, item) > 1)
+                ++c;
+        return c >= 6 ? c + 1 : c;
+    };
+    s.RecencyPoints[1][t] = substance(s.Tables.AlcoholRecencyItems);
+    s.RecencyPoints[2][t] = substance(s.Tables.DrugRecencyItems);
+
+    int points = 0;
+    int c = 0;
+    if (s.ItemScore[30] > 1) {
+        points = 1;
+        c = 1;
+    }
+    if (s.ItemScore[138] > 1) {
+        points = 2;
+        ++c;
+    }
+    for (const int item : s.Tables.DangerRecencyItems)
+        if (item >= 107 && item <= 133 && DangerAnswered(s, t, item))
+            ++c;
+    s.RecencyPoints[3][t] = c >= 2 ? DangerPoints(c) : points;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QVector>
+
+struct RunState;
+
+// A 10-point recency measure of the individual report: its points and the
+// first counted item numbers in list order (two for Alcohol and Drugs,
+// three for Dangerousness), which the report names.
+struct RecencyMeasure
+{
+    int points = 0;
+    QVector<int> firstItems;
+};
+
+// Alcohol or Drugs over items (AlcoholRecencyItems or DrugRecencyItems):
+// counts the items whose ItemScore is above 1; 0..5 give their count,
+// 6..9 one more, 10 or more give 10.
+RecencyMeasure SubstanceRecency(const RunState& state, const QVector<int>& items);
+
+// Dangerousness over DangerRecencyItems for administration t: counts the
+// listed items that meet their own rule (30 and 138 by ItemScore above 1;
+// 107, 121, 125 answered 1; 108, 110, 111, 116, 119, 133 answered 4);
+// 0 or 1 give 0 points, 2..5 give 3, 4, 6, 8, 6 or more give 10.
+RecencyMeasure DangerousnessRecency(const RunState& state, int t);
+
+// The comparison report's points of administration t into
+// RecencyPoints[1..3][t]. They follow rules of their own: Alcohol and
+// Drugs have no ceiling of 10, and items 30 and 138 earn Dangerousness
+// points whether listed or not.
+void ComputeRecencyPoints(RunState& state, int t);
