@@ -5,6 +5,7 @@
 #include "scoring/Norms.h"
 #include "scoring/Recency.h"
 #include "scoring/ScaleScorer.h"
+#include "scoring/ScoringTables.h"
 
 #include <benchmark/benchmark.h>
 
@@ -129,6 +130,17 @@ void BM_RecencyMeasures(benchmark::State& bench)
     }
 }
 BENCHMARK(BM_RecencyMeasures);
+
+// The shipped CVNB.TXT and CVNRPT.TXT, read as every report reads them.
+void BM_LoadScoringTables(benchmark::State& bench)
+{
+    auto tables = std::make_unique<ScoringTables>();
+    for (auto _ : bench) {
+        if (!LoadScoringTables(QStringLiteral(CORVANE_PROGRAM_DIR), tables.get()))
+            bench.SkipWithError("the shipped tables did not load");
+    }
+}
+BENCHMARK(BM_LoadScoringTables)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
