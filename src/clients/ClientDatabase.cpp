@@ -45,6 +45,18 @@ ClientRecord rowToRecord(const QSqlQuery& query)
 
 } // namespace
 
+Status CheckDatabaseFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.dir().exists())
+        return Status::error(ErrorNumber::DbNotAValidPath, path);
+    if (!info.exists())
+        return Status::error(ErrorNumber::DbCouldNotFindFile, path);
+    if (!info.isFile())
+        return Status::error(ErrorNumber::DbCannotOpen, path);
+    return Status::success();
+}
+
 ClientDatabase::ClientDatabase()
     : m_connection(QStringLiteral("corvane-clients-%1").arg(s_connections.fetch_add(1)))
 {
@@ -81,13 +93,8 @@ Status ClientDatabase::CreateEmpty(const QString& path)
 Status ClientDatabase::open(const QString& path)
 {
     close();
-    const QFileInfo info(path);
-    if (!info.dir().exists())
-        return Status::error(ErrorNumber::DbNotAValidPath, path);
-    if (!info.exists())
-        return Status::error(ErrorNumber::DbCouldNotFindFile, path);
-    if (!info.isFile())
-        return Status::error(ErrorNumber::DbCannotOpen, path);
+    if (Status status = CheckDatabaseFile(path); !status)
+        return status;
 
     m_path = path;
     bool usable = false;

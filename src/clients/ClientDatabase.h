@@ -6,6 +6,10 @@
 #include <QString>
 #include <QVector>
 
+// Whether a database file can be tried at all: 3044 when its folder is
+// missing, 3024 when the file is, 3051 when the name is not a file.
+Status CheckDatabaseFile(const QString& path);
+
 // The pretest database: table "ClientTable" of the client database file,
 // a SQLite file opened exclusively for the whole run. Rows are visited in
 // stored (rowid) order; every value goes in as a bound parameter.

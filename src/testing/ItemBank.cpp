@@ -1,6 +1,7 @@
 #include "ItemBank.h"
 
 #include "app/DataLocation.h"
+#include "clients/ClientDatabase.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -55,13 +56,8 @@ ItemBank::~ItemBank()
 Status ItemBank::open(const QString& path)
 {
     close();
-    const QFileInfo info(path);
-    if (!info.dir().exists())
-        return Status::error(ErrorNumber::DbNotAValidPath, path);
-    if (!info.exists())
-        return Status::error(ErrorNumber::DbCouldNotFindFile, path);
-    if (!info.isFile())
-        return Status::error(ErrorNumber::DbCannotOpen, path);
+    if (Status status = CheckDatabaseFile(path); !status)
+        return status;
 
     m_path = path;
     bool usable = false;
