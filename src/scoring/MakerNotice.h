@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The maker's lines at the foot of the report pages: one wording for every
+// report, so that a page never names the maker two ways. The notice starts
+// at column 13 and the contact line at column 7 or 10; both end within the
+// 80 columns of a report line.
+
+// "(c)" and the warning that the shipped norms are samples.
+QString MakerNoticeLine();
+
+// Where the maker is reached.
+QString MakerContactLine();

@@ -1,0 +1,614 @@
+#include "TestFolder.h"
+#include "app/RunState.h"
+#include "clients/ClientStore.h"
+#include "scoring/IndividualReport.h"
+#include "scoring/Norms.h"
+#include "scoring/ReportChannel.h"
+#include "scoring/ScaleScorer.h"
+#include "scoring/ScoringClient.h"
+
+#include <QtTest>
+
+#include <QDir>
+#include <QFile>
+
+#include <memory>
+
+namespace {
+
+const QString kProgramDir = QStringLiteral(CORVANE_PROGRAM_DIR);
+const QString kExpectedDir = QStringLiteral(CORVANE_TEST_DATA "/reports");
+
+// Fixture clients, answers in groups of ten as the response table prints
+// them. Each was tuned against the shipped tables for what its report must
+// show; the expected reports were checked against the layout by hand.
+struct FixtureClient
+{
+    const char* name;
+    const char* ssn;
+    const char* age;
+    const char* gender;
+    const char* race;
+    const char* marital;
+    const char* education;
+    const char* tadmin;
+    const char* storedScore;
+    int slot;
+    const char* answers;
+};
+
+// Female, Hispanic, married: every risk range but MAXIMUM-HIGH, a
+// one-digit percentile, ALCOHOL 2 and DRUGS 1 recency points with their
+// items, DANGEROUSNESS 4 with three items and the item 30 line, an empty
+// significant-item group, unanswered items 25, 88 and 140, and a page
+// break inside the significant items.
+const FixtureClient kNormalPretest{"ALVAREZ, MARIA",
+                                   "512-40-7731",
+                                   "34",
+                                   "2",
+                                   "3",
+                                   "2",
+                                   "12",
+                                   "1",
+                                   " 0",
+                                   2,
+                                   "4345415414"
+                                   "2251425544"
+                                   "3345011322"
+                                   "4454551543"
+                                   "1534445513"
+                                   "4413414134"
+                                   "5515141515"
+                                   "1511435114"
+                                   "2442242024"
+                                   "2455455545"
+                                   "2511541343"
+                                   "1344433411"
+                                   "1141441441"
+                                   "1414433410"
+                                   "44444444"};
+
+// Male, Caucasian, single: Truthfulness raw 27, percentile 95.
+const FixtureClient kInvalidProfile{"BECKER, TOM",
+                                    "301-22-0456",
+                                    "27",
+                                    "1",
+                                    "1",
+                                    "1",
+                                    "10",
+                                    "1",
+                                    " 0",
+                                    1,
+                                    "5125125511"
+                                    "5351125555"
+                                    "5515521553"
+                                    "5155551555"
+                                    "1555555515"
+                                    "1515115151"
+                                    "5515511515"
+                                    "5511115111"
+                                    "5115515551"
+                                    "5155155515"
+                                    "1511544141"
+                                    "1144411411"
+                                    "4141441441"
+                                    "1414444214"
+                                    "44444444"};
+
+// Male, Black, divorced: Drugs with 5 unanswered items, Distress with
+// exactly 4 (percentile 99), item 138 answered.
+const FixtureClient kOmittedItems{"CARTER, JAMES",
+                                  "440-18-9023",
+                                  "52",
+                                  "1",
+                                  "2",
+                                  "3",
+                                  "11",
+                                  "1",
+                                  " 0",
+                                  5,
+                                  "4110015210"
+                                  "0051120340"
+                                  "5005511515"
+                                  "5122551535"
+                                  "1555353515"
+                                  "1115113111"
+                                  "5515111515"
+                                  "1511115111"
+                                  "5115515551"
+                                  "5155155515"
+                                  "1511544141"
+                                  "4144411411"
+                                  "4141441441"
+                                  "1444444113"
+                                  "14444444"};
+
+// Female, Asian (norms of race 1), separated, posttest: Truthfulness
+// percentile 92, so every percentile carries the mark and the footnote
+// says "is elevated".
+const FixtureClient kOnePage{"DUONG, LINH",
+                             "207-66-3310",
+                             "41",
+                             "2",
+                             "4",
+                             "4",
+                             "14",
+                             "2",
+                             "30",
+                             7,
+                             "5135115311"
+                             "5451133454"
+                             "5514511554"
+                             "5155551555"
+                             "1555555315"
+                             "1515115151"
+                             "5515511515"
+                             "5511111111"
+                             "5115515551"
+                             "5155155515"
+                             "1511544141"
+                             "1144411411"
+                             "4141441441"
+                             "1414444414"
+                             "44444444"};
+
+ClientRecord RecordOf(const FixtureClient& c)
+{
+    ClientRecord record;
+    record.Name = QString::fromLatin1(c.name);
+    record.SSN = QString::fromLatin1(c.ssn);
+    record.Age = QString::fromLatin1(c.age);
+    record.Gender = QString::fromLatin1(c.gender);
+    record.Race = QString::fromLatin1(c.race);
+    record.MaritalStatus = QString::fromLatin1(c.marital);
+    record.Education = QString::fromLatin1(c.education);
+    record.TodayDate = QStringLiteral("03/14/2026");
+    record.TAdmin = QString::fromLatin1(c.tadmin);
+    record.Answers = QString::fromLatin1(c.answers);
+    record.EditCount = QStringLiteral("0");
+    record.NameDeleted = QStringLiteral("0");
+    record.StoredScore = QString::fromLatin1(c.storedScore);
+    return record;
+}
+
+// The client in its slot of a disk of its kind, loaded and scored as the
+// report entry does it, with the tables and texts of programFolder. A
+// posttest's linked pretest is another client's, so nothing is saved.
+std::unique_ptr<RunState> ScoredState(const FixtureClient& client,
+                                      const QString& programFolder = kProgramDir)
+{
+    auto state = std::make_unique<RunState>(programFolder);
+    const Status loaded = LoadScoringTables(programFolder, &state->Tables);
+    if (!loaded)
+        qWarning("%s", qPrintable(loaded.message()));
+    LoadCodeTables(*state);
+    const ClientRecord record = RecordOf(client);
+    const int t = NumericValue(record.TAdmin.str());
+    state->DiskType = t == 2 ? QStringLiteral("posttest") : QStringLiteral("pretest");
+    state->Clients[client.slot] = record;
+    state->ClientCount = client.slot;
+    state->CurrentClient = client.slot;
+    if (t == 2)
+        state->PretestClients.append(RecordOf(kNormalPretest));
+    LoadClientForScoring(*state, t);
+    ScoreScales(*state, t);
+    ComputePercentiles(*state, t);
+    return state;
+}
+
+QStringList LinesOf(const QByteArray& bytes)
+{
+    QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// A line with its ends made visible, for failure messages.
+QString Shown(const QString& line)
+{
+    QString shown = line;
+    shown.replace(QLatin1Char('\f'), QStringLiteral("<FF>"));
+    return QLatin1Char('[') + shown + QLatin1Char(']');
+}
+
+ScoringTables LabelledTables()
+{
+    ScoringTables tables;
+    tables.ScaleNames = {QString(),
+                         QStringLiteral("Truthfulness"),
+                         QStringLiteral("Alcohol"),
+                         QStringLiteral("Drugs"),
+                         QStringLiteral("Distress"),
+                         QStringLiteral("Resistance"),
+                         QStringLiteral("Self-Esteem"),
+                         QStringLiteral("Self-Control")};
+    tables.RangeNames = {QString(), QStringLiteral("LOW"), QStringLiteral("MEDIUM"),
+                         QStringLiteral("PROBLEM"), QStringLiteral("MAXIMUM")};
+    for (int k = 1; k <= ScoringTables::StressorCount; ++k)
+        tables.StressorTexts[k] = QStringLiteral("stressor %1").arg(k);
+    return tables;
+}
+
+void CopyShippedTexts(const TestFolder& folder)
+{
+    const QStringList texts = QDir(kProgramDir).entryList({QStringLiteral("*.TXT")}, QDir::Files);
+    for (const QString& name : texts)
+        QFile::copy(kProgramDir + QLatin1Char('/') + name, folder.file(name));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(const FixtureClient*)
+Q_DECLARE_METATYPE(ReportOptions)
+
+class TestIndividualReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void expectedReports_data();
+    void expectedReports();
+    void invalidProfileKeepsExplanationPage();
+    void profilePercentiles_data();
+    void profilePercentiles();
+    void recencyDescriptions_data();
+    void recencyDescriptions();
+    void pageBreakInsideSection_data();
+    void pageBreakInsideSection();
+    void explanationBlocks_data();
+    void explanationBlocks();
+    void reportStopsAtMissingText_data();
+    void reportStopsAtMissingText();
+};
+
+void TestIndividualReport::expectedReports_data()
+{
+    QTest::addColumn<const FixtureClient*>("client");
+    QTest::addColumn<ReportOptions>("options");
+    QTest::addColumn<QString>("expectedFile");
+    QTest::addColumn<ReportOptions>("optionsAfter");
+
+    QTest::newRow("normal pretest")
+        << &kNormalPretest << ReportOptions{} << "pretest.PRN" << ReportOptions{};
+    // The one-page and comparison reports must not follow an invalid profile.
+    QTest::newRow("Truthfulness percentile 95")
+        << &kInvalidProfile << ReportOptions{false, true, false, true} << "invalid-profile.PRN"
+        << ReportOptions{};
+    QTest::newRow("5 and exactly 4 omitted items")
+        << &kOmittedItems << ReportOptions{} << "omitted-items.PRN" << ReportOptions{};
+    QTest::newRow("one-page report alone")
+        << &kOnePage << ReportOptions{false, false, false, true} << "one-page.PRN"
+        << ReportOptions{false, false, false, true};
+}
+
+void TestIndividualReport::expectedReports()
+{
+    QFETCH(const FixtureClient*, client);
+    QFETCH(ReportOptions, options);
+    QFETCH(QString, expectedFile);
+    QFETCH(ReportOptions, optionsAfter);
+
+    const auto state = ScoredState(*client);
+    ReportChannel out;
+    const Status status = WriteIndividualReport(*state, options, out);
+    QVERIFY2(status.ok(), qPrintable(status.message()));
+    QCOMPARE(options.chkSumPage, optionsAfter.chkSumPage);
+    QCOMPARE(options.chkComparison, optionsAfter.chkComparison);
+
+    const QStringList actual = LinesOf(out.bytes());
+    for (int i = 0; i < actual.size(); ++i)
+        QVERIFY2(actual[i].size() <= 80,
+                 qPrintable(QStringLiteral("line %1 is wider than 80 columns: %2")
+                                .arg(i + 1)
+                                .arg(Shown(actual[i]))));
+
+    const QString expectedPath = kExpectedDir + QLatin1Char('/') + expectedFile;
+    const QByteArray expectedBytes = TestFolder::readFile(expectedPath);
+    // A failing run leaves the actual report beside the test for a full diff.
+    const QString actualPath = QDir::current().absoluteFilePath(expectedFile + ".actual");
+    QFile::remove(actualPath);
+    if (expectedBytes != out.bytes()) {
+        TestFolder::writeFile(actualPath, out.bytes());
+        if (!QFile::exists(expectedPath))
+            QFAIL(qPrintable(QStringLiteral("%1 is missing; the report written is %2")
+                                 .arg(expectedPath, actualPath)));
+        const QStringList expected = LinesOf(expectedBytes);
+        for (int i = 0; i < qMax(expected.size(), actual.size()); ++i) {
+            const QString want =
+                i < expected.size() ? Shown(expected[i]) : QStringLiteral("(none)");
+            const QString got = i < actual.size() ? Shown(actual[i]) : QStringLiteral("(none)");
+            if (want != got)
+                QFAIL(qPrintable(QStringLiteral("%1 differs from %2 at line %3:\n   expected %4\n"
+                                                "   actual   %5")
+                                     .arg(actualPath, expectedPath)
+                                     .arg(i + 1)
+                                     .arg(want, got)));
+        }
+        QFAIL(qPrintable(
+            QStringLiteral("%1 differs from %2 in its line ends").arg(actualPath, expectedPath)));
+    }
+}
+
+void TestIndividualReport::invalidProfileKeepsExplanationPage()
+{
+    const auto state = ScoredState(kInvalidProfile);
+    ReportOptions options{true, true, true, true};
+    ReportChannel out;
+    const Status status = WriteIndividualReport(*state, options, out);
+    QVERIFY2(status.ok(), qPrintable(status.message()));
+
+    const QByteArray invalidProfile =
+        TestFolder::readFile(kExpectedDir + QStringLiteral("/invalid-profile.PRN"));
+    QVERIFY(!invalidProfile.isEmpty());
+    QVERIFY(out.bytes().startsWith(invalidProfile));
+    const QStringList rest = LinesOf(out.bytes().mid(invalidProfile.size()));
+    QVERIFY(rest.size() > 2);
+    QCOMPARE(rest[0], QStringLiteral("\f"));
+    QVERIFY2(rest[1].endsWith(QStringLiteral("COMPARISON EXPLANATION")), qPrintable(rest[1]));
+    QCOMPARE(QString::fromUtf8(out.bytes()).count(QLatin1Char('\f')), 2);
+    QVERIFY(!options.chkSumPage);
+    QVERIFY(!options.chkComparison);
+    QVERIFY(!options.chkCompPage);
+}
+
+void TestIndividualReport::profilePercentiles_data()
+{
+    QTest::addColumn<int>("percentile");
+    QTest::addColumn<int>("truthPercentile");
+    QTest::addColumn<int>("omitted");
+    QTest::addColumn<QString>("line");
+
+    // Columns of the lines:
+    //      ....:....1....:....2....:....3....:....4....:....5....:....6....:....7....:....8
+    QTest::newRow("0")
+        << 0 << 0 << 0
+        << "       Alcohol               0       *...............-...........-.......-...-";
+    QTest::newRow("7")
+        << 7 << 0 << 0
+        << "       Alcohol               7       ***.............-...........-.......-...-";
+    QTest::newRow("10")
+        << 10 << 0 << 0
+        << "       Alcohol              10       *****...........-...........-.......-...-";
+    QTest::newRow("7, Truthfulness 90")
+        << 7 << 90 << 0
+        << "       Alcohol               7 *     ***.............-...........-.......-...-";
+    QTest::newRow("39")
+        << 39 << 0 << 0
+        << "       Alcohol              39       ****************-...........-.......-...-";
+    QTest::newRow("40")
+        << 40 << 0 << 0
+        << "       Alcohol              40       *****************...........-.......-...-";
+    QTest::newRow("99")
+        << 99 << 0 << 0
+        << "       Alcohol              99       ****************************************-";
+    QTest::newRow("100")
+        << 100 << 0 << 0
+        << "       Alcohol              100      *****************************************";
+    QTest::newRow("5 omitted")
+        << 99 << 0 << 5
+        << "       Alcohol              **       Scale not scored, insufficient answers";
+    QTest::newRow("4 omitted, percentile 99")
+        << 99 << 0 << 4
+        << "       Alcohol              99       ****************************************-";
+}
+
+void TestIndividualReport::profilePercentiles()
+{
+    QFETCH(int, percentile);
+    QFETCH(int, truthPercentile);
+    QFETCH(int, omitted);
+    QFETCH(QString, line);
+
+    RunState state{QString()};
+    state.Tables = LabelledTables();
+    state.Percentile[1][1] = truthPercentile;
+    state.Percentile[2][1] = percentile;
+    state.OmittedCount[2] = omitted;
+    ReportChannel out;
+    WriteProfile(state, out, 2, 2, 1);
+
+    const QStringList lines = LinesOf(out.bytes());
+    QCOMPARE(lines.size(), 9);
+    QCOMPARE(lines[4], line);
+    QCOMPARE(out.LineCount, 9);
+}
+
+void TestIndividualReport::recencyDescriptions_data()
+{
+    QTest::addColumn<QString>("measure");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QList<int>>("items");
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("alcohol 0") << "ALCOHOL" << 0 << QList<int>{}
+                               << "No alcohol use (last 30 days) admitted";
+    QTest::newRow("alcohol 1") << "ALCOHOL" << 1 << QList<int>{29}
+                               << "Clarify client's answer to item #29";
+    QTest::newRow("alcohol 2") << "ALCOHOL" << 2 << QList<int>{12, 45}
+                               << "Clarify client's answers to #12 & #45";
+    QTest::newRow("alcohol 6") << "ALCOHOL" << 6 << QList<int>{3, 8} << "";
+    QTest::newRow("alcohol 7") << "ALCOHOL" << 7 << QList<int>{3, 8}
+                               << "Client admits alcohol use in last 30 days";
+    QTest::newRow("alcohol 10") << "ALCOHOL" << 10 << QList<int>{3, 8}
+                                << "Drinking problem presents as a focal issue";
+    QTest::newRow("drugs 2") << "DRUGS" << 2 << QList<int>{20, 136}
+                             << "Clarify client's answers to #20 & #136";
+    QTest::newRow("drugs 4") << "DRUGS" << 4 << QList<int>{20, 31}
+                             << "Indications of drug use in last 30 days";
+    QTest::newRow("drugs 8") << "DRUGS" << 8 << QList<int>{20, 31}
+                             << "Client acknowledges has a drug problem";
+    QTest::newRow("dangerousness 0")
+        << "DANGEROUSNESS" << 0 << QList<int>{} << "No suicidal or homicidal admissions";
+    QTest::newRow("dangerousness 3")
+        << "DANGEROUSNESS" << 3 << QList<int>{30, 138} << "Unusual responses to items #30 & #138";
+    QTest::newRow("dangerousness 4") << "DANGEROUSNESS" << 4 << QList<int>{30, 107, 121}
+                                     << "Unusual responses to items #30, #107 & #121";
+    QTest::newRow("dangerousness 6") << "DANGEROUSNESS" << 6 << QList<int>{30, 107, 121}
+                                     << "This person is unhappy and discouraged";
+    QTest::newRow("dangerousness 10") << "DANGEROUSNESS" << 10 << QList<int>{30, 107, 121}
+                                      << "Potentially dangerous to self or others";
+}
+
+void TestIndividualReport::recencyDescriptions()
+{
+    QFETCH(QString, measure);
+    QFETCH(int, points);
+    QFETCH(QList<int>, items);
+    QFETCH(QString, description);
+
+    QCOMPARE(RecencyDescription(measure, points, items), description);
+}
+
+void TestIndividualReport::pageBreakInsideSection_data()
+{
+    QTest::addColumn<int>("startLineCount");
+    QTest::addColumn<int>("rowsBeforeBreak"); // -1: no new page
+    QTest::addColumn<int>("endLineCount");
+
+    // The title adds 2, each row 1, and a blank line follows inside a page.
+    QTest::newRow("room for all rows") << 40 << -1 << 50;
+    QTest::newRow("last row fills the page") << 49 << 7 << 2;
+    QTest::newRow("sixth row fills the page") << 50 << 6 << 4;
+    // The title alone brings the count to 58 or past it: the first row that
+    // the section's loop counts starts the new page.
+    QTest::newRow("title reaches 58") << 56 << 1 << 9;
+    QTest::newRow("page already full") << 58 << 1 << 9;
+}
+
+void TestIndividualReport::pageBreakInsideSection()
+{
+    QFETCH(int, startLineCount);
+    QFETCH(int, rowsBeforeBreak);
+    QFETCH(int, endLineCount);
+
+    RunState state{QString()};
+    state.Tables = LabelledTables();
+    state.ReportFields.Name = QStringLiteral("EVANS, PAT");
+    for (int item = 135; item <= 148; ++item)
+        state.AdminAnswers[1][item] = 1;
+    ReportChannel out;
+    out.PageNumber = 1;
+    out.LineCount = startLineCount;
+    WriteSocialStressors(state, out, 1);
+
+    const QStringList lines = LinesOf(out.bytes());
+    const qsizetype feed = lines.indexOf(QStringLiteral("\f"));
+    QCOMPARE(feed < 0 ? -1 : int(feed) - 2, rowsBeforeBreak);
+    QCOMPARE(out.LineCount, endLineCount);
+    QCOMPARE(lines.count(QStringLiteral("\f")), rowsBeforeBreak < 0 ? 0 : 1);
+    if (feed >= 0) {
+        QCOMPARE(lines[feed + 1],
+                 QStringLiteral("       NAME: EVANS, PAT                 -2-                     "
+                                "PRETEST REPORT"));
+        QCOMPARE(lines[feed + 2], QString());
+    }
+    // All seven rows are written, the break only moves them.
+    QCOMPARE(lines.filter(QStringLiteral("stressor ")).size(), 7);
+}
+
+void TestIndividualReport::explanationBlocks_data()
+{
+    QTest::addColumn<QByteArray>("file"); // null: no file
+    QTest::addColumn<int>("percentile");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QStringList>("copied");
+
+    const QByteArray blocks = "LOW\nlow\nEND\nMEDIUM-LOW\nfirst line\n\n  indented\nEND\n"
+                              "MEDIUM-HIGH\nmedium high\nEND\nMAXIMUM-HIGH\nlast block\n";
+    QTest::newRow("block between blocks")
+        << blocks << 55 << 0 << QStringList{"first line", "", "  indented"};
+    QTest::newRow("56 is MEDIUM-HIGH") << blocks << 56 << 0 << QStringList{"medium high"};
+    QTest::newRow("block without END runs to the end of the file")
+        << blocks << 95 << 0 << QStringList{"last block"};
+    QTest::newRow("label compared exactly")
+        << QByteArray("Low\nLOW \n LOW\nEND\n") << 10 << int(ErrorNumber::InputPastEndOfFile)
+        << QStringList{};
+    QTest::newRow("label missing")
+        << blocks << 75 << int(ErrorNumber::InputPastEndOfFile) << QStringList{};
+    QTest::newRow("CR LF lines, Windows-1252 text")
+        << QByteArray("LOW\r\nCaf\xe9 au lait\r\nEND\r\n") << 0 << 0
+        << QStringList{QStringLiteral("Caf\u00e9 au lait")};
+    QTest::newRow("file missing") << QByteArray() << 10 << int(ErrorNumber::FileNotFound)
+                                  << QStringList{};
+}
+
+void TestIndividualReport::explanationBlocks()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, percentile);
+    QFETCH(int, error);
+    QFETCH(QStringList, copied);
+
+    TestFolder folder;
+    if (!file.isNull())
+        TestFolder::writeFile(folder.file(QStringLiteral("cvndg.txt")), file);
+    RunState state{folder.path()};
+    state.Tables = LabelledTables();
+    state.Percentile[3][1] = percentile;
+    ReportChannel out;
+    const Status status = WriteScaleExplanation(state, out, 3, 1);
+
+    QCOMPARE(status.number, error);
+    if (error != 0) {
+        QVERIFY2(status.detail.contains(QStringLiteral("CVNDG.TXT"), Qt::CaseInsensitive),
+                 qPrintable(status.detail));
+        if (error == ErrorNumber::InputPastEndOfFile)
+            QVERIFY2(status.detail.contains(RiskLabel(percentile, state.Tables)),
+                     qPrintable(status.detail));
+    }
+    const QStringList lines = LinesOf(out.bytes());
+    QVERIFY(!lines.isEmpty());
+    QVERIFY(lines[0].startsWith(QStringLiteral("       Drugs SCALE: ")));
+    QStringList expected;
+    for (const QString& line : copied)
+        expected.append(QStringLiteral("        ") + line);
+    QCOMPARE(lines.mid(1), expected);
+    QCOMPARE(out.LineCount, 1 + int(copied.size()));
+}
+
+void TestIndividualReport::reportStopsAtMissingText_data()
+{
+    QTest::addColumn<const FixtureClient*>("client");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content"); // null: the file is removed
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("Alcohol block missing")
+        << &kNormalPretest << "CVNAL.TXT"
+        << QByteArray("LOW\nlow\nEND\nMEDIUM-LOW\nmedium low\nEND\n")
+        << int(ErrorNumber::InputPastEndOfFile) << "MEDIUM-HIGH";
+    QTest::newRow("Self-Control file missing")
+        << &kNormalPretest << "CVNSC.TXT" << QByteArray() << int(ErrorNumber::FileNotFound) << "";
+    QTest::newRow("invalid-profile text missing")
+        << &kInvalidProfile << "CVNINVAL.TXT" << QByteArray() << int(ErrorNumber::FileNotFound)
+        << "";
+}
+
+void TestIndividualReport::reportStopsAtMissingText()
+{
+    QFETCH(const FixtureClient*, client);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(int, error);
+    QFETCH(QString, label);
+
+    TestFolder folder;
+    CopyShippedTexts(folder);
+    if (content.isNull())
+        QVERIFY(QFile::remove(folder.file(file)));
+    else
+        TestFolder::writeFile(folder.file(file), content);
+    const auto state = ScoredState(*client, folder.path());
+    ReportOptions options;
+    ReportChannel out;
+    const Status status = WriteIndividualReport(*state, options, out);
+
+    QCOMPARE(status.number, error);
+    QVERIFY2(status.detail.contains(file), qPrintable(status.detail));
+    QVERIFY2(status.detail.contains(label), qPrintable(status.detail));
+}
+
+QTEST_GUILESS_MAIN(TestIndividualReport)
+#include "test_individualreport.moc"
