@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ReportOptions.h"
+#include "app/FileErrors.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+struct RunState;
+class ReportPrinter;
+
+// The report file, its scratch name and the batch copies, in the program folder.
+namespace ReportFiles {
+inline const QString Report = QStringLiteral("\\REPORT.PRN");
+inline const QString Scratch = QStringLiteral("\\REPORT.SCR");
+// The copy of the k-th report of a batch: "temp" followed by k, no extension.
+QString BatchCopy(int k);
+} // namespace ReportFiles
+
+// Loads the scoring tables, scores the client at CurrentClient for the
+// administration its TAdmin names (and its linked pretest, for a posttest)
+// and writes its reports as REPORT.PRN holds them into *text. The options
+// are those of the supervisor's Reports tab; the writer clears some of
+// them, but only when the whole report was written. Fails with the error
+// of the tables, the explanation files, or the save of the posttest's
+// StoredScore; *text is then empty.
+Status WriteClientReport(RunState& state, ReportOptions& options, QByteArray* text);
+
+// WriteClientReport into REPORT.PRN in the program folder. The file is
+// replaced in one step, so it is never left half written; on any failure
+// no REPORT.PRN remains, so an older report cannot be taken for this one.
+Status ScoreAndReport(RunState& state, ReportOptions& options);
+
+// The whole of REPORT.PRN as one text.
+Status ReadReportFile(const RunState& state, QString* text);
+
+// Prints REPORT.PRN as one job.
+Status PrintReport(const RunState& state, ReportPrinter& printer);
+
+// The first half of a batch: for each slot in order, counting k from 1,
+// the client becomes current, ScoreAndReport writes its reports and
+// REPORT.PRN is copied to "temp" + k. One options value runs through the
+// batch, so what the writer clears for one client (the comparison and its
+// explanation page) stays cleared for the next. Stops at the first client
+// whose report fails, with *failedSlot set to it (0 otherwise); the copies
+// made so far stay, and *copies lists them in order.
+Status WriteReportBatch(RunState& state, ReportOptions& options, const QVector<int>& clientSlots,
+                        QStringList* copies, int* failedSlot = nullptr);
+
+// The second half: each copy in turn is copied back over REPORT.PRN and
+// read, then the printer prints them all, each as its own job. The copies
+// stay in the program folder.
+Status PrintReportBatch(const RunState& state, const QStringList& copies, ReportPrinter& printer);
+
+// The printed pages of a report text: a new page at every form feed, each
+// page as its lines without their ends. The line a form feed opened starts
+// its page as an empty line; empty lines at the end of a page are dropped,
+// and a page holding nothing but blanks is left out, so no blank sheet is
+// fed.
+QVector<QStringList> ReportPages(const QString& text);
+
+// The report as the viewer shows it: lines ended by "\n", form feeds gone.
+QString ReportDisplayText(const QString& text);

@@ -1,0 +1,71 @@
+#include "SystemReportPrinter.h"
+
+#include "Printing.h"
+#include "app/Prompter.h"
+
+#include <QFileDialog>
+#include <QPrinter>
+
+namespace {
+
+QPrinterInfo systemPrinter()
+{
+    QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    if (printer.isNull()) {
+        const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
+        if (!all.isEmpty())
+            printer = all.first();
+    }
+    return printer;
+}
+
+} // namespace
+
+QString ChoosePdfPath(QWidget* parent)
+{
+    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save Report as PDF"),
+                                                QStringLiteral("report.pdf"),
+                                                QStringLiteral("PDF files (*.pdf)"));
+    if (!path.isEmpty() && !path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    return path;
+}
+
+SystemReportPrinter::SystemReportPrinter(Prompter& prompter, PdfPathChooser choosePdf,
+                                         QWidget* parent)
+    : findPrinter(systemPrinter), m_prompter(prompter), m_choosePdf(std::move(choosePdf)),
+      m_parent(parent)
+{
+}
+
+Status SystemReportPrinter::PrintReports(const QStringList& reports)
+{
+    const QPrinterInfo info = findPrinter ? findPrinter() : QPrinterInfo();
+    if (info.isNull())
+        return saveAsPdf(reports);
+    for (const QString& report : reports) {
+        QPrinter printer(info, QPrinter::HighResolution);
+        printer.setDocName(QStringLiteral("Corvane report"));
+        printer.setFullPage(false);
+        // The report pages are nearly as long as the paper: give them all
+        // the room the printer can print on.
+        printer.setPageMargins(printer.pageLayout().minimumMargins(), printer.pageLayout().units());
+        if (Status status = PaintReports(printer, {report}); !status)
+            return status;
+    }
+    return Status::success();
+}
+
+Status SystemReportPrinter::saveAsPdf(const QStringList& reports)
+{
+    const Prompter::Answer answer = m_prompter.ask(
+        QStringLiteral("No printer is installed on this computer.\r\rWould you like to save the "
+                       "report pages as a PDF file instead?"),
+        QStringLiteral("Print Report"), Prompter::Buttons::YesNo, Prompter::Icon::Question);
+    if (answer != Prompter::Answer::Yes || !m_choosePdf)
+        return Status::success();
+    const QString path = m_choosePdf(m_parent);
+    if (path.isEmpty())
+        return Status::success();
+    return WriteReportPdf(path, reports);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ReportPrinter.h"
+
+#include <QPrinterInfo>
+#include <QString>
+
+#include <functional>
+
+class Prompter;
+class QWidget;
+
+// Asks where a PDF file is to be saved: the path, or an empty string when
+// the user cancels.
+using PdfPathChooser = std::function<QString(QWidget* parent)>;
+
+// The save dialog for a PDF file.
+QString ChoosePdfPath(QWidget* parent);
+
+// Prints on the system's default printer (the first printer when none is
+// the default). With no printer installed it says so and offers to save
+// the pages as one PDF file instead.
+class SystemReportPrinter : public ReportPrinter
+{
+public:
+    SystemReportPrinter(Prompter& prompter, PdfPathChooser choosePdf, QWidget* parent = nullptr);
+
+    Status PrintReports(const QStringList& reports) override;
+
+    // Where the printer is looked for; tests put a machine without one here.
+    std::function<QPrinterInfo()> findPrinter;
+
+private:
+    Status saveAsPdf(const QStringList& reports);
+
+    Prompter& m_prompter;
+    PdfPathChooser m_choosePdf;
+    QWidget* m_parent;
+};

@@ -1,0 +1,182 @@
+#include "frmViewReport.h"
+
+#include "Printing.h"
+#include "ReportOutput.h"
+#include "app/Prompter.h"
+#include "app/RunState.h"
+#include "app/ScreenConventions.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kColumns = 80;
+
+bool movesThroughReport(int key)
+{
+    return key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Up ||
+           key == Qt::Key_Down;
+}
+
+} // namespace
+
+frmViewReport::frmViewReport(RunState& state, ReportPrinter& printer, PdfPathChooser choosePdf,
+                             QWidget* parent)
+    : QDialog(parent), m_state(state), m_printer(printer), m_choosePdf(std::move(choosePdf))
+{
+    setObjectName(QStringLiteral("frmViewReport"));
+    setWindowTitle(QStringLiteral("Client Report"));
+
+    fraAll = new QFrame(this);
+    fraAll->setObjectName(QStringLiteral("fraAll"));
+    fraAll->setFrameShape(QFrame::StyledPanel);
+
+    Text1 = new QPlainTextEdit(fraAll);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setReadOnly(true);
+    Text1->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont font = ReportFont();
+    font.setPointSize(10);
+    Text1->setFont(font);
+
+    cmdPrintReport = new QPushButton(QStringLiteral("&Print Report"), fraAll);
+    cmdPrintReport->setObjectName(QStringLiteral("cmdPrintReport"));
+    cmdSavePdf = new QPushButton(QStringLiteral("Save as P&DF..."), fraAll);
+    cmdSavePdf->setObjectName(QStringLiteral("cmdSavePdf"));
+    cmdCancel = new QPushButton(QStringLiteral("&Close"), fraAll);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    for (QPushButton* button : {cmdPrintReport, cmdSavePdf, cmdCancel}) {
+        button->setAutoDefault(true);
+        button->setMinimumWidth(140);
+        button->installEventFilter(this);
+    }
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdPrintReport);
+    buttons->addWidget(cmdSavePdf);
+    buttons->addWidget(cmdCancel);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(fraAll);
+    layout->addWidget(Text1, 1);
+    layout->addLayout(buttons);
+
+    // Wide enough for the report's 80 columns beside the scroll bar.
+    const QFontMetrics metrics(font);
+    const int textWidth = metrics.horizontalAdvance(QString(kColumns, QLatin1Char('M'))) +
+                          Text1->verticalScrollBar()->sizeHint().width() + 2 * Text1->frameWidth() +
+                          12;
+    m_frameSize = QSize(textWidth + 24, 640);
+    fraAll->resize(m_frameSize);
+    resize(m_frameSize.width() + 40, m_frameSize.height() + 30);
+
+    connect(cmdPrintReport, &QPushButton::clicked, this, &frmViewReport::printReport);
+    connect(cmdSavePdf, &QPushButton::clicked, this, &frmViewReport::savePdf);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmViewReport::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    CenterForm(this);
+    loadReport();
+    MouseDefault();
+}
+
+void frmViewReport::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // The frame keeps the report's width and grows with the form's height.
+    const int frameHeight = qMax(qMin(m_frameSize.height(), height()), height() - 30);
+    fraAll->resize(qMin(m_frameSize.width(), width()), frameHeight);
+    fraAll->move((width() - fraAll->width()) / 2, (height() - fraAll->height()) / 2);
+}
+
+bool frmViewReport::eventFilter(QObject* watched, QEvent* event)
+{
+    // The page and arrow keys always scroll the report, wherever the focus is.
+    if (event->type() == QEvent::KeyPress && watched != Text1) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (movesThroughReport(key->key())) {
+            Text1->setFocus(Qt::OtherFocusReason);
+            QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers());
+            QCoreApplication::sendEvent(Text1, &copy);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmViewReport::loadReport()
+{
+    QString text;
+    const Status status = ReadReportFile(m_state, &text);
+    Text1->setPlainText(ReportDisplayText(text));
+    if (!status)
+        showError(status, QStringLiteral("Client Report"));
+}
+
+void frmViewReport::printReport()
+{
+    setButtonsEnabled(false);
+    MouseWait();
+    const Status status = PrintReport(m_state, m_printer);
+    MouseDefault();
+    setButtonsEnabled(true);
+    if (!status)
+        showError(status, QStringLiteral("Print Report"));
+}
+
+void frmViewReport::savePdf()
+{
+    const QString path = m_choosePdf ? m_choosePdf(this) : QString();
+    if (path.isEmpty())
+        return;
+    setButtonsEnabled(false);
+    MouseWait();
+    QString text;
+    Status status = ReadReportFile(m_state, &text);
+    if (status)
+        status = WriteReportPdf(path, {text});
+    MouseDefault();
+    setButtonsEnabled(true);
+    if (!status)
+        showError(status, QStringLiteral("Save as PDF"));
+}
+
+void frmViewReport::setButtonsEnabled(bool enabled)
+{
+    cmdPrintReport->setEnabled(enabled);
+    cmdSavePdf->setEnabled(enabled);
+    cmdCancel->setEnabled(enabled);
+}
+
+void frmViewReport::showError(const Status& status, const QString& title)
+{
+    m_state.services.prompter->ask(status.message(), title, Prompter::Buttons::Ok,
+                                   Prompter::Icon::Exclamation);
+}
+
+void frmViewReport::done(int result)
+{
+    // The report on screen was for this client only: it must not be printed
+    // later as if it were current.
+    for (const QString& name : {ReportFiles::Report, ReportFiles::Scratch}) {
+        const QString path = m_state.programFile(name);
+        if (QFile::exists(path))
+            QFile::remove(path);
+    }
+    QDialog::done(result);
+}

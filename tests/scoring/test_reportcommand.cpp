@@ -1,0 +1,293 @@
+#include "ReportFixture.h"
+#include "scoring/ReportOutput.h"
+
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+const QString kPretestId = QStringLiteral("300-00-0001");
+
+struct Outcome
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// A program folder holding a copy of the command, the shipped texts, a
+// client database with one pretest row, and three folders: "pre" (two
+// pretests), "post" (one posttest linked to that row) and "blank" (no TID).
+struct CommandFixture
+{
+    CommandFixture()
+    {
+        ReportFixture::CopyTexts(folder.path());
+        command = folder.file(QStringLiteral("corvane-report"));
+        QFile::copy(QStringLiteral(CORVANE_REPORT_COMMAND), command);
+        QFile::setPermissions(command, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner);
+        QFile::copy(folder.file(QStringLiteral("OrgCVNClnt.mdb")), database());
+        pretest = SampleClient(QStringLiteral("LINKED PRE"), kPretestId, QStringLiteral("1"), 7);
+        ClientDatabase db;
+        db.open(database());
+        db.insert(SampleClient(QStringLiteral("OTHER PRE"), QStringLiteral("300-00-0009"),
+                               QStringLiteral("1"), 9));
+        db.insert(pretest);
+        db.close();
+        folder.makeDisk(QStringLiteral("pre"), "pretest",
+                        {SampleClient(QStringLiteral("PRE ONE"), QStringLiteral("100-00-0001"),
+                                      QStringLiteral("1"), 1),
+                         SampleClient(QStringLiteral("PRE TWO"), QStringLiteral("100-00-0002"),
+                                      QStringLiteral("1"), 2)});
+        folder.makeDisk(
+            QStringLiteral("post"), "posttest",
+            {SampleClient(QStringLiteral("LINKED POST"), kPretestId, QStringLiteral("2"), 8)});
+        QDir().mkpath(folder.file(QStringLiteral("blank")));
+    }
+
+    QString database() const { return folder.file(QStringLiteral("CVNClnt.mdb")); }
+
+    Outcome run(const QStringList& arguments) const
+    {
+        QProcess process;
+        process.setWorkingDirectory(folder.path());
+        process.start(command, arguments);
+        Outcome outcome;
+        if (!process.waitForFinished(30000))
+            return outcome;
+        outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        outcome.out = process.readAllStandardOutput();
+        outcome.err = process.readAllStandardError();
+        return outcome;
+    }
+
+    // What the program writes to REPORT.PRN for these clients of a disk,
+    // one options value running through them as in a batch.
+    QStringList programReports(const QString& disk, const QVector<int>& clients,
+                               ReportOptions options, bool linkPretest = false) const
+    {
+        ScriptedPrompter prompter;
+        Clock clock;
+        RunState state(folder.path(), Services{&prompter, &clock});
+        LoadCodeTables(state);
+        state.SectionBounds = {0, 79, 105, 134, 148};
+        state.SectionOptions = {0, 5, 5, 4, 4};
+        bool valid = false;
+        ValidateDataDisk(state, folder.file(disk), &valid);
+        if (linkPretest) {
+            ClientDatabase db;
+            QVector<ClientRecord> rows;
+            db.open(database());
+            db.readAll(&rows);
+            state.PretestClients = {ClientRecord(), rows.value(1)};
+        }
+        QStringList reports;
+        for (int client : clients) {
+            state.CurrentClient = client;
+            QByteArray text;
+            const Status status = WriteClientReport(state, options, &text);
+            if (!status)
+                qWarning("%s", qPrintable(status.message()));
+            reports << QString::fromUtf8(text);
+        }
+        return reports;
+    }
+
+    TestFolder folder;
+    QString command;
+    ClientRecord pretest;
+};
+
+} // namespace
+
+class TestReportCommand : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void badInputWritesNothing_data();
+    void badInputWritesNothing();
+    void writesWhatTheProgramWrites();
+    void everyClientStartsOnANewPage();
+    void comparisonWithTheLinkedPretest();
+    void runsWithoutClientDatabaseUnlessComparing();
+    void help();
+};
+
+void TestReportCommand::badInputWritesNothing_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    const QString none;
+    QTest::newRow("no disk") << none << QStringList{"--client", "1"} << "--disk FOLDER is missing";
+    QTest::newRow("no client") << none << QStringList{"--disk", "pre"}
+                               << "--client N|all is missing";
+    QTest::newRow("unknown option")
+        << none << QStringList{"--disk", "pre", "--client", "1", "--colour"} << "colour";
+    QTest::newRow("stray argument")
+        << none << QStringList{"--disk", "pre", "--client", "1", "extra"} << "\"extra\"";
+    QTest::newRow("no such disk") << none << QStringList{"--disk", "gone", "--client", "1"}
+                                  << "no data disk at gone";
+    QTest::newRow("folder without TID")
+        << none << QStringList{"--disk", "blank", "--client", "1"} << "has no TID file";
+    QTest::newRow("client 0") << none << QStringList{"--disk", "pre", "--client", "0"}
+                              << "client 0 is out of range: the disk holds clients 1 to 2";
+    QTest::newRow("client past the last")
+        << none << QStringList{"--disk", "pre", "--client", "3"} << "client 3 is out of range";
+    QTest::newRow("client not a number")
+        << none << QStringList{"--disk", "pre", "--client", "two"} << "not \"two\"";
+    QTest::newRow("both outputs") << none << QStringList{"--disk", "pre",   "--client",
+                                                         "1",      "--pdf", "out.pdf"}
+                                  << "--output and --pdf cannot be given together";
+    QTest::newRow("comparison without pretest ID")
+        << none << QStringList{"--disk", "post", "--client", "1", "--comparison"}
+        << "--comparison needs --pretest-id";
+    QTest::newRow("pretest ID without comparison")
+        << none << QStringList{"--disk", "post", "--client", "1", "--pretest-id", "1"}
+        << "--pretest-id is used only with --comparison";
+    QTest::newRow("comparison on a pretest disk")
+        << none
+        << QStringList{"--disk", "pre", "--client", "1", "--comparison", "--pretest-id", "1"}
+        << "need a posttest disk";
+    QTest::newRow("posttest disk, no report chosen")
+        << none << QStringList{"--disk", "post", "--client", "1"} << "at least one of";
+    QTest::newRow("no pretest with that ID")
+        << none
+        << QStringList{"--disk", "post", "--client", "1", "--comparison", "--pretest-id", "999"}
+        << "no pretest with ID number \"999\"";
+    QTest::newRow("broken scoring tables")
+        << "cut CVNB.TXT" << QStringList{"--disk", "pre", "--client", "1"}
+        << "the scoring tables cannot be read: error";
+    QTest::newRow("missing explanation file")
+        << "remove CVNVA.TXT" << QStringList{"--disk", "pre", "--client", "all"}
+        << "the report of client 1 cannot be written";
+    QTest::newRow("database held by a running program")
+        << "hold database" << QStringList{"--disk", "pre", "--client", "1"}
+        << "held by a running Corvane";
+    QTest::newRow("comparison without a client database")
+        << "remove database" << QStringList{"--disk",       "post",         "--client", "1",
+                                            "--comparison", "--pretest-id", kPretestId}
+        << "no client database at";
+}
+
+void TestReportCommand::badInputWritesNothing()
+{
+    QFETCH(QString, setup);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+
+    CommandFixture f;
+    ClientDatabase held;
+    if (setup == QLatin1String("cut CVNB.TXT"))
+        TestFolder::writeFile(
+            f.folder.file(QStringLiteral("CVNB.TXT")),
+            TestFolder::readFile(f.folder.file(QStringLiteral("CVNB.TXT"))).left(400));
+    else if (setup == QLatin1String("remove CVNVA.TXT"))
+        QFile::remove(f.folder.file(QStringLiteral("CVNVA.TXT")));
+    else if (setup == QLatin1String("hold database"))
+        QVERIFY(held.open(f.database()).ok());
+    else if (setup == QLatin1String("remove database"))
+        QFile::remove(f.database());
+
+    const QByteArray posttestBefore =
+        TestFolder::readFile(f.folder.file(QStringLiteral("post/CVNPOST.DAT")));
+    const Outcome outcome = f.run(arguments + QStringList{"--output", "out.txt"});
+
+    QVERIFY(outcome.exitCode > 0);
+    QCOMPARE(outcome.out, QByteArray());
+    const QString err = QString::fromLocal8Bit(outcome.err);
+    QVERIFY2(err.startsWith(QLatin1String("corvane-report: ")) &&
+                 err.count(QLatin1Char('\n')) == 1 && err.endsWith(QLatin1Char('\n')),
+             qPrintable(err));
+    QVERIFY2(err.contains(message), qPrintable(err));
+    QVERIFY(!QFile::exists(f.folder.file(QStringLiteral("out.txt"))));
+    QVERIFY(!QFile::exists(f.folder.file(QStringLiteral("out.pdf"))));
+    QVERIFY(!QFile::exists(f.folder.file(QStringLiteral("REPORT.PRN"))));
+    QCOMPARE(TestFolder::readFile(f.folder.file(QStringLiteral("post/CVNPOST.DAT"))),
+             posttestBefore);
+}
+
+void TestReportCommand::writesWhatTheProgramWrites()
+{
+    CommandFixture f;
+    const Outcome toFile = f.run({"--disk", "pre", "--client", "2", "--output", "out.txt"});
+    QCOMPARE(toFile.exitCode, 0);
+    QCOMPARE(toFile.err, QByteArray());
+    const Outcome toStdout =
+        f.run({"--disk", f.folder.file(QStringLiteral("pre")), "--client", " 2 ", "--one-page"});
+    QCOMPARE(toStdout.exitCode, 0);
+
+    const QByteArray written = TestFolder::readFile(f.folder.file(QStringLiteral("out.txt")));
+    QCOMPARE(QString::fromUtf8(written), f.programReports(QStringLiteral("pre"), {2}, {}).value(0));
+    QVERIFY(written.contains("NAME: PRE TWO"));
+    ReportOptions onePage;
+    onePage.chkSumPage = true;
+    QCOMPARE(QString::fromUtf8(toStdout.out),
+             f.programReports(QStringLiteral("pre"), {2}, onePage).value(0));
+    // The one-page report follows the full one, with a report header of its own.
+    QCOMPARE(toStdout.out.count("CONFIDENTIAL  REPORT"), 2);
+    // The program's own report file is not touched.
+    QVERIFY(!QFile::exists(f.folder.file(QStringLiteral("REPORT.PRN"))));
+}
+
+void TestReportCommand::everyClientStartsOnANewPage()
+{
+    CommandFixture f;
+    const Outcome text = f.run({"--disk", "pre", "--client", "all"});
+    QCOMPARE(text.exitCode, 0);
+    const QStringList reports = f.programReports(QStringLiteral("pre"), {1, 2}, {});
+    QCOMPARE(QString::fromUtf8(text.out), reports[0] + QStringLiteral("\f\r\n") + reports[1]);
+
+    const Outcome pdf = f.run({"--disk", "pre", "--client", "all", "--pdf", "all.pdf"});
+    QCOMPARE(pdf.exitCode, 0);
+    QCOMPARE(pdf.err, QByteArray());
+    const int pages = int(ReportPages(reports[0]).size() + ReportPages(reports[1]).size());
+    QVERIFY(pages >= 4);
+    QCOMPARE(PdfPageCount(f.folder.file(QStringLiteral("all.pdf"))), pages);
+}
+
+void TestReportCommand::comparisonWithTheLinkedPretest()
+{
+    CommandFixture f;
+    // Blanks around the ID number do not matter.
+    const Outcome outcome =
+        f.run({"--disk", "post", "--client", "1", "--posttest-report", "--comparison",
+               "--pretest-id", QStringLiteral("  ") + kPretestId + QStringLiteral(" "),
+               "--explanation", "--output", "out.txt"});
+    QCOMPARE(outcome.exitCode, 0);
+    const QString written =
+        QString::fromUtf8(TestFolder::readFile(f.folder.file(QStringLiteral("out.txt"))));
+    QVERIFY(written.contains(QStringLiteral("POSTTEST REPORT")));
+    QVERIFY(written.contains(QStringLiteral("COMPARISON REPORT")));
+    QVERIFY(written.contains(QStringLiteral("COMPARISON EXPLANATION")));
+
+    ReportOptions options;
+    options.chkPostReport = options.chkComparison = options.chkCompPage = true;
+    QCOMPARE(written, f.programReports(QStringLiteral("post"), {1}, options, true).value(0));
+}
+
+void TestReportCommand::runsWithoutClientDatabaseUnlessComparing()
+{
+    CommandFixture f;
+    QFile::remove(f.database());
+    const Outcome outcome = f.run({"--disk", "pre", "--client", "1"});
+    QCOMPARE(outcome.exitCode, 0);
+    QVERIFY(outcome.out.contains("NAME: PRE ONE"));
+    QVERIFY(!QFile::exists(f.database()));
+}
+
+void TestReportCommand::help()
+{
+    CommandFixture f;
+    const Outcome outcome = f.run({"--help"});
+    QCOMPARE(outcome.exitCode, 0);
+    for (const char* option : {"--disk", "--client", "--posttest-report", "--comparison",
+                               "--pretest-id", "--explanation", "--one-page", "--output", "--pdf"})
+        QVERIFY2(outcome.out.contains(option), option);
+}
+
+QTEST_GUILESS_MAIN(TestReportCommand)
+#include "test_reportcommand.moc"

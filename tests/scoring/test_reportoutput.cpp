@@ -1,0 +1,274 @@
+#include "ReportFixture.h"
+#include "scoring/Printing.h"
+#include "scoring/ReportOutput.h"
+#include "scoring/ReportPrinter.h"
+
+#include <QtTest>
+
+namespace {
+
+// Keeps what it is given to print.
+class RecordingPrinter : public ReportPrinter
+{
+public:
+    Status PrintReports(const QStringList& reports) override
+    {
+        jobs += reports;
+        ++calls;
+        return Status::success();
+    }
+    QStringList jobs;
+    int calls = 0;
+};
+
+QList<ClientRecord> pretests(int count)
+{
+    QList<ClientRecord> records;
+    for (int i = 1; i <= count; ++i)
+        records << SampleClient(QStringLiteral("CLIENT %1").arg(i),
+                                QStringLiteral("100-00-%1").arg(i, 4, 10, QLatin1Char('0')),
+                                QStringLiteral("1"), unsigned(i));
+    return records;
+}
+
+QString readText(const QString& path)
+{
+    return QString::fromUtf8(TestFolder::readFile(path));
+}
+
+} // namespace
+
+class TestReportOutput : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void scoreAndReportWritesTheReportFile();
+    void failedReportLeavesNoReportFile_data();
+    void failedReportLeavesNoReportFile();
+    void reportPages_data();
+    void reportPages();
+    void printedPdfHasASheetForEachPage();
+    void batchWritesEveryReportBeforePrintingAny();
+    void batchStopsAtTheFirstFailedReport();
+    void batchCarriesTheComparisonWithTheFirstReportOnly();
+};
+
+void TestReportOutput::scoreAndReportWritesTheReportFile()
+{
+    ReportFixture f("pretest", pretests(2));
+    QVERIFY(f.loaded);
+    TestFolder::writeFile(f.file(QStringLiteral("REPORT.PRN")), "an older report\r\n");
+
+    f.state->CurrentClient = 2;
+    ReportOptions options;
+    const Status status = ScoreAndReport(*f.state, options);
+    QVERIFY2(status.ok(), qPrintable(status.message()));
+
+    const QByteArray written = TestFolder::readFile(f.file(QStringLiteral("REPORT.PRN")));
+    QVERIFY(written.contains("NAME: CLIENT 2"));
+    QVERIFY(written.contains("PRETEST REPORT"));
+    QVERIFY(!written.contains("older"));
+
+    // The same text as the report writer gives, and as ReadReportFile reads it.
+    QByteArray direct;
+    QVERIFY(WriteClientReport(*f.state, options, &direct).ok());
+    QCOMPARE(written, direct);
+    QString read;
+    QVERIFY(ReadReportFile(*f.state, &read).ok());
+    QCOMPARE(read, QString::fromUtf8(written));
+    VERIFY_PROMPTS(f.prompter);
+}
+
+void TestReportOutput::failedReportLeavesNoReportFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content"); // empty: the file is removed
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("scoring tables missing") << "CVNB.TXT" << QByteArray() << "CVNB.TXT";
+    QTest::newRow("scoring tables cut short")
+        << "CVNB.TXT" << QByteArray("\"ALCOHOL\"\r\n") << "CVNB.TXT";
+    QTest::newRow("report texts missing") << "CVNRPT.TXT" << QByteArray() << "CVNRPT.TXT";
+    QTest::newRow("explanation file missing") << "CVNVA.TXT" << QByteArray() << "CVNVA.TXT";
+    QTest::newRow("explanation label missing")
+        << "CVNVA.TXT" << QByteArray("NO SUCH RANGE\r\nEND\r\n") << "CVNVA.TXT";
+}
+
+void TestReportOutput::failedReportLeavesNoReportFile()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, named);
+
+    ReportFixture f("pretest", pretests(1));
+    QVERIFY(f.loaded);
+    QFile::remove(f.file(file));
+    if (!content.isEmpty())
+        TestFolder::writeFile(f.file(file), content);
+    const QString report = f.file(QStringLiteral("REPORT.PRN"));
+    TestFolder::writeFile(report, "the previous client's report\r\n");
+
+    f.state->CurrentClient = 1;
+    ReportOptions options;
+    options.chkCompPage = true;
+    options.chkSumPage = true;
+    const Status status = ScoreAndReport(*f.state, options);
+
+    QVERIFY(!status.ok());
+    QVERIFY2(status.message().contains(named), qPrintable(status.message()));
+    // Neither half a report nor an older one can be viewed or printed in its place.
+    QVERIFY(!QFile::exists(report));
+    // The choices were not used up by the report that was not written.
+    QVERIFY(options.chkCompPage);
+    QVERIFY(options.chkSumPage);
+}
+
+void TestReportOutput::reportPages_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<QStringList>>("pages");
+
+    QTest::newRow("one page") << "\r\nA\r\n  B\r\n" << QList<QStringList>{{"", "A", "  B"}};
+    // The line that held the form feed starts its page empty.
+    QTest::newRow("three pages") << "A\r\n\f\r\nB\r\nC\r\n\f\r\nD\r\n"
+                                 << QList<QStringList>{{"A"}, {"", "B", "C"}, {"", "D"}};
+    QTest::newRow("blank lines at a page's end are not fed")
+        << "A\r\n\r\n   \r\n\f\r\nB" << QList<QStringList>{{"A"}, {"", "B"}};
+    QTest::newRow("a report that opens with a form feed feeds no blank sheet")
+        << "\f\r\nA\r\n"
+        << QList<QStringList>{{"", "A"}};
+    QTest::newRow("a page of blanks only is left out") << "A\r\n\f\r\n  \r\n\f\r\nB\r\n"
+                                                       << QList<QStringList>{{"A"}, {"", "B"}};
+    QTest::newRow("form feed inside a line") << "A\fB" << QList<QStringList>{{"A"}, {"B"}};
+    QTest::newRow("nothing") << "" << QList<QStringList>{};
+}
+
+void TestReportOutput::reportPages()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<QStringList>, pages);
+    QCOMPARE(QList<QStringList>(ReportPages(text)), pages);
+}
+
+void TestReportOutput::printedPdfHasASheetForEachPage()
+{
+    TestFolder folder;
+    auto page = [](const QString& title, int lines) {
+        QString text = QStringLiteral("\f\r\n       ") + title + QStringLiteral("\r\n");
+        for (int i = 2; i < lines; ++i)
+            text += QStringLiteral("       line %1\r\n").arg(i);
+        return text;
+    };
+    // Three full report pages of 60 lines each, two form feeds between them.
+    const QString threePages = (page(QStringLiteral("ONE"), 60) + page(QStringLiteral("TWO"), 60) +
+                                page(QStringLiteral("THREE"), 60))
+                                   .mid(1);
+    const QString pdf = folder.file(QStringLiteral("three.pdf"));
+    int sheets = 0;
+    QVERIFY(WriteReportPdf(pdf, {threePages}, &sheets).ok());
+    QCOMPARE(sheets, 3);
+    QCOMPARE(PdfPageCount(pdf), 3);
+
+    // A page longer than a sheet goes on on the next; each report of a
+    // batch starts a sheet of its own.
+    const QString longPage = page(QStringLiteral("LONG"), 200).mid(1);
+    PdfReportPrinter printer(folder.file(QStringLiteral("batch.pdf")));
+    QVERIFY(printer.PrintReports({threePages, longPage}).ok());
+    QVERIFY(printer.sheets() >= 3 + 4);
+    QCOMPARE(PdfPageCount(folder.file(QStringLiteral("batch.pdf"))), printer.sheets());
+
+    // A folder that does not exist gets no file and says so.
+    const Status missing =
+        WriteReportPdf(folder.file(QStringLiteral("no/such/folder/x.pdf")), {threePages});
+    QCOMPARE(missing.number, ErrorNumber::PathNotFound);
+}
+
+void TestReportOutput::batchWritesEveryReportBeforePrintingAny()
+{
+    ReportFixture f("pretest", pretests(3));
+    QVERIFY(f.loaded);
+    ReportOptions options;
+    QStringList copies;
+    int failed = -1;
+    QVERIFY(WriteReportBatch(*f.state, options, {3, 1}, &copies, &failed).ok());
+    QCOMPARE(failed, 0);
+    QCOMPARE(copies,
+             QStringList({f.file(QStringLiteral("temp1")), f.file(QStringLiteral("temp2"))}));
+    QVERIFY(readText(copies[0]).contains(QStringLiteral("NAME: CLIENT 3")));
+    QVERIFY(readText(copies[1]).contains(QStringLiteral("NAME: CLIENT 1")));
+    QCOMPARE(f.state->CurrentClient, 1);
+
+    RecordingPrinter printer;
+    QVERIFY(PrintReportBatch(*f.state, copies, printer).ok());
+    QCOMPARE(printer.jobs, QStringList({readText(copies[0]), readText(copies[1])}));
+    // Each copy went back through REPORT.PRN; the copies stay.
+    QCOMPARE(readText(f.file(QStringLiteral("REPORT.PRN"))), readText(copies[1]));
+    QVERIFY(QFile::exists(copies[0]));
+
+    // A batch with nothing chosen prints nothing.
+    RecordingPrinter idle;
+    QVERIFY(WriteReportBatch(*f.state, options, {}, &copies).ok());
+    QVERIFY(PrintReportBatch(*f.state, copies, idle).ok());
+    QCOMPARE(idle.calls, 0);
+    VERIFY_PROMPTS(f.prompter);
+}
+
+void TestReportOutput::batchStopsAtTheFirstFailedReport()
+{
+    QList<ClientRecord> records = pretests(3);
+    records[1].TAdmin = "7";
+    ReportFixture f("pretest", records);
+    QVERIFY(f.loaded);
+    ReportOptions options;
+    QStringList copies;
+    int failed = 0;
+    const Status status = WriteReportBatch(*f.state, options, {1, 2, 3}, &copies, &failed);
+    QVERIFY(!status.ok());
+    QCOMPARE(failed, 2);
+    QCOMPARE(copies, QStringList{f.file(QStringLiteral("temp1"))});
+    QVERIFY(!QFile::exists(f.file(QStringLiteral("temp2"))));
+    QVERIFY(!QFile::exists(f.file(QStringLiteral("REPORT.PRN"))));
+}
+
+void TestReportOutput::batchCarriesTheComparisonWithTheFirstReportOnly()
+{
+    const ClientRecord pretest = SampleClient(
+        QStringLiteral("FIRST POST"), QStringLiteral("200-00-0001"), QStringLiteral("1"), 41);
+    ReportFixture f("posttest",
+                    {SampleClient(QStringLiteral("FIRST POST"), QStringLiteral("200-00-0001"),
+                                  QStringLiteral("2"), 42),
+                     SampleClient(QStringLiteral("SECOND POST"), QStringLiteral("200-00-0002"),
+                                  QStringLiteral("2"), 43)});
+    QVERIFY(f.loaded);
+    f.state->PretestClients = {ClientRecord(), pretest};
+
+    ReportOptions options;
+    options.chkPostReport = true;
+    options.chkComparison = true;
+    options.chkCompPage = true;
+    QStringList copies;
+    QVERIFY(WriteReportBatch(*f.state, options, {1, 2}, &copies).ok());
+    RecordingPrinter printer;
+    QVERIFY(PrintReportBatch(*f.state, copies, printer).ok());
+
+    QCOMPARE(printer.jobs.size(), 2);
+    const QString& first = printer.jobs[0];
+    const QString& second = printer.jobs[1];
+    QVERIFY(first.contains(QStringLiteral("NAME: FIRST POST")));
+    QVERIFY(second.contains(QStringLiteral("NAME: SECOND POST")));
+    for (const QString& title :
+         {QStringLiteral("POSTTEST REPORT"), QStringLiteral("COMPARISON REPORT"),
+          QStringLiteral("COMPARISON EXPLANATION")})
+        QVERIFY2(first.contains(title), qPrintable(title));
+    QVERIFY(second.contains(QStringLiteral("POSTTEST REPORT")));
+    QVERIFY(!second.contains(QStringLiteral("COMPARISON REPORT")));
+    QVERIFY(!second.contains(QStringLiteral("COMPARISON EXPLANATION")));
+    QVERIFY(!options.chkComparison);
+    QVERIFY(!options.chkCompPage);
+    QVERIFY(options.chkPostReport);
+    VERIFY_PROMPTS(f.prompter);
+}
+
+QTEST_MAIN(TestReportOutput)
+#include "test_reportoutput.moc"

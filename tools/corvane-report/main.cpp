@@ -1,0 +1,398 @@
+// corvane-report: writes the reports of a data disk's clients without the
+// program's screens, for sites that print in batches and for automation.
+// It works on the program folder it stands in: its scoring and report
+// texts, its settings file and its client database.
+
+#include "app/Clock.h"
+#include "app/DataLocation.h"
+#include "app/DriveSelect.h"
+#include "app/Prompter.h"
+#include "app/RunState.h"
+#include "clients/ClientFiles.h"
+#include "clients/ClientStore.h"
+#include "scoring/Printing.h"
+#include "scoring/ReportOutput.h"
+#include "scoring/ScoringTables.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kRunError = 1;
+
+const char* const kDescription =
+    "Writes the reports of clients on a Corvane data disk: the same text the\n"
+    "program writes to REPORT.PRN, to FILE, to standard output, or printed\n"
+    "into a PDF file. The options are the report choices of the supervisor's\n"
+    "Reports tab. --client all writes every client's reports one after\n"
+    "another, each client's starting on a new page; as in the program's\n"
+    "batches, the comparison and its explanation page go with the first\n"
+    "report only.\n"
+    "\n"
+    "The scoring and report texts, cvntest.ini and the client database\n"
+    "(CVNClnt.mdb, in the folder that NetPath names) are those of the\n"
+    "program folder this command stands in. It cannot run while the program\n"
+    "holds the client database.\n"
+    "\n"
+    "Bad input gives a one-line message and exit code 1 (2 for a wrong\n"
+    "command line), and nothing is written.";
+
+// Nothing here may stop to ask; a question would mean a state the command
+// does not expect, so it is kept as the reason for failing.
+class CommandPrompter : public Prompter
+{
+public:
+    using Prompter::ask;
+    Answer ask(const Message& message) override
+    {
+        if (m_first.isEmpty())
+            m_first = message.text;
+        return message.buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+    }
+    void beep() override {}
+    const QString& first() const { return m_first; }
+
+private:
+    QString m_first;
+};
+
+QString oneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.simplified();
+}
+
+QString describe(const Status& status)
+{
+    QString text = QStringLiteral("error %1 (%2)").arg(status.number).arg(status.description);
+    if (!status.detail.isEmpty())
+        text += QStringLiteral(": ") + status.detail;
+    return oneLine(text);
+}
+
+int fail(const QString& message, int code = kRunError)
+{
+    const QByteArray line = (QStringLiteral("corvane-report: ") + oneLine(message)).toLocal8Bit();
+    std::fprintf(stderr, "%s\n", line.constData());
+    return code;
+}
+
+void warn(const QString& message)
+{
+    const QByteArray line =
+        (QStringLiteral("corvane-report: warning: ") + oneLine(message)).toLocal8Bit();
+    std::fprintf(stderr, "%s\n", line.constData());
+}
+
+struct Request
+{
+    QString disk;
+    QString client; // a number or "all"
+    ReportOptions options;
+    QString pretestId;
+    QString output;
+    QString pdf;
+};
+
+// Reads the command line into *request; returns -1 to go on, or the exit code.
+int parseCommandLine(const QStringList& arguments, Request* request)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromLatin1(kDescription));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Shows this help."));
+    const QCommandLineOption disk(QStringLiteral("disk"),
+                                  QStringLiteral("The data disk: a folder holding TID and the "
+                                                 "client file."),
+                                  QStringLiteral("FOLDER"));
+    const QCommandLineOption client(QStringLiteral("client"),
+                                    QStringLiteral("The client's number on the disk (as the "
+                                                   "program's client list shows it), or all."),
+                                    QStringLiteral("N|all"));
+    const QCommandLineOption posttest(QStringLiteral("posttest-report"),
+                                      QStringLiteral("Print Posttest Report (posttest disks)."));
+    const QCommandLineOption comparison(
+        QStringLiteral("comparison"),
+        QStringLiteral("Print Comparison Report (posttest disks); needs --pretest-id."));
+    const QCommandLineOption pretestId(
+        QStringLiteral("pretest-id"),
+        QStringLiteral("The linked pretest: the first row of the client database with this ID "
+                       "number."),
+        QStringLiteral("ID"));
+    const QCommandLineOption explanation(QStringLiteral("explanation"),
+                                         QStringLiteral("Print comparison explanation page."));
+    const QCommandLineOption onePage(QStringLiteral("one-page"),
+                                     QStringLiteral("One-page summary report."));
+    const QCommandLineOption output(QStringLiteral("output"),
+                                    QStringLiteral("Writes the report text to FILE instead of "
+                                                   "standard output."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption pdf(QStringLiteral("pdf"),
+                                 QStringLiteral("Prints the reports into the PDF file FILE."),
+                                 QStringLiteral("FILE"));
+    parser.addOptions(
+        {help, disk, client, posttest, comparison, pretestId, explanation, onePage, output, pdf});
+
+    if (!parser.parse(arguments))
+        return fail(parser.errorText(), kUsageError);
+    if (parser.isSet(help)) {
+        std::fputs(qPrintable(parser.helpText().replace(
+                       QStringLiteral("[options]"),
+                       QStringLiteral("--disk FOLDER --client N|all [--posttest-report] "
+                                      "[--comparison --pretest-id ID] [--explanation] "
+                                      "[--one-page] [--output FILE | --pdf FILE]"))),
+                   stdout);
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return fail(QStringLiteral("unexpected argument \"%1\"; see --help")
+                        .arg(parser.positionalArguments().first()),
+                    kUsageError);
+    for (const QCommandLineOption* single : {&disk, &client, &pretestId, &output, &pdf}) {
+        if (parser.values(*single).size() > 1)
+            return fail(QStringLiteral("--%1 is given more than once").arg(single->names().first()),
+                        kUsageError);
+    }
+    if (!parser.isSet(disk))
+        return fail(QStringLiteral("--disk FOLDER is missing; see --help"), kUsageError);
+    if (!parser.isSet(client))
+        return fail(QStringLiteral("--client N|all is missing; see --help"), kUsageError);
+    if (parser.isSet(output) && parser.isSet(pdf))
+        return fail(QStringLiteral("--output and --pdf cannot be given together"), kUsageError);
+    if (parser.isSet(comparison) != parser.isSet(pretestId))
+        return fail(parser.isSet(comparison)
+                        ? QStringLiteral("--comparison needs --pretest-id ID")
+                        : QStringLiteral("--pretest-id is used only with --comparison"),
+                    kUsageError);
+
+    request->disk = parser.value(disk);
+    request->client = parser.value(client).trimmed();
+    request->pretestId = parser.value(pretestId).trimmed();
+    request->output = parser.value(output);
+    request->pdf = parser.value(pdf);
+    request->options.chkPostReport = parser.isSet(posttest);
+    request->options.chkComparison = parser.isSet(comparison);
+    request->options.chkCompPage = parser.isSet(explanation);
+    request->options.chkSumPage = parser.isSet(onePage);
+    if (request->disk.isEmpty())
+        return fail(QStringLiteral("--disk names no folder"), kUsageError);
+    if (request->output.isEmpty() && parser.isSet(output))
+        return fail(QStringLiteral("--output names no file"), kUsageError);
+    if (request->pdf.isEmpty() && parser.isSet(pdf))
+        return fail(QStringLiteral("--pdf names no file"), kUsageError);
+    return -1;
+}
+
+// Opens the data disk as the program's drive check does, without its write
+// test: a report only reads the disk (but for a posttest's stored
+// Truthfulness score).
+int openDisk(RunState& state, const QString& disk)
+{
+    const QFileInfo info(disk);
+    if (!info.isDir())
+        return fail(QStringLiteral("no data disk at %1: no such folder").arg(disk));
+    state.DataPath = info.absoluteFilePath();
+    state.DataFolder = state.DataPath;
+    state.TypeFile = DataLocation::FilePath(state.DataFolder, DiskFiles::TypeFile);
+    state.PairFile = DataLocation::FilePath(state.DataFolder, DiskFiles::PairFile);
+    if (!QFileInfo::exists(state.TypeFile))
+        return fail(QStringLiteral("%1 is not a Corvane data disk: it has no TID file").arg(disk));
+    if (Status status = ClientFiles::ReadFirstLine(state.TypeFile, &state.DiskType); !status)
+        return fail(QStringLiteral("cannot read the data disk's TID file: ") + describe(status));
+    state.ClientFile = ClientFileFor(state, state.DiskType);
+    if (state.ClientFile.isNull())
+        return fail(QStringLiteral("%1 is not a Corvane data disk: its TID file says \"%2\", "
+                                   "neither pretest nor posttest")
+                        .arg(disk, state.DiskType.trimmed()));
+    QString notice;
+    if (Status status = LoadClients(state, &notice); !status)
+        return fail(QStringLiteral("cannot read the client file: ") + describe(status));
+    if (!notice.isEmpty())
+        warn(notice);
+    return -1;
+}
+
+int checkChoices(const RunState& state, const Request& request, QVector<int>* clients)
+{
+    const bool posttest = state.DiskType.trimmed() == QLatin1String("posttest");
+    const ReportOptions& o = request.options;
+    if (!posttest && (o.chkPostReport || o.chkComparison))
+        return fail(QStringLiteral("--posttest-report and --comparison need a posttest disk; %1 "
+                                   "holds pretests")
+                        .arg(request.disk));
+    if (posttest && !o.chkPostReport && !o.chkComparison && !o.chkCompPage && !o.chkSumPage)
+        return fail(QStringLiteral("a posttest disk needs at least one of --posttest-report, "
+                                   "--comparison, --explanation, --one-page"));
+
+    if (state.ClientCount == 0)
+        return fail(QStringLiteral("the data disk %1 holds no clients").arg(request.disk));
+    if (request.client == QLatin1String("all")) {
+        for (int i = 1; i <= state.ClientCount; ++i)
+            clients->append(i);
+        return -1;
+    }
+    bool number = false;
+    const int n = request.client.toInt(&number);
+    if (!number)
+        return fail(QStringLiteral("--client must be a client number or all, not \"%1\"")
+                        .arg(request.client),
+                    kUsageError);
+    if (n < 1 || n > state.ClientCount)
+        return fail(QStringLiteral("client %1 is out of range: the disk holds clients 1 to %2")
+                        .arg(n)
+                        .arg(state.ClientCount));
+    clients->append(n);
+    return -1;
+}
+
+// The client database, found as start-up finds it; needed for the
+// comparison's pretest, and held so that the program cannot change the
+// disk's clients while their reports are written.
+int openClientDatabase(RunState& state, const Request& request)
+{
+    state.NetPath = state.settings.GetININetPath();
+    state.ClientDBPath =
+        DataLocation::FilePath(DataLocation::ResolveFolder(state.NetPath, state.programFolder),
+                               QStringLiteral("\\CVNClnt.mdb"));
+    const bool exists = !state.ClientDBPath.isNull() && QFileInfo::exists(state.ClientDBPath);
+    if (!exists) {
+        if (request.options.chkComparison)
+            return fail(QStringLiteral("no client database at %1 (NetPath \"%2\"): the "
+                                       "comparison needs its pretest")
+                            .arg(state.ClientDBPath.isNull() ? QStringLiteral("no folder")
+                                                             : state.ClientDBPath,
+                                 state.NetPath));
+        return -1;
+    }
+    if (Status status = state.ClientDB.open(state.ClientDBPath); !status)
+        return fail(QStringLiteral("cannot open the client database %1: it is held by a running "
+                                   "Corvane or is not a client database (%2)")
+                        .arg(state.ClientDBPath, status.description));
+    if (!request.options.chkComparison)
+        return -1;
+
+    QVector<ClientRecord> rows;
+    if (Status status = state.ClientDB.readAll(&rows); !status)
+        return fail(QStringLiteral("cannot read the client database: ") + describe(status));
+    for (const ClientRecord& row : rows) {
+        if (row.SSN.trimmed() == request.pretestId) {
+            state.PretestClients = {ClientRecord(), row};
+            state.PretestChosen = true;
+            return -1;
+        }
+    }
+    return fail(QStringLiteral("no pretest with ID number \"%1\" in the client database %2")
+                    .arg(request.pretestId, state.ClientDBPath));
+}
+
+int writeText(const QString& path, const QByteArray& text)
+{
+    if (path.isEmpty()) {
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        std::fflush(stdout);
+        return 0;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    return 0;
+}
+
+int run(const QStringList& arguments)
+{
+    Request request;
+    if (int code = parseCommandLine(arguments, &request); code >= 0)
+        return code;
+
+    CommandPrompter prompter;
+    Clock clock;
+    RunState state(QCoreApplication::applicationDirPath(), Services{&prompter, &clock});
+    if (int code = openDisk(state, request.disk); code >= 0)
+        return code;
+    QVector<int> clients;
+    if (int code = checkChoices(state, request, &clients); code >= 0)
+        return code;
+    if (Status status = LoadScoringTables(state.programFolder, &state.Tables); !status)
+        return fail(QStringLiteral("the scoring tables cannot be read: ") + describe(status));
+    if (!request.pdf.isEmpty() && !QFileInfo(request.pdf).absoluteDir().exists())
+        return fail(QStringLiteral("cannot write %1: no such folder").arg(request.pdf));
+    if (!request.output.isEmpty() && !QFileInfo(request.output).absoluteDir().exists())
+        return fail(QStringLiteral("cannot write %1: no such folder").arg(request.output));
+    if (int code = openClientDatabase(state, request); code >= 0)
+        return code;
+    LoadCodeTables(state);
+    state.SectionBounds = {0, 79, 105, 134, 148};
+    state.SectionOptions = {0, 5, 5, 4, 4};
+
+    // Every report is written before anything goes out, so a failure leaves
+    // no partial output behind.
+    QStringList reports;
+    QByteArray text;
+    for (int client : clients) {
+        state.CurrentClient = client;
+        QByteArray report;
+        if (Status status = WriteClientReport(state, request.options, &report); !status)
+            return fail(QStringLiteral("the report of client %1 cannot be written: ").arg(client) +
+                        describe(status));
+        if (!prompter.first().isEmpty())
+            return fail(prompter.first());
+        if (report.isEmpty())
+            continue;
+        if (!text.isEmpty() && !report.startsWith('\f'))
+            text += "\f\r\n";
+        text += report;
+        reports.append(QString::fromUtf8(report));
+    }
+
+    if (!request.pdf.isEmpty()) {
+        PdfReportPrinter printer(request.pdf);
+        if (Status status = printer.PrintReports(reports); !status)
+            return fail(QStringLiteral("cannot print into %1: ").arg(request.pdf) +
+                        describe(status));
+        return 0;
+    }
+    return writeText(request.output, text);
+}
+
+// The command speaks in one-line messages of its own; Qt's notes about the
+// environment (no runtime folder, no display) are not for its users.
+void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "corvane-report: %s\n", qPrintable(oneLine(message)));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qInstallMessageHandler(quietQtMessages);
+    // Printing into a PDF needs fonts, which need a GUI application; it
+    // never needs a display.
+    bool pdf = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--pdf" || argument.startsWith("--pdf="))
+            pdf = true;
+    }
+    std::unique_ptr<QCoreApplication> app;
+    if (pdf) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("corvane-report"));
+    return run(QCoreApplication::arguments());
+}
