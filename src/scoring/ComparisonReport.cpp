@@ -211,7 +211,14 @@ void LoadLinkedPretest(RunState& state, const ClientRecord& pretest)
 
 Status ScoreBothAdministrations(RunState& state)
 {
-    LoadLinkedPretest(state, LinkedPretest(state));
+    // Without a linked pretest the comparison would set the posttest against
+    // nothing and print it as a result.
+    const ClientRecord pretest = LinkedPretest(state);
+    if (pretest.Answers.trimmed().isEmpty())
+        return Status::error(ErrorNumber::SubscriptOutOfRange,
+                             QStringLiteral("No pretest is linked to this client for the "
+                                            "comparison report."));
+    LoadLinkedPretest(state, pretest);
     ScoreScales(state, 1);
     ComputePercentiles(state, 1);
     ComputeRecencyPoints(state, 1);

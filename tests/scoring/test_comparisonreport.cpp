@@ -154,6 +154,7 @@ private slots:
     void posttestWithExplanation();
     void pretestScoredOnItsOwn();
     void failedSaveKeepsLinkedPretest();
+    void noLinkedPretestWritesNothing();
     void reportLines_data();
     void reportLines();
 
@@ -258,6 +259,20 @@ void TestComparisonReport::failedSaveKeepsLinkedPretest()
     const Status status = WriteComparisonReport(state, out);
     QCOMPARE(status.number, ErrorNumber::PathNotFound);
     QCOMPARE(state.PretestClients[1], fixture.pretest);
+}
+
+void TestComparisonReport::noLinkedPretestWritesNothing()
+{
+    ComparisonFixture fixture;
+    RunState& state = *fixture.state;
+    state.PretestClients = {ClientRecord(), ClientRecord()};
+
+    ReportChannel out;
+    const Status status = WriteComparisonReport(state, out);
+    QVERIFY(!status);
+    QVERIFY(status.detail.contains(QStringLiteral("No pretest is linked")));
+    QVERIFY(out.bytes().isEmpty());
+    QCOMPARE(fixture.recordOnDisk(), fixture.posttest);
 }
 
 // Single lines of the report for answers changed from the fixture's, found
