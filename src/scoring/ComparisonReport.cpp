@@ -522,28 +522,10 @@ void WriteStructuredInterview(const RunState& state, ReportChannel& out)
 // The lines of COMXPLAN.TXT before its first "END" line.
 Status ReadExplanationLines(const RunState& state, QStringList* lines)
 {
-    static const QString name = QStringLiteral("\\COMXPLAN.TXT");
-    const QString path = DataLocation::FilePath(state.programFolder, name);
-    if (path.isEmpty())
-        return Status::error(ErrorNumber::PathNotFound, name.mid(1));
-    const QFileInfo info(path);
-    if (!info.exists())
-        return Status::fromErrno(ENOENT, path);
-    if (info.isDir())
-        return Status::error(ErrorNumber::PathFileAccess, path);
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
-        return Status::fromErrno(errno ? errno : EACCES, path);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Status::fromErrno(errno ? errno : EIO, path);
-
-    QStringList all = DecodeTextFile(bytes).split(QLatin1Char('\n'));
-    // A final line ending does not start another line.
-    if (!all.isEmpty() && all.last().isEmpty())
-        all.removeLast();
-    lines->clear();
+    QStringList all;
+    if (Status status = ReadTextLines(state.programFolder, QStringLiteral("\\COMXPLAN.TXT"), &all);
+        !status)
+        return status;
     for (QString& line : all) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);

@@ -31,7 +31,8 @@ const char* const kExplanationFiles[] = {"",
                                          "\\CVNSE.TXT",
                                          "\\CVNSC.TXT"};
 
-// Every line of a text file of the program folder, without line ends.
+} // namespace
+
 Status ReadTextLines(const QString& folder, const QString& name, QStringList* lines)
 {
     const QString path = DataLocation::FilePath(folder, name);
@@ -58,6 +59,8 @@ Status ReadTextLines(const QString& folder, const QString& name, QStringList* li
         lines->removeLast();
     return Status::success();
 }
+
+namespace {
 
 // The lines of a block up to its "END", or to the end of the file when the
 // file is cut short.
