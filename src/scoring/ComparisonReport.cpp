@@ -189,24 +189,8 @@ ClientRecord LinkedPretest(const RunState& state)
 // scores it: its answers and its own norm group.
 void LoadLinkedPretest(RunState& state, const ClientRecord& pretest)
 {
-    ReportClientFields& fields = state.ReportFields;
-    fields.Name = pretest.Name.trimmed();
-    fields.SSN = pretest.SSN.trimmed();
-    fields.Age = pretest.Age.trimmed();
-    fields.GENDER = pretest.Gender.trimmed();
-    fields.Race = pretest.Race.trimmed();
-    fields.MaritalStatus = pretest.MaritalStatus.trimmed();
-    fields.Education = pretest.Education.trimmed();
-    fields.TodayDate = pretest.TodayDate.trimmed();
-    fields.TAdmin = pretest.TAdmin.trimmed();
-
-    const QString& answers = pretest.Answers.str();
-    auto& target = state.AdminAnswers[1];
-    target[0] = 0;
-    for (int i = 1; i <= ClientRecord::AnswerCount; ++i) {
-        const char16_t c = answers[i - 1].unicode();
-        target[i] = c >= u'0' && c <= u'5' ? c - u'0' : 0;
-    }
+    state.ReportFields = ReportFieldsOf(pretest);
+    FillAnswers(state.AdminAnswers[1], pretest);
 }
 
 Status ScoreBothAdministrations(RunState& state)

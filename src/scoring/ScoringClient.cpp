@@ -4,7 +4,20 @@
 #include "app/RunState.h"
 #include "clients/ClientStore.h"
 
-namespace {
+ReportClientFields ReportFieldsOf(const ClientRecord& record)
+{
+    ReportClientFields fields;
+    fields.Name = record.Name.trimmed();
+    fields.SSN = record.SSN.trimmed();
+    fields.Age = record.Age.trimmed();
+    fields.GENDER = record.Gender.trimmed();
+    fields.Race = record.Race.trimmed();
+    fields.MaritalStatus = record.MaritalStatus.trimmed();
+    fields.Education = record.Education.trimmed();
+    fields.TodayDate = record.TodayDate.trimmed();
+    fields.TAdmin = record.TAdmin.trimmed();
+    return fields;
+}
 
 void FillAnswers(std::array<int, 149>& answers, const ClientRecord& record)
 {
@@ -16,8 +29,6 @@ void FillAnswers(std::array<int, 149>& answers, const ClientRecord& record)
     }
 }
 
-} // namespace
-
 Status LoadClientForScoring(RunState& state, int t)
 {
     const int index = state.CurrentClient >= 0 && state.CurrentClient <= RunState::MaxClients
@@ -25,16 +36,7 @@ Status LoadClientForScoring(RunState& state, int t)
                           : 0;
     ClientRecord& record = state.Clients[index];
 
-    ReportClientFields& fields = state.ReportFields;
-    fields.Name = record.Name.trimmed();
-    fields.SSN = record.SSN.trimmed();
-    fields.Age = record.Age.trimmed();
-    fields.GENDER = record.Gender.trimmed();
-    fields.Race = record.Race.trimmed();
-    fields.MaritalStatus = record.MaritalStatus.trimmed();
-    fields.Education = record.Education.trimmed();
-    fields.TodayDate = record.TodayDate.trimmed();
-    fields.TAdmin = record.TAdmin.trimmed();
+    state.ReportFields = ReportFieldsOf(record);
     state.TestNumber = index;
 
     if (t != 2) {

@@ -1,8 +1,18 @@
 #pragma once
 
+#include "ReportClientFields.h"
 #include "app/FileErrors.h"
 
+#include <array>
+
+struct ClientRecord;
 struct RunState;
+
+// A record's display fields as the reports print them.
+ReportClientFields ReportFieldsOf(const ClientRecord& record);
+// A record's answers as numbers in answers[1..148]; characters other than
+// "0".."5" read as 0 (not answered).
+void FillAnswers(std::array<int, 149>& answers, const ClientRecord& record);
 
 // Prepares administration t (1 pretest, 2 posttest) of the record at
 // CurrentClient for scoring: ReportFields from its fields, TestNumber = its
