@@ -215,6 +215,20 @@ void MouseDefault()
 
 bool InRange(int value, int low, int high) { return low <= value && value <= high; }
 
+NormalPointer::NormalPointer()
+{
+    while (QApplication::overrideCursor()) {
+        QApplication::restoreOverrideCursor();
+        ++m_waits;
+    }
+}
+
+NormalPointer::~NormalPointer()
+{
+    for (int i = 0; i < m_waits; ++i)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
 void SetHelpText(QWidget* control, const QString& text)
 {
     control->setProperty(kHelpProperty, text);

@@ -34,6 +34,20 @@ void MouseWait();
 void MouseDefault();
 bool InRange(int value, int low, int high);
 
+// The normal pointer for as long as it lives (a dialog opened during a long
+// operation), and the wait pointer back afterwards if it was on.
+class NormalPointer
+{
+public:
+    NormalPointer();
+    ~NormalPointer();
+    NormalPointer(const NormalPointer&) = delete;
+    NormalPointer& operator=(const NormalPointer&) = delete;
+
+private:
+    int m_waits = 0;
+};
+
 // The help text of a control, shown in the help line while it has the focus.
 void SetHelpText(QWidget* control, const QString& text);
 QString HelpText(const QWidget* control);

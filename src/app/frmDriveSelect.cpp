@@ -111,6 +111,7 @@ DialogDriveChooser::DialogDriveChooser(const QString& programFolder, Prompter& p
 
 QString DialogDriveChooser::chooseDrive()
 {
+    const NormalPointer pointer;
     frmDriveSelect dialog(m_programFolder, m_prompter, m_parent);
     CenterForm(&dialog);
     m_runner.run(dialog);

@@ -320,7 +320,6 @@ void frmMainMenu::switchDataDisk()
 {
     const bool toPosttest = cmdMenuChoice[3]->text() == QLatin1String("Switch to Posttest");
     MouseWait();
-    MouseDefault();
     const DiskSwitchOutcome outcome = SwitchDataDisk(m_state, toPosttest, m_chooser);
     MouseDefault();
     if (outcome == DiskSwitchOutcome::EndProgram) {
