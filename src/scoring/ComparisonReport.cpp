@@ -556,12 +556,11 @@ Status WriteComparisonExplanation(RunState& state, ReportChannel& out)
 
     WritePageHeader(state, out, kExplanationType);
     for (const QString& line : lines) {
-        // Checked before each line, so a text that fills its page exactly
-        // leaves no page with a heading alone.
-        if (out.LineCount >= ReportPageLines)
-            WritePageHeader(state, out, kExplanationType);
         out.Spc(7).Text(line).EndLine();
-        out.LineCount += 1;
+        // A full page is followed by a new one at once, as in the individual
+        // report's copied texts, even when no line is left for it.
+        if (++out.LineCount >= ReportPageLines)
+            WritePageHeader(state, out, kExplanationType);
     }
     return Status::success();
 }

@@ -745,7 +745,8 @@ void TestComparisonReport::explanationText()
     QCOMPARE(out.LineCount, 2 + int(printed.size()));
 }
 
-// A page holds 56 lines of text below its heading; the 57th starts a page.
+// A page holds 56 lines of text below its heading; the line that fills it
+// is followed by the next page's heading at once, even when it is the last.
 void TestComparisonReport::explanationPages_data()
 {
     QTest::addColumn<int>("textLines");
@@ -753,9 +754,9 @@ void TestComparisonReport::explanationPages_data()
     QTest::addColumn<int>("lineCount");
 
     QTest::newRow("55 lines") << 55 << 1 << 57;
-    QTest::newRow("56 lines") << 56 << 1 << 58;
+    QTest::newRow("56 lines") << 56 << 2 << 2;
     QTest::newRow("57 lines") << 57 << 2 << 3;
-    QTest::newRow("112 lines") << 112 << 2 << 58;
+    QTest::newRow("112 lines") << 112 << 3 << 2;
     QTest::newRow("113 lines") << 113 << 3 << 3;
 }
 
@@ -783,7 +784,8 @@ void TestComparisonReport::explanationPages()
         QCOMPARE(lines[at], QStringLiteral("\f"));
         // The page mark is the last digit of the page number.
         QCOMPARE(lines[at + 1].mid(40, 3), QStringLiteral("-%1-").arg((10 + page) % 10));
-        QCOMPARE(lines[at + 3], QStringLiteral("       Line %1").arg(56 * page + 1));
+        if (56 * page < textLines)
+            QCOMPARE(lines[at + 3], QStringLiteral("       Line %1").arg(56 * page + 1));
     }
     QCOMPARE(out.PageNumber, 9 + pages);
     QCOMPARE(out.LineCount, lineCount);

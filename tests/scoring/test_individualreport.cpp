@@ -2,6 +2,7 @@
 #include "app/RunState.h"
 #include "clients/ClientStore.h"
 #include "scoring/IndividualReport.h"
+#include "scoring/MakerNotice.h"
 #include "scoring/Norms.h"
 #include "scoring/ReportChannel.h"
 #include "scoring/ScaleScorer.h"
@@ -254,6 +255,10 @@ private slots:
     void profilePercentiles();
     void recencyDescriptions_data();
     void recencyDescriptions();
+    void significantItemSelection_data();
+    void significantItemSelection();
+    void pageFooter_data();
+    void pageFooter();
     void pageBreakInsideSection_data();
     void pageBreakInsideSection();
     void explanationBlocks_data();
@@ -458,6 +463,102 @@ void TestIndividualReport::recencyDescriptions()
     QFETCH(QString, description);
 
     QCOMPARE(RecencyDescription(measure, points, items), description);
+}
+
+void TestIndividualReport::significantItemSelection_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("score");
+    QTest::addColumn<QString>("group"); // empty: not significant
+
+    // Section 1 items need a score above 2, the later sections above 1; the
+    // 27 entries fall into groups of 10, 7, 5 and 5.
+    QTest::newRow("item 79 scored 2") << 1 << 79 << 2 << "";
+    QTest::newRow("item 79 scored 3") << 1 << 79 << 3 << "ALCOHOL";
+    QTest::newRow("item 80 scored 1") << 11 << 80 << 1 << "";
+    QTest::newRow("item 80 scored 2") << 11 << 80 << 2 << "DRUGS";
+    QTest::newRow("last Alcohol entry") << 10 << 1 << 3 << "ALCOHOL";
+    QTest::newRow("last Drugs entry") << 17 << 148 << 2 << "DRUGS";
+    QTest::newRow("first Distress entry") << 18 << 30 << 3 << "DISTRESS";
+    QTest::newRow("last Distress entry") << 22 << 135 << 2 << "DISTRESS";
+    QTest::newRow("first Resistance entry") << 23 << 33 << 3 << "RESISTANCE";
+    QTest::newRow("last Resistance entry") << 27 << 78 << 3 << "RESISTANCE";
+}
+
+void TestIndividualReport::significantItemSelection()
+{
+    QFETCH(int, entry);
+    QFETCH(int, item);
+    QFETCH(int, score);
+    QFETCH(QString, group);
+
+    RunState state{QString()};
+    state.Tables = LabelledTables();
+    for (int k = 1; k <= ScoringTables::SignificantCount; ++k) {
+        state.Tables.SignificantItems[k] = 2; // scored 0 below
+        state.Tables.SignificantTexts[k] = QStringLiteral("text %1").arg(k);
+    }
+    state.Tables.SignificantItems[entry] = item;
+    state.ItemScore[item] = score;
+    ReportChannel out;
+    out.LineCount = 3;
+    WriteSignificantItems(state, out, 1);
+
+    const QStringList lines = LinesOf(out.bytes());
+    const QString text = QStringLiteral("text %1").arg(entry);
+    QString foundIn;
+    QString heading;
+    for (const QString& line : lines) {
+        if (line.contains(QStringLiteral("RESISTANCE")) || line.contains(QStringLiteral("DRUGS")))
+            heading = line;
+        const qsizetype at = line.indexOf(text);
+        if (at >= 0) {
+            QVERIFY2(at == 7 || at == 43, qPrintable(Shown(line)));
+            foundIn = heading.mid(at).section(QLatin1Char(' '), 0, 0);
+        }
+    }
+    QCOMPARE(foundIn, group);
+    QCOMPARE(lines.filter(QStringLiteral("text ")).size(), group.isEmpty() ? 0 : 1);
+}
+
+void TestIndividualReport::pageFooter_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("startLineCount");
+    QTest::addColumn<int>("blankLines");
+    QTest::addColumn<bool>("contact");
+    QTest::addColumn<bool>("notice");
+
+    QTest::newRow("kind 1 on a short page") << 1 << 40 << 17 << false << true;
+    QTest::newRow("kind 1 at 57") << 1 << 57 << 0 << false << true;
+    QTest::newRow("kind 2 on a short page") << 2 << 40 << 16 << true << true;
+    QTest::newRow("kind 2 at 56") << 2 << 56 << 0 << true << true;
+    // The contact line fills the page; the notice has no room left.
+    QTest::newRow("kind 2 at 57") << 2 << 57 << 0 << true << false;
+}
+
+void TestIndividualReport::pageFooter()
+{
+    QFETCH(int, kind);
+    QFETCH(int, startLineCount);
+    QFETCH(int, blankLines);
+    QFETCH(bool, contact);
+    QFETCH(bool, notice);
+
+    ReportChannel out;
+    out.LineCount = startLineCount;
+    WritePageFooter(out, kind);
+
+    QStringList expected;
+    for (int i = 0; i < blankLines; ++i)
+        expected.append(QString());
+    if (contact)
+        expected.append(QString(9, QLatin1Char(' ')) + MakerContactLine());
+    if (notice)
+        expected.append(QString(12, QLatin1Char(' ')) + MakerNoticeLine());
+    QCOMPARE(LinesOf(out.bytes()), expected);
+    QCOMPARE(out.LineCount, 58);
 }
 
 void TestIndividualReport::pageBreakInsideSection_data()
