@@ -724,10 +724,13 @@ Status WriteIndividualReport(RunState& state, ReportOptions& options, ReportChan
         }
     }
 
-    if (options.chkSumPage)
+    const bool onePage = options.chkSumPage;
+    if (onePage)
         WriteOnePageReport(state, out, t);
     if (options.chkComparison) {
-        if (individual && state.DiskType.trimmed() == QLatin1String("posttest"))
+        // The comparison has no page header of its own: after a report of
+        // this client it needs the page break, after the one-page report too.
+        if ((individual && state.DiskType.trimmed() == QLatin1String("posttest")) || onePage)
             out.FormFeedLine();
         if (Status status = WriteComparisonReport(state, out); !status)
             return status;

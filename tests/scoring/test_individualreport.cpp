@@ -251,6 +251,7 @@ private slots:
     void expectedReports_data();
     void expectedReports();
     void invalidProfileKeepsExplanationPage();
+    void comparisonAfterOnePageStartsNewPage();
     void profilePercentiles_data();
     void profilePercentiles();
     void recencyDescriptions_data();
@@ -355,6 +356,25 @@ void TestIndividualReport::invalidProfileKeepsExplanationPage()
     QVERIFY(!options.chkSumPage);
     QVERIFY(!options.chkComparison);
     QVERIFY(!options.chkCompPage);
+}
+
+void TestIndividualReport::comparisonAfterOnePageStartsNewPage()
+{
+    const auto state = ScoredState(kOnePage);
+    ReportOptions options{false, true, false, true};
+    ReportChannel out;
+    const Status status = WriteIndividualReport(*state, options, out);
+    QVERIFY2(status.ok(), qPrintable(status.message()));
+
+    const QByteArray onePage = TestFolder::readFile(kExpectedDir + QStringLiteral("/one-page.PRN"));
+    QVERIFY(!onePage.isEmpty());
+    QVERIFY(out.bytes().startsWith(onePage));
+    const QStringList rest = LinesOf(out.bytes().mid(onePage.size()));
+    QVERIFY(rest.size() > 2);
+    QCOMPARE(rest[0], QStringLiteral("\f"));
+    QVERIFY2(rest.mid(1, 3).join(QLatin1Char('|')).contains(QStringLiteral("CORVANE")),
+             qPrintable(rest.mid(1, 3).join(QLatin1Char('|'))));
+    QVERIFY(!options.chkComparison);
 }
 
 void TestIndividualReport::profilePercentiles_data()
