@@ -14,7 +14,10 @@ namespace {
 
 std::atomic<int> s_connections{0};
 
-QString padded(const QString& ssn) { return FixedText<11>(ssn).str(); }
+QString padded(const QString& ssn)
+{
+    return FixedText<11>(ssn).str();
+}
 
 // The 11-character ID comparison, index-friendly: a row may hold the ID
 // padded to its field width or without the trailing blanks.
@@ -57,12 +60,31 @@ Status CheckDatabaseFile(const QString& path)
     return Status::success();
 }
 
+void CloseSqlConnection(const QString& connection)
+{
+    if (!QSqlDatabase::contains(connection))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connection, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+bool IsSqlConnectionOpen(const QString& connection)
+{
+    return QSqlDatabase::contains(connection) && QSqlDatabase::database(connection, false).isOpen();
+}
+
 ClientDatabase::ClientDatabase()
     : m_connection(QStringLiteral("corvane-clients-%1").arg(s_connections.fetch_add(1)))
 {
 }
 
-ClientDatabase::~ClientDatabase() { close(); }
+ClientDatabase::~ClientDatabase()
+{
+    close();
+}
 
 Status ClientDatabase::CreateEmpty(const QString& path)
 {
@@ -79,8 +101,8 @@ Status ClientDatabase::CreateEmpty(const QString& path)
                 query.exec(QStringLiteral(
                     "CREATE TABLE ClientTable (Name TEXT(25), SSN TEXT(11), Age TEXT(2), "
                     "GENDER TEXT(1), Race TEXT(1), Education TEXT(2), MaritalStatus TEXT(1), "
-                    "TodayDate TEXT(10), TAdmin TEXT(1), Answers TEXT(148))"))
-                && query.exec(QStringLiteral("CREATE INDEX ClientTableSSN ON ClientTable (SSN)"));
+                    "TodayDate TEXT(10), TAdmin TEXT(1), Answers TEXT(148))")) &&
+                query.exec(QStringLiteral("CREATE INDEX ClientTableSSN ON ClientTable (SSN)"));
             if (!made)
                 status = Status::error(ErrorNumber::DbCannotOpen, path);
             db.close();
@@ -107,12 +129,12 @@ Status ClientDatabase::open(const QString& path)
             QSqlQuery query(db);
             // The exclusive lock is taken by the first write transaction and
             // then kept until the connection closes.
-            usable = query.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"))
-                     && query.exec(QStringLiteral("BEGIN EXCLUSIVE"))
-                     && query.exec(QStringLiteral("COMMIT"))
-                     && query.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = "
-                                                  "'table' AND name = 'ClientTable'"))
-                     && query.next();
+            usable = query.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")) &&
+                     query.exec(QStringLiteral("BEGIN EXCLUSIVE")) &&
+                     query.exec(QStringLiteral("COMMIT")) &&
+                     query.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = "
+                                               "'table' AND name = 'ClientTable'")) &&
+                     query.next();
         }
     }
     if (!usable) {
@@ -124,19 +146,12 @@ Status ClientDatabase::open(const QString& path)
 
 void ClientDatabase::close()
 {
-    if (QSqlDatabase::contains(m_connection)) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_connection);
-    }
+    CloseSqlConnection(m_connection);
 }
 
 bool ClientDatabase::isOpen() const
 {
-    return QSqlDatabase::contains(m_connection)
-           && QSqlDatabase::database(m_connection, false).isOpen();
+    return IsSqlConnectionOpen(m_connection);
 }
 
 Status ClientDatabase::sqlError(const QString& what) const

@@ -10,6 +10,11 @@
 // missing, 3024 when the file is, 3051 when the name is not a file.
 Status CheckDatabaseFile(const QString& path);
 
+// Closes and forgets a named Qt Sql connection, if it exists.
+void CloseSqlConnection(const QString& connection);
+// Whether a named Qt Sql connection exists and is open.
+bool IsSqlConnectionOpen(const QString& connection);
+
 // The pretest database: table "ClientTable" of the client database file,
 // a SQLite file opened exclusively for the whole run. Rows are visited in
 // stored (rowid) order; every value goes in as a bound parameter.

@@ -81,19 +81,12 @@ Status ItemBank::open(const QString& path)
 
 void ItemBank::close()
 {
-    if (QSqlDatabase::contains(m_connection)) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_connection);
-    }
+    CloseSqlConnection(m_connection);
 }
 
 bool ItemBank::isOpen() const
 {
-    return QSqlDatabase::contains(m_connection) &&
-           QSqlDatabase::database(m_connection, false).isOpen();
+    return IsSqlConnectionOpen(m_connection);
 }
 
 QStringList ItemBank::languages(Status* error) const
