@@ -84,10 +84,9 @@ struct Fixture
             q.prepare(QStringLiteral("INSERT INTO ClientTable VALUES (?,?,?,?,?,?,?,?,?,?)"));
             for (int n = 1; n <= 100000; ++n) {
                 const ClientRecord r = sample(n);
-                for (const QString& v :
-                     {r.Name.str(), r.SSN.str(), r.Age.str(), r.Gender.str(), r.Race.str(),
-                      r.Education.str(), r.MaritalStatus.str(), r.TodayDate.str(), r.TAdmin.str(),
-                      r.Answers.str()})
+                for (const QString& v : {r.Name.str(), r.SSN.str(), r.Age.str(), r.Gender.str(),
+                                         r.Race.str(), r.Education.str(), r.MaritalStatus.str(),
+                                         r.TodayDate.str(), r.TAdmin.str(), r.Answers.str()})
                     q.addBindValue(v);
                 q.exec();
             }
@@ -146,7 +145,8 @@ void BM_IdUniquenessCheck(benchmark::State& bench)
     int n = 0;
     for (auto _ : bench) {
         // Half present, half absent: an absent ID is the usual case on entry.
-        const QString id = QStringLiteral("%1").arg(n++ % 2 ? 99999 : 123456789, 9, 10, QLatin1Char('0'));
+        const QString id =
+            QStringLiteral("%1").arg(n++ % 2 ? 99999 : 123456789, 9, 10, QLatin1Char('0'));
         benchmark::DoNotOptimize(open.db.containsSsn(id));
     }
 }

@@ -26,8 +26,8 @@ QString FilePath(const QString& folder, const QString& name)
     QString bare = name;
     while (bare.startsWith(QLatin1Char('\\')) || bare.startsWith(QLatin1Char('/')))
         bare.remove(0, 1);
-    const QString exact = folder.endsWith(QLatin1Char('/')) ? folder + bare
-                                                            : folder + QLatin1Char('/') + bare;
+    const QString exact =
+        folder.endsWith(QLatin1Char('/')) ? folder + bare : folder + QLatin1Char('/') + bare;
     if (QFileInfo::exists(exact))
         return exact;
     const QDir dir(folder);

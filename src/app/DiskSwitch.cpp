@@ -20,16 +20,16 @@ Status switchOnce(RunState& state, bool toPosttest, DriveChooser& chooser, bool*
         if (Status status = ClientFiles::ReadFirstLine(state.TypeFile, &state.DiskType); !status)
             return status;
         const QString kind = state.DiskType.trimmed();
-        const bool sameKind = toPosttest ? kind == QLatin1String("pretest")
-                                         : kind == QLatin1String("posttest");
+        const bool sameKind =
+            toPosttest ? kind == QLatin1String("pretest") : kind == QLatin1String("posttest");
         if (!sameKind)
             break;
         const Answer answer = prompter.ask(
-            QStringLiteral("A %1 data disk is in the selected drive.").arg(kind)
-                + QStringLiteral(" Would you like to select a different drive?\r\r"
-                                 "  - Press 'Yes' to select another drive.\r"
-                                 "  - Replace current disk with correct disk and press 'No' to "
-                                 "try again. "),
+            QStringLiteral("A %1 data disk is in the selected drive.").arg(kind) +
+                QStringLiteral(" Would you like to select a different drive?\r\r"
+                               "  - Press 'Yes' to select another drive.\r"
+                               "  - Replace current disk with correct disk and press 'No' to "
+                               "try again. "),
             QStringLiteral("Data Disk"), Prompter::Buttons::YesNoCancel);
         if (answer == Answer::Yes) {
             if (DriveSelect(state, false, chooser) == DriveSelectOutcome::EndProgram) {
@@ -77,9 +77,8 @@ DiskSwitchOutcome SwitchDataDisk(RunState& state, bool toPosttest, DriveChooser&
                    ? DiskSwitchOutcome::EndProgram
                    : DiskSwitchOutcome::Done;
     default:
-        state.services.prompter->ask(QStringLiteral("Unexpected Error:\r%1: %2")
-                                         .arg(status.number)
-                                         .arg(status.description));
+        state.services.prompter->ask(
+            QStringLiteral("Unexpected Error:\r%1: %2").arg(status.number).arg(status.description));
         state.ClientDB.close();
         return DiskSwitchOutcome::EndProgram;
     }

@@ -4,7 +4,7 @@ struct RunState;
 class DriveChooser;
 
 enum class DiskSwitchOutcome {
-    Done, // the clients of the disk now in use are loaded
+    Done,       // the clients of the disk now in use are loaded
     EndProgram, // an unexpected error was shown; the database is closed
 };
 

@@ -24,8 +24,10 @@ bool isNoDiskError(int number)
     case ErrorNumber::PathNotFound:
     case ErrorNumber::DbCouldNotFindFile:
     case ErrorNumber::DbNotAValidPath:
-    case ErrorNumber::DbCannotOpen: return true;
-    default: return false;
+    case ErrorNumber::DbCannotOpen:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -64,8 +66,9 @@ Status ValidateDataDisk(RunState& state, const QString& location, bool* valid)
         return status;
     const QString clientFile = ClientFileFor(state, state.DiskType);
     if (clientFile.isNull()) {
-        state.services.prompter->ask(QStringLiteral("This is not a Corvane data disk. Aborting program."),
-                                     QStringLiteral("Data Disk Error"), Buttons::Ok, Icon::Critical);
+        state.services.prompter->ask(
+            QStringLiteral("This is not a Corvane data disk. Aborting program."),
+            QStringLiteral("Data Disk Error"), Buttons::Ok, Icon::Critical);
         *valid = false;
         return Status::success();
     }
@@ -127,8 +130,8 @@ DriveSelectOutcome DriveSelect(RunState& state, bool startup, DriveChooser& choo
         }
         if (isNoDiskError(status.number)) {
             const Answer other = prompter.ask(
-                QStringLiteral("No test information found on drive ") + location.toUpper()
-                    + QStringLiteral(", would you like to try another drive?"),
+                QStringLiteral("No test information found on drive ") + location.toUpper() +
+                    QStringLiteral(", would you like to try another drive?"),
                 {}, Buttons::YesNo);
             if (other == Answer::Yes)
                 continue;

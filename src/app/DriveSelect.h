@@ -16,11 +16,11 @@ public:
 };
 
 enum class DriveSelectOutcome {
-    Accepted, // a location validated, was saved and its clients loaded
+    Accepted,    // a location validated, was saved and its clients loaded
     KeptUnsaved, // write protection answered Cancel: the new location is current, not saved
-    Reverted, // the user gave up and the previous disk was reloaded
-    Left, // an unexpected error was shown; the state is as the error left it
-    EndProgram, // no data disk can be had: the program must end
+    Reverted,    // the user gave up and the previous disk was reloaded
+    Left,        // an unexpected error was shown; the state is as the error left it
+    EndProgram,  // no data disk can be had: the program must end
 };
 
 // Chooses and checks the data disk: at start-up from the saved location

@@ -8,24 +8,42 @@
 QString ErrorDescription(int number)
 {
     switch (number) {
-    case ErrorNumber::Overflow: return QStringLiteral("Overflow");
-    case ErrorNumber::SubscriptOutOfRange: return QStringLiteral("Subscript out of range");
-    case ErrorNumber::TypeMismatch: return QStringLiteral("Type mismatch");
-    case ErrorNumber::BadFileName: return QStringLiteral("Bad file name or number");
-    case ErrorNumber::FileNotFound: return QStringLiteral("File not found");
-    case ErrorNumber::DeviceIO: return QStringLiteral("Device I/O error");
-    case ErrorNumber::DiskFull: return QStringLiteral("Disk full");
-    case ErrorNumber::InputPastEndOfFile: return QStringLiteral("Input past end of file");
-    case ErrorNumber::DeviceUnavailable: return QStringLiteral("Device unavailable");
-    case ErrorNumber::PermissionDenied: return QStringLiteral("Permission denied");
-    case ErrorNumber::DiskNotReady: return QStringLiteral("Disk not ready");
-    case ErrorNumber::PathFileAccess: return QStringLiteral("Path/File access error");
-    case ErrorNumber::PathNotFound: return QStringLiteral("Path not found");
-    case ErrorNumber::InvalidFileFormat: return QStringLiteral("Invalid file format");
-    case ErrorNumber::DbCouldNotFindFile: return QStringLiteral("Could not find file");
-    case ErrorNumber::DbNotAValidPath: return QStringLiteral("Not a valid path");
-    case ErrorNumber::DbCannotOpen: return QStringLiteral("Cannot open the file");
-    default: return QStringLiteral("Application-defined or object-defined error");
+    case ErrorNumber::Overflow:
+        return QStringLiteral("Overflow");
+    case ErrorNumber::SubscriptOutOfRange:
+        return QStringLiteral("Subscript out of range");
+    case ErrorNumber::TypeMismatch:
+        return QStringLiteral("Type mismatch");
+    case ErrorNumber::BadFileName:
+        return QStringLiteral("Bad file name or number");
+    case ErrorNumber::FileNotFound:
+        return QStringLiteral("File not found");
+    case ErrorNumber::DeviceIO:
+        return QStringLiteral("Device I/O error");
+    case ErrorNumber::DiskFull:
+        return QStringLiteral("Disk full");
+    case ErrorNumber::InputPastEndOfFile:
+        return QStringLiteral("Input past end of file");
+    case ErrorNumber::DeviceUnavailable:
+        return QStringLiteral("Device unavailable");
+    case ErrorNumber::PermissionDenied:
+        return QStringLiteral("Permission denied");
+    case ErrorNumber::DiskNotReady:
+        return QStringLiteral("Disk not ready");
+    case ErrorNumber::PathFileAccess:
+        return QStringLiteral("Path/File access error");
+    case ErrorNumber::PathNotFound:
+        return QStringLiteral("Path not found");
+    case ErrorNumber::InvalidFileFormat:
+        return QStringLiteral("Invalid file format");
+    case ErrorNumber::DbCouldNotFindFile:
+        return QStringLiteral("Could not find file");
+    case ErrorNumber::DbNotAValidPath:
+        return QStringLiteral("Not a valid path");
+    case ErrorNumber::DbCannotOpen:
+        return QStringLiteral("Cannot open the file");
+    default:
+        return QStringLiteral("Application-defined or object-defined error");
     }
 }
 
@@ -37,27 +55,36 @@ Status Status::error(int number, const QString& detail)
 Status Status::fromErrno(int err, const QString& path)
 {
     switch (err) {
-    case 0: return success();
+    case 0:
+        return success();
     case ENOENT: {
         const QString folder = QFileInfo(path).absolutePath();
         return error(QDir(folder).exists() ? ErrorNumber::FileNotFound : ErrorNumber::PathNotFound,
                      path);
     }
-    case ENOTDIR: return error(ErrorNumber::PathNotFound, path);
+    case ENOTDIR:
+        return error(ErrorNumber::PathNotFound, path);
     case ENAMETOOLONG:
-    case EINVAL: return error(ErrorNumber::BadFileName, path);
-    case EIO: return error(ErrorNumber::DeviceIO, path);
+    case EINVAL:
+        return error(ErrorNumber::BadFileName, path);
+    case EIO:
+        return error(ErrorNumber::DeviceIO, path);
     case ENOSPC:
-    case EDQUOT: return error(ErrorNumber::DiskFull, path);
+    case EDQUOT:
+        return error(ErrorNumber::DiskFull, path);
     case ENODEV:
-    case ENXIO: return error(ErrorNumber::DeviceUnavailable, path);
+    case ENXIO:
+        return error(ErrorNumber::DeviceUnavailable, path);
     case EACCES:
     case EPERM:
-    case EROFS: return error(ErrorNumber::PermissionDenied, path);
+    case EROFS:
+        return error(ErrorNumber::PermissionDenied, path);
 #ifdef ENOMEDIUM
-    case ENOMEDIUM: return error(ErrorNumber::DiskNotReady, path);
+    case ENOMEDIUM:
+        return error(ErrorNumber::DiskNotReady, path);
 #endif
-    default: return error(ErrorNumber::PathFileAccess, path);
+    default:
+        return error(ErrorNumber::PathFileAccess, path);
     }
 }
 

@@ -109,8 +109,9 @@ std::pair<int, int> findSection(const QStringList& lines, const QString& section
 QString cleanValue(QString value)
 {
     value = value.trimmed();
-    if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
-        && value.back() == value.front())
+    if (value.size() >= 2 &&
+        (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
+        value.back() == value.front())
         value = value.mid(1, value.size() - 2);
     return value;
 }

@@ -13,7 +13,7 @@ public:
 
     struct Message
     {
-        QString text; // CR ('\r') separates lines
+        QString text;  // CR ('\r') separates lines
         QString title; // empty: the application title
         Buttons buttons = Buttons::Ok;
         Icon icon = Icon::None;

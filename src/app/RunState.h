@@ -38,9 +38,9 @@ struct RunState
     QString SndPath;
     QString ItemDBPath;
     QString ClientDBPath;
-    QString DataPath; // the location as chosen ("a:", a folder)
+    QString DataPath;   // the location as chosen ("a:", a folder)
     QString DataFolder; // the folder it stands for; null when it names none
-    QString DiskType; // first line of the type file as read
+    QString DiskType;   // first line of the type file as read
     QString TypeFile;
     QString ClientFile;
     QString PairFile;
@@ -77,11 +77,11 @@ struct RunState
     // index s: 1..7; item index i: 1..148.
     ScoringTables Tables;
     std::array<std::array<int, 149>, 3> AdminAnswers{}; // [t][i]
-    std::array<std::array<int, 3>, 8> RawScore{}; // [s][t]
-    std::array<std::array<int, 3>, 8> Percentile{}; // [s][t]
-    std::array<int, 149> ItemScore{}; // [i]
-    std::array<int, 8> OmittedCount{}; // [s]
-    std::array<int, 8> EndorsedCount{}; // [s]
+    std::array<std::array<int, 3>, 8> RawScore{};       // [s][t]
+    std::array<std::array<int, 3>, 8> Percentile{};     // [s][t]
+    std::array<int, 149> ItemScore{};                   // [i]
+    std::array<int, 8> OmittedCount{};                  // [s]
+    std::array<int, 8> EndorsedCount{};                 // [s]
     int PretestTruthRaw = 0;
     // The client as the reports print it, and its slot as the test number;
     // both filled by LoadClientForScoring.

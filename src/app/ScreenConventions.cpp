@@ -56,12 +56,14 @@ protected:
         case QEvent::FocusOut:
             ResetMenuHighlight(m_form, m_lastIndex);
             break;
-        case QEvent::KeyPress: return keyPress(button, static_cast<QKeyEvent*>(event));
+        case QEvent::KeyPress:
+            return keyPress(button, static_cast<QKeyEvent*>(event));
         case QEvent::KeyRelease: {
             const int key = static_cast<QKeyEvent*>(event)->key();
             return key != Qt::Key_Space;
         }
-        default: break;
+        default:
+            break;
         }
         return false;
     }
@@ -76,13 +78,19 @@ private:
                 button->click();
             return true;
         case Qt::Key_Up:
-        case Qt::Key_Left: moveFocus(button, false); return true;
+        case Qt::Key_Left:
+            moveFocus(button, false);
+            return true;
         case Qt::Key_Down:
-        case Qt::Key_Right: moveFocus(button, true); return true;
+        case Qt::Key_Right:
+            moveFocus(button, true);
+            return true;
         case Qt::Key_Space:
         case Qt::Key_Tab:
-        case Qt::Key_Backtab: return false;
-        default: return true;
+        case Qt::Key_Backtab:
+            return false;
+        default:
+            return true;
         }
     }
 
@@ -92,9 +100,9 @@ private:
         QWidget* next = from;
         do {
             next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
-        } while (next != from
-                 && !(next->isVisibleTo(from->window()) && next->isEnabled()
-                      && (next->focusPolicy() & Qt::TabFocus) && next->window() == from->window()));
+        } while (next != from &&
+                 !(next->isVisibleTo(from->window()) && next->isEnabled() &&
+                   (next->focusPolicy() & Qt::TabFocus) && next->window() == from->window()));
         if (next != from)
             next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     }
@@ -213,7 +221,10 @@ void MouseDefault()
     QApplication::processEvents();
 }
 
-bool InRange(int value, int low, int high) { return low <= value && value <= high; }
+bool InRange(int value, int low, int high)
+{
+    return low <= value && value <= high;
+}
 
 NormalPointer::NormalPointer()
 {
@@ -251,7 +262,10 @@ void SetPanelColor(QWidget* panel, const QColor& color)
     panel->setAutoFillBackground(true);
 }
 
-QColor PanelColor(const QWidget* panel) { return panel->palette().color(QPalette::Window); }
+QColor PanelColor(const QWidget* panel)
+{
+    return panel->palette().color(QPalette::Window);
+}
 
 void SetFrameActive(QGroupBox* frame, bool active)
 {
@@ -259,11 +273,11 @@ void SetFrameActive(QGroupBox* frame, bool active)
         return;
     // Only the frame's own background and caption change; the controls inside
     // keep their look (they set their own font weight where it matters).
-    frame->setStyleSheet(QStringLiteral("QGroupBox#%1 { background: %2; color: %3; }")
-                             .arg(frame->objectName(),
-                                  active ? QStringLiteral("rgb(0,255,255)")
-                                         : QStringLiteral("rgb(0,0,255)"),
-                                  active ? QStringLiteral("black") : QStringLiteral("white")));
+    frame->setStyleSheet(
+        QStringLiteral("QGroupBox#%1 { background: %2; color: %3; }")
+            .arg(frame->objectName(),
+                 active ? QStringLiteral("rgb(0,255,255)") : QStringLiteral("rgb(0,0,255)"),
+                 active ? QStringLiteral("black") : QStringLiteral("white")));
     setBold(frame, active);
     frame->setProperty("active", active);
 }

@@ -6,7 +6,10 @@ const QString kSettings = QStringLiteral("Settings");
 constexpr int kPathBuffer = 50;
 constexpr int kBoolBuffer = 10;
 
-QString boolText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
 } // namespace
 
 Settings::Settings(const QString& programFolder)
@@ -25,17 +28,32 @@ bool Settings::readBool(const QString& key) const
         .startsWith(QLatin1String("Tru"));
 }
 
-QString Settings::GetINIFilePath() const { return readPath(QStringLiteral("FilePath"), QStringLiteral("a:")); }
-QString Settings::GetININetPath() const { return readPath(QStringLiteral("NetPath"), QStringLiteral("c:")); }
-QString Settings::GetINISndPath() const { return readPath(QStringLiteral("SndPath"), QStringLiteral("c:")); }
+QString Settings::GetINIFilePath() const
+{
+    return readPath(QStringLiteral("FilePath"), QStringLiteral("a:"));
+}
+QString Settings::GetININetPath() const
+{
+    return readPath(QStringLiteral("NetPath"), QStringLiteral("c:"));
+}
+QString Settings::GetINISndPath() const
+{
+    return readPath(QStringLiteral("SndPath"), QStringLiteral("c:"));
+}
 
 Status Settings::WriteINIFilePath(const QString& location)
 {
     return m_file.writeString(kPath, QStringLiteral("FilePath"), location);
 }
 
-bool Settings::ReadNumLock() const { return readBool(QStringLiteral("NumLock")); }
-bool Settings::ReadPrintDOS() const { return readBool(QStringLiteral("PrintDOS")); }
+bool Settings::ReadNumLock() const
+{
+    return readBool(QStringLiteral("NumLock"));
+}
+bool Settings::ReadPrintDOS() const
+{
+    return readBool(QStringLiteral("PrintDOS"));
+}
 
 Status Settings::WriteNumLock(bool value)
 {

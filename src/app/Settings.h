@@ -14,8 +14,8 @@ public:
     ProfileFile& file() { return m_file; }
 
     QString GetINIFilePath() const; // [Path] FilePath, default "a:"
-    QString GetININetPath() const; // [Path] NetPath, default "c:"
-    QString GetINISndPath() const; // [Path] SndPath, default "c:"
+    QString GetININetPath() const;  // [Path] NetPath, default "c:"
+    QString GetINISndPath() const;  // [Path] SndPath, default "c:"
     Status WriteINIFilePath(const QString& location);
 
     bool ReadNumLock() const;

@@ -12,8 +12,8 @@ const QByteArray kRestore = "restore\n";
 SingleInstance::SingleInstance(const QString& programFolder, QObject* parent) : QObject(parent)
 {
     const QByteArray key = QDir(programFolder).canonicalPath().toUtf8();
-    m_name = QStringLiteral("corvane-")
-             + QString::fromLatin1(
+    m_name = QStringLiteral("corvane-") +
+             QString::fromLatin1(
                  QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));
 }
 

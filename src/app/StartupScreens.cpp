@@ -8,7 +8,10 @@
 
 MainStartupScreens::MainStartupScreens(frmMainMenu& mainWindow) : m_main(mainWindow) {}
 
-MainStartupScreens::~MainStartupScreens() { delete m_splash; }
+MainStartupScreens::~MainStartupScreens()
+{
+    delete m_splash;
+}
 
 void MainStartupScreens::setSplashIntervals(int wipeMs, int closingMs)
 {

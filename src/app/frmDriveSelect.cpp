@@ -24,7 +24,8 @@ frmDriveSelect::frmDriveSelect(const QString& programFolder, Prompter& prompter,
     setFixedSize(460, 300);
 
     auto* label = new QLabel(
-        QStringLiteral(" Choose the drive associated with the data disk. (Usually A: or E:)"), this);
+        QStringLiteral(" Choose the drive associated with the data disk. (Usually A: or E:)"),
+        this);
     label->setObjectName(QStringLiteral("lblInstructions"));
     label->setWordWrap(true);
     label->setGeometry(16, 12, 428, 40);
@@ -35,7 +36,8 @@ frmDriveSelect::frmDriveSelect(const QString& programFolder, Prompter& prompter,
 
     for (auto* panelButton : {&cmdhelp, &cmdDone}) {
         const bool help = panelButton == &cmdhelp;
-        *panelButton = new QPushButton(help ? QStringLiteral("Help") : QStringLiteral("Done"), this);
+        *panelButton =
+            new QPushButton(help ? QStringLiteral("Help") : QStringLiteral("Done"), this);
         (*panelButton)->setObjectName(help ? QStringLiteral("cmdhelp") : QStringLiteral("cmdDone"));
         (*panelButton)->setGeometry(help ? 16 : 334, 250, 110, 34);
         (*panelButton)->setAutoDefault(false);
@@ -51,8 +53,9 @@ frmDriveSelect::frmDriveSelect(const QString& programFolder, Prompter& prompter,
         if (!volume.isValid() || !volume.isReady())
             continue;
         const QString name = volume.displayName();
-        addLocation(name == volume.rootPath() ? name
-                                              : QStringLiteral("%1 (%2)").arg(name, volume.rootPath()),
+        addLocation(name == volume.rootPath()
+                        ? name
+                        : QStringLiteral("%1 (%2)").arg(name, volume.rootPath()),
                     volume.rootPath());
     }
     auto* browse = new QListWidgetItem(QStringLiteral("Other folder..."), drDrive);
@@ -82,9 +85,10 @@ void frmDriveSelect::addLocation(const QString& label, const QString& location)
     auto* item = new QListWidgetItem(label);
     item->setData(kLocationRole, location);
     // Keep "Other folder..." last.
-    const int browse = drDrive->count() > 0 && drDrive->item(drDrive->count() - 1)->data(kBrowseRole).toBool()
-                           ? drDrive->count() - 1
-                           : drDrive->count();
+    const int browse =
+        drDrive->count() > 0 && drDrive->item(drDrive->count() - 1)->data(kBrowseRole).toBool()
+            ? drDrive->count() - 1
+            : drDrive->count();
     drDrive->insertItem(browse, item);
 }
 

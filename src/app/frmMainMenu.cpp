@@ -30,8 +30,8 @@ const char* const kCaptions[] = {"Edit Current Client", "Add New Client", "Super
 const char* const kHelp[] = {
     "Edit client's information.",
     "Enter a new client. Test client on computer or enter data from answer sheet.",
-    "Print client report, verify data entry, delete client names or maintain pretest database.",
-    "", "Quit the program."};
+    "Print client report, verify data entry, delete client names or maintain pretest database.", "",
+    "Quit the program."};
 // The screens behind these buttons are not in this version yet; the buttons
 // stay disabled and their help says so.
 constexpr bool kAvailable[] = {false, false, false, true, true};
@@ -114,8 +114,8 @@ void frmMainMenu::buildControls()
         QFont font = button->font();
         font.setBold(false);
         button->setFont(font);
-        SetHelpText(button, QString::fromLatin1(kHelp[i])
-                                + (kAvailable[i] ? QString() : QString::fromLatin1(kNotYet)));
+        SetHelpText(button, QString::fromLatin1(kHelp[i]) +
+                                (kAvailable[i] ? QString() : QString::fromLatin1(kNotYet)));
         connect(button, &QPushButton::clicked, this, [this, i] { menuChoiceClicked(i); });
         cmdMenuChoice[i] = button;
         sspMenuChoice[i] = panel;
@@ -149,7 +149,8 @@ void frmMainMenu::buildControls()
     listFont.setPointSize(11);
     listFont.setBold(false);
     lbNameDisplay->setFont(listFont);
-    SetHelpText(lbNameDisplay, QStringLiteral("Use up or down arrow keys or mouse to select client."));
+    SetHelpText(lbNameDisplay,
+                QStringLiteral("Use up or down arrow keys or mouse to select client."));
 
     cmdNonDeviant = new QPushButton(QStringLiteral("Non-Deviant"), frMainMenu);
     cmdNonDeviant->setObjectName(QStringLiteral("cmdNonDeviant"));
@@ -296,7 +297,8 @@ void frmMainMenu::RefreshNameDisplay()
     const QSignalBlocker block(lbNameDisplay);
     lbNameDisplay->clear();
     for (int i = 1; i <= m_state.ClientCount; ++i)
-        lbNameDisplay->addItem(QString::number(i) + QLatin1Char('-') + m_state.Clients[i].Name.str());
+        lbNameDisplay->addItem(QString::number(i) + QLatin1Char('-') +
+                               m_state.Clients[i].Name.str());
     lbNameDisplay->setCurrentRow(-1);
 }
 
@@ -310,9 +312,14 @@ void frmMainMenu::enableEdit()
 void frmMainMenu::menuChoiceClicked(int index)
 {
     switch (index) {
-    case 3: switchDataDisk(); break;
-    case 4: exitApplication(); break;
-    default: break; // the screens behind 0 to 2 are not in this version yet
+    case 3:
+        switchDataDisk();
+        break;
+    case 4:
+        exitApplication();
+        break;
+    default:
+        break; // the screens behind 0 to 2 are not in this version yet
     }
 }
 

@@ -12,7 +12,7 @@ namespace ClientFiles {
 struct ClientFileContent
 {
     QVector<ClientRecord> records; // the whole records, in file order
-    qint64 length = 0; // bytes in the file
+    qint64 length = 0;             // bytes in the file
     bool partialTail() const { return length % ClientRecord::Size != 0; }
 };
 

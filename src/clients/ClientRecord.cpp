@@ -4,8 +4,7 @@
 
 namespace {
 
-template<typename... Fields>
-QString joinFields(const Fields&... fields)
+template <typename... Fields> QString joinFields(const Fields&... fields)
 {
     QString text;
     (text.append(fields.str()), ...);
@@ -17,8 +16,7 @@ class FieldReader
 public:
     explicit FieldReader(QString text) : m_text(std::move(text)) {}
 
-    template<int Width>
-    void operator()(FixedText<Width>& field)
+    template <int Width> void operator()(FixedText<Width>& field)
     {
         field = m_text.mid(m_pos, Width);
         m_pos += Width;

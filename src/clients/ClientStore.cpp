@@ -30,8 +30,8 @@ Status LoadClients(RunState& state, QString* notice)
                          .arg(available)
                          .arg(RunState::MaxClients);
         if (!lines.isEmpty())
-            *notice = lines.join(QLatin1Char('\r'))
-                      + QStringLiteral("\r\rThe file has not been changed.");
+            *notice = lines.join(QLatin1Char('\r')) +
+                      QStringLiteral("\r\rThe file has not been changed.");
     }
     return Status::success();
 }
@@ -66,7 +66,10 @@ void ClearClient(RunState& state)
     record.StoredScore = kept.StoredScore;
 }
 
-void CountNewClient(RunState& state) { ++state.ClientCount; }
+void CountNewClient(RunState& state)
+{
+    ++state.ClientCount;
+}
 
 Status AppendPair(RunState& state)
 {
@@ -97,11 +100,11 @@ void EncryptText(QString& text, int mode)
 void LoadCodeTables(RunState& state)
 {
     state.GenderNames = {QStringLiteral("N/A"), QStringLiteral("Male"), QStringLiteral("Female")};
-    state.RaceNames = {QStringLiteral("N/A"),      QStringLiteral("Caucasian"),
-                       QStringLiteral("Black"),    QStringLiteral("Hispanic"),
-                       QStringLiteral("Asian"),    QStringLiteral("Native American"),
+    state.RaceNames = {QStringLiteral("N/A"),   QStringLiteral("Caucasian"),
+                       QStringLiteral("Black"), QStringLiteral("Hispanic"),
+                       QStringLiteral("Asian"), QStringLiteral("Native American"),
                        QStringLiteral("Other")};
-    state.MaritalNames = {QStringLiteral("N/A"),      QStringLiteral("Single"),
-                          QStringLiteral("Married"),  QStringLiteral("Divorced"),
+    state.MaritalNames = {QStringLiteral("N/A"),       QStringLiteral("Single"),
+                          QStringLiteral("Married"),   QStringLiteral("Divorced"),
                           QStringLiteral("Separated"), QStringLiteral("Widowed")};
 }

@@ -5,8 +5,7 @@
 // A fixed-length text field: whatever is assigned is left-aligned, padded
 // with blanks to Width characters or cut to Width characters, so the field
 // always holds exactly Width characters.
-template<int Width>
-class FixedText
+template <int Width> class FixedText
 {
 public:
     static constexpr int width = Width;

@@ -24,7 +24,10 @@ ReportChannel& ReportChannel::Text(const QString& text)
     return *this;
 }
 
-ReportChannel& ReportChannel::Number(int value) { return Text(ListNumber(value)); }
+ReportChannel& ReportChannel::Number(int value)
+{
+    return Text(ListNumber(value));
+}
 
 ReportChannel& ReportChannel::EndLine()
 {
@@ -51,6 +54,6 @@ void ReportChannel::clear()
 
 QString ReportChannel::ListNumber(int value)
 {
-    return (value < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + QString::number(qAbs(value))
-           + QLatin1Char(' ');
+    return (value < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + QString::number(qAbs(value)) +
+           QLatin1Char(' ');
 }

@@ -7,6 +7,6 @@ struct ReportOptions
 {
     bool chkPostReport = false; // the posttest report on a posttest disk
     bool chkComparison = false; // the pretest-versus-posttest comparison
-    bool chkCompPage = false; // the comparison explanation page
-    bool chkSumPage = false; // the one-page summary report
+    bool chkCompPage = false;   // the comparison explanation page
+    bool chkSumPage = false;    // the one-page summary report
 };

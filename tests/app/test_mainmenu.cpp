@@ -37,10 +37,10 @@ struct MenuFixture
         : clock(QDate(2026, 12, 1)), state(folder.path(), Services{&prompter, &clock})
     {
         pretestDisk = folder.makeDisk(QStringLiteral("pre"), "pretest", pretests);
-        posttestDisk = folder.makeDisk(
-            QStringLiteral("post"), "posttest",
-            {TestFolder::sampleRecord(QStringLiteral("POST ONE"), QStringLiteral("111"),
-                                      QStringLiteral("2"))});
+        posttestDisk =
+            folder.makeDisk(QStringLiteral("post"), "posttest",
+                            {TestFolder::sampleRecord(QStringLiteral("POST ONE"),
+                                                      QStringLiteral("111"), QStringLiteral("2"))});
         QFile::copy(folder.file(QStringLiteral("OrgCVNClnt.mdb")),
                     folder.file(QStringLiteral("CVNClnt.mdb")));
         state.ClientDB.open(folder.file(QStringLiteral("CVNClnt.mdb")));
@@ -51,11 +51,7 @@ struct MenuFixture
         menu->Activate();
     }
 
-    template<typename T>
-    T* find(const QString& name) const
-    {
-        return menu->findChild<T*>(name);
-    }
+    template <typename T> T* find(const QString& name) const { return menu->findChild<T*>(name); }
     QPushButton* button(int i) const
     {
         return find<QPushButton>(QStringLiteral("cmdMenuChoice%1").arg(i));
@@ -172,11 +168,13 @@ private slots:
         QTest::addColumn<int>("questions");
         // Yes picks another drive in the dialog; No retries after the disk
         // was exchanged; Cancel keeps the disk in use.
-        QTest::newRow("yes") << "yes" << "Switch to Pretest" << QStringList{"1-POST ONE"} << 1;
-        QTest::newRow("no, exchanged") << "no" << "Switch to Pretest"
-                                       << QStringList{"1-POST ONE"} << 2;
-        QTest::newRow("cancel") << "cancel" << "Switch to Posttest"
-                                << QStringList{"1-CLIENT 1", "2-CLIENT 2"} << 1;
+        QTest::newRow("yes") << "yes"
+                             << "Switch to Pretest" << QStringList{"1-POST ONE"} << 1;
+        QTest::newRow("no, exchanged") << "no"
+                                       << "Switch to Pretest" << QStringList{"1-POST ONE"} << 2;
+        QTest::newRow("cancel") << "cancel"
+                                << "Switch to Posttest" << QStringList{"1-CLIENT 1", "2-CLIENT 2"}
+                                << 1;
     }
 
     void diskSwitch()
@@ -257,14 +255,17 @@ private slots:
         numLock->trigger();
         QVERIFY(numLock->isChecked());
         QVERIFY(f.state.settings.ReadNumLock());
-        QCOMPARE(f.state.settings.file().readString("Settings", "NumLock", {}), QStringLiteral("True"));
+        QCOMPARE(f.state.settings.file().readString("Settings", "NumLock", {}),
+                 QStringLiteral("True"));
         numLock->trigger();
         QVERIFY(!f.state.settings.ReadNumLock());
         printDos->trigger();
         QVERIFY(f.state.PrintDOSFlag);
-        QCOMPARE(f.state.settings.file().readString("Settings", "PrintDOS", {}), QStringLiteral("True"));
+        QCOMPARE(f.state.settings.file().readString("Settings", "PrintDOS", {}),
+                 QStringLiteral("True"));
         printDos->trigger();
-        QCOMPARE(f.state.settings.file().readString("Settings", "PrintDOS", {}), QStringLiteral("False"));
+        QCOMPARE(f.state.settings.file().readString("Settings", "PrintDOS", {}),
+                 QStringLiteral("False"));
         VERIFY_PROMPTS(f.prompter);
     }
 
@@ -296,7 +297,8 @@ private slots:
         f.menu->findChild<QAction*>(QStringLiteral("mnuDriveSelect"))->trigger();
         VERIFY_PROMPTS(f.prompter);
         QCOMPARE(f.button(3)->text(), QStringLiteral("Switch to Pretest"));
-        QCOMPARE(f.items(), QStringList{QStringLiteral("1-POST ONE") + QString(17, QLatin1Char(' '))});
+        QCOMPARE(f.items(),
+                 QStringList{QStringLiteral("1-POST ONE") + QString(17, QLatin1Char(' '))});
         QVERIFY(!f.button(0)->isEnabled());
         QCOMPARE(f.state.settings.GetINIFilePath(), f.posttestDisk.left(49));
     }

@@ -63,8 +63,9 @@ private slots:
     void firstRunCreatesTheClientDatabaseInNetPath()
     {
         StartupFixture f;
-        f.folder.makeDisk(QStringLiteral("disk"), "pretest",
-                          {TestFolder::sampleRecord("ANN", "1"), TestFolder::sampleRecord("BO", "2")});
+        f.folder.makeDisk(
+            QStringLiteral("disk"), "pretest",
+            {TestFolder::sampleRecord("ANN", "1"), TestFolder::sampleRecord("BO", "2")});
         QDir().mkpath(f.folder.file(QStringLiteral("net")));
         f.writeSettings("[Path]\r\nFilePath=disk\r\nNetPath=  net\r\n");
 
@@ -126,10 +127,14 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no empty copy to start from") << "missing" << "Error 53:File not found";
-        QTest::newRow("not a database") << "garbage" << "Error 3051:Cannot open the file";
-        QTest::newRow("held by another program") << "locked" << "Error 3051:Cannot open the file";
-        QTest::newRow("folder named in NetPath is gone") << "nofolder" << "Error 76:Path not found";
+        QTest::newRow("no empty copy to start from") << "missing"
+                                                     << "Error 53:File not found";
+        QTest::newRow("not a database") << "garbage"
+                                        << "Error 3051:Cannot open the file";
+        QTest::newRow("held by another program") << "locked"
+                                                 << "Error 3051:Cannot open the file";
+        QTest::newRow("folder named in NetPath is gone") << "nofolder"
+                                                         << "Error 76:Path not found";
     }
 
     void unusableClientDatabaseEndsWithItsError()

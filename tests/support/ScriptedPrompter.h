@@ -4,8 +4,8 @@
 
 #include <QList>
 
-#include <functional>
 #include <QStringList>
+#include <functional>
 
 // Answers message boxes from a script and records what was asked. A message
 // the script did not expect is recorded as unexpected and answered Cancel,

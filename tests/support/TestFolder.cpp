@@ -24,7 +24,8 @@ QString TestFolder::makeDisk(const QString& name, const QByteArray& typeLine,
     for (const ClientRecord& record : records)
         bytes += record.toBytes();
     const bool post = typeLine.trimmed() == "posttest";
-    writeFile(disk + (post ? QStringLiteral("/CVNPOST.DAT") : QStringLiteral("/CVNPRE.DAT")), bytes);
+    writeFile(disk + (post ? QStringLiteral("/CVNPOST.DAT") : QStringLiteral("/CVNPRE.DAT")),
+              bytes);
     return disk;
 }
 
@@ -41,7 +42,8 @@ QByteArray TestFolder::readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-ClientRecord TestFolder::sampleRecord(const QString& name, const QString& ssn, const QString& tadmin)
+ClientRecord TestFolder::sampleRecord(const QString& name, const QString& ssn,
+                                      const QString& tadmin)
 {
     ClientRecord record;
     record.Name = name;
@@ -64,7 +66,8 @@ ReadOnlyFolder::ReadOnlyFolder(const QString& path) : m_path(path)
 {
     if (::geteuid() == 0) {
         // Root writes through permission bits; the immutable flag stops it.
-        m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+        m_immutable =
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
         m_active = m_immutable;
     } else {
         m_active = QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
@@ -85,6 +88,6 @@ ReadOnlyFolder::~ReadOnlyFolder()
     if (m_immutable)
         QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
     else
-        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                          | QFileDevice::ExeOwner);
+        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
 }

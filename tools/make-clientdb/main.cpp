@@ -18,7 +18,8 @@ int main(int argc, char** argv)
     QFile::remove(temporary);
     const Status status = ClientDatabase::CreateEmpty(temporary);
     if (!status) {
-        QTextStream(stderr) << status.message().replace(QLatin1Char('\r'), QLatin1Char('\n')) << '\n';
+        QTextStream(stderr) << status.message().replace(QLatin1Char('\r'), QLatin1Char('\n'))
+                            << '\n';
         return 1;
     }
     QFile::remove(path);
