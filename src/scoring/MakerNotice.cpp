@@ -1,11 +1,23 @@
 #include "MakerNotice.h"
 
+const MakerDetails& Maker()
+{
+    static const MakerDetails maker{
+        QStringLiteral("Corvane Assessment Systems"),
+        QStringLiteral("48 Example Row, Rivermouth EX 00000"), QStringLiteral("(555) 010-0148"),
+        QStringLiteral("www.corvane.example"), QStringLiteral("support@corvane.example")};
+    return maker;
+}
+
 QString MakerNoticeLine()
 {
-    return QStringLiteral("(c) Corvane Assessment Systems. Sample norms: not for clinical use.");
+    return QStringLiteral("(c) ") + Maker().company +
+           QStringLiteral(". Sample norms: not for clinical use.");
 }
 
 QString MakerContactLine()
 {
-    return QStringLiteral("Corvane Assessment Systems  www.corvane.example  (555) 010-0148");
+    const MakerDetails& maker = Maker();
+    return maker.company + QStringLiteral("  ") + maker.web + QStringLiteral("  ") +
+           maker.telephone;
 }

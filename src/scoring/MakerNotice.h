@@ -7,6 +7,18 @@
 // at column 13 and the contact line at column 7 or 10; both end within the
 // 80 columns of a report line.
 
+// Who makes Corvane and how to reach them; the about box and the reports
+// both take their lines from here.
+struct MakerDetails
+{
+    QString company;
+    QString address;
+    QString telephone;
+    QString web;
+    QString mail;
+};
+const MakerDetails& Maker();
+
 // "(c)" and the warning that the shipped norms are samples.
 QString MakerNoticeLine();
 

@@ -1,6 +1,7 @@
 #include "frmAbout.h"
 
 #include "app/ScreenConventions.h"
+#include "scoring/MakerNotice.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -54,10 +55,9 @@ QLabel* makePanel(QWidget* parent, const QString& name, const QRect& geometry, i
 
 AboutContact CorvaneContact()
 {
-    return {QStringLiteral("Corvane Assessment Systems"),
-            QStringLiteral("48 Example Row, Rivermouth EX 00000"),
-            QStringLiteral("Telephone (555) 010-0148"), QStringLiteral("Web: www.corvane.example"),
-            QStringLiteral("E-mail: support@corvane.example")};
+    const MakerDetails& maker = Maker();
+    return {maker.company, maker.address, QStringLiteral("Telephone ") + maker.telephone,
+            QStringLiteral("Web: ") + maker.web, QStringLiteral("E-mail: ") + maker.mail};
 }
 
 QPixmap CorvaneLogo()
