@@ -1,6 +1,7 @@
 #include "ScreenConventions.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QEvent>
@@ -116,18 +117,24 @@ private:
 class ListFocusFilter : public QObject
 {
 public:
-    ListFocusFilter(QWidget* list, QGroupBox* frame, QLabel* helpLine)
+    ListFocusFilter(QWidget* list, QGroupBox* frame, QLabel* helpLine,
+                    const QList<QWidget*>& whenEmpty)
         : QObject(list), m_frame(frame), m_helpLine(helpLine)
     {
+        for (QWidget* target : whenEmpty)
+            m_whenEmpty.append(target);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        auto* list = static_cast<QWidget*>(watched);
         if (event->type() == QEvent::FocusIn) {
+            if (passOnWhenEmpty(list))
+                return false;
             SetFrameActive(m_frame, true);
             if (m_helpLine)
-                m_helpLine->setText(HelpText(static_cast<QWidget*>(watched)));
+                m_helpLine->setText(HelpText(list));
         } else if (event->type() == QEvent::FocusOut) {
             SetFrameActive(m_frame, false);
             if (m_helpLine)
@@ -137,8 +144,26 @@ protected:
     }
 
 private:
+    bool passOnWhenEmpty(QWidget* list)
+    {
+        const auto* view = qobject_cast<QAbstractItemView*>(list);
+        if (!view || !view->model() || view->model()->rowCount() > 0)
+            return false;
+        for (const QPointer<QWidget>& target : std::as_const(m_whenEmpty)) {
+            if (target && target->isEnabled() && target->isVisibleTo(list->window())) {
+                // Not from inside the focus event: the list is still taking it.
+                QMetaObject::invokeMethod(
+                    target, [target] { target->setFocus(Qt::TabFocusReason); },
+                    Qt::QueuedConnection);
+                return true;
+            }
+        }
+        return false;
+    }
+
     QPointer<QGroupBox> m_frame;
     QPointer<QLabel> m_helpLine;
+    QList<QPointer<QWidget>> m_whenEmpty;
 };
 
 class SelectAllFilter : public QObject
@@ -291,9 +316,10 @@ void InstallMenuButtons(QWidget* form, int lastIndex, QLabel* helpLine)
     ResetMenuHighlight(form, lastIndex);
 }
 
-void InstallListFocus(QWidget* list, QGroupBox* frame, QLabel* helpLine)
+void InstallListFocus(QWidget* list, QGroupBox* frame, QLabel* helpLine,
+                      const QList<QWidget*>& whenEmpty)
 {
-    list->installEventFilter(new ListFocusFilter(list, frame, helpLine));
+    list->installEventFilter(new ListFocusFilter(list, frame, helpLine, whenEmpty));
     SetFrameActive(frame, false);
 }
 

@@ -68,8 +68,10 @@ void InstallMenuButtons(QWidget* form, int lastIndex, QLabel* helpLine);
 
 // The list convention: while list has the focus, frame is active and the
 // help line explains the list; on leaving, the frame returns to normal and
-// the help line is emptied.
-void InstallListFocus(QWidget* list, QGroupBox* frame, QLabel* helpLine);
+// the help line is emptied. An empty list has nothing to pick: the focus
+// goes on to the first usable control of whenEmpty instead.
+void InstallListFocus(QWidget* list, QGroupBox* frame, QLabel* helpLine,
+                      const QList<QWidget*>& whenEmpty = {});
 
 // Selects a text field's whole text whenever it gets the focus.
 void InstallSelectAllOnFocus(QWidget* field);

@@ -173,7 +173,9 @@ void frmMainMenu::buildControls()
         QWidget::setTabOrder(cmdMenuChoice[i], cmdMenuChoice[i + 1]);
 
     InstallMenuButtons(this, kLastChoice, MsgPanel);
-    InstallListFocus(lbNameDisplay, fraClient, MsgPanel);
+    // With no clients, on to adding one, or to the next button that can be used.
+    InstallListFocus(lbNameDisplay, fraClient, MsgPanel,
+                     {cmdMenuChoice[1], cmdMenuChoice[2], cmdMenuChoice[3], cmdMenuChoice[4]});
     for (int i = 0; i <= kLastChoice; ++i)
         sspMenuChoice[i]->installEventFilter(
             new DisabledHelp(sspMenuChoice[i], cmdMenuChoice[i], MsgPanel));
@@ -184,7 +186,6 @@ void frmMainMenu::buildControls()
             m_state.CurrentClient = text.left(dash).toInt();
         enableEdit();
     });
-    lbNameDisplay->installEventFilter(this);
 }
 
 void frmMainMenu::buildMenu()
@@ -221,23 +222,6 @@ bool frmMainMenu::event(QEvent* event)
     if (event->type() == QEvent::WindowActivate && !m_activating)
         Activate();
     return QMainWindow::event(event);
-}
-
-bool frmMainMenu::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == lbNameDisplay && event->type() == QEvent::FocusIn && m_state.ClientCount == 0) {
-        // An empty list has nothing to pick: go on to adding a client, or
-        // to the next button that can be used.
-        for (int i = 1; i <= kLastChoice; ++i) {
-            if (cmdMenuChoice[i]->isEnabled()) {
-                QMetaObject::invokeMethod(
-                    cmdMenuChoice[i], [b = cmdMenuChoice[i]] { b->setFocus(); },
-                    Qt::QueuedConnection);
-                break;
-            }
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMainMenu::resizeEvent(QResizeEvent* event)

@@ -121,23 +121,10 @@ frmPrintSelected::frmPrintSelected(RunState& state, ReportOptions& options, Repo
     for (int i = 0; i < kLastChoice; ++i)
         QWidget::setTabOrder(cmdMenuChoice[i], cmdMenuChoice[i + 1]);
     InstallMenuButtons(this, kLastChoice, MsgPanel);
-    InstallListFocus(lbNameDisplay, fraClient, MsgPanel);
+    InstallListFocus(lbNameDisplay, fraClient, MsgPanel, {cmdMenuChoice[0]});
     ResetMenuHighlight(this, kLastChoice);
     SetFrameActive(fraClient, false);
-    lbNameDisplay->installEventFilter(this);
     resize(700, 520);
-}
-
-bool frmPrintSelected::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == lbNameDisplay && event->type() == QEvent::FocusIn &&
-        lbNameDisplay->count() == 0) {
-        // An empty list has nothing to select: on to the buttons.
-        QMetaObject::invokeMethod(
-            cmdMenuChoice[0], [this] { cmdMenuChoice[0]->setFocus(Qt::TabFocusReason); },
-            Qt::QueuedConnection);
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void frmPrintSelected::menuChoiceClicked(int index)

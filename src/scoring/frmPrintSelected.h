@@ -30,8 +30,6 @@ public:
     static QStringList Instructions();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void menuChoiceClicked(int index);
     void printSelected();
