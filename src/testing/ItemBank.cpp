@@ -177,3 +177,38 @@ QString ItemBank::SoundFolder(const QString& sndPath, const QString& language,
         folder = DataLocation::FilePath(folder, part);
     return folder + QLatin1Char('/');
 }
+
+bool WriteQuestionTable(QSqlDatabase& db, const QString& name, const QVector<Question>& rows,
+                        QString* error)
+{
+    const QString table = QLatin1Char('"') +
+                          QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+                          QLatin1Char('"');
+    QSqlQuery query(db);
+    auto failed = [&] {
+        *error = query.lastError().text();
+        return false;
+    };
+    if (!query.exec(QStringLiteral("CREATE TABLE %1 (ID INTEGER, TestQuestion TEXT, QuestionAudio "
+                                   "TEXT, ANSWER1 TEXT, ANSWER2 TEXT, ANSWER3 TEXT, ANSWER4 TEXT, "
+                                   "ANSWER5 TEXT, ChoiceAudio1 TEXT, ChoiceAudio2 TEXT, "
+                                   "ChoiceAudio3 TEXT, ChoiceAudio4 TEXT, ChoiceAudio5 TEXT)")
+                        .arg(table)))
+        return failed();
+    if (!query.prepare(
+            QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                .arg(table)))
+        return failed();
+    for (const Question& q : rows) {
+        query.addBindValue(q.ID);
+        query.addBindValue(q.TestQuestion);
+        query.addBindValue(q.QuestionAudio);
+        for (int k = 1; k <= 5; ++k)
+            query.addBindValue(q.Answers[k]);
+        for (int k = 1; k <= 5; ++k)
+            query.addBindValue(q.ChoiceAudio[k]);
+        if (!query.exec())
+            return failed();
+    }
+    return true;
+}

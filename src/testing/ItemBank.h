@@ -53,3 +53,11 @@ private:
     QString m_connection;
     QString m_path;
 };
+
+class QSqlDatabase;
+
+// Creates the question table name in db (the item bank's column layout)
+// and writes rows in their order, which becomes the table's stored order.
+// Returns false with *error set when a statement fails.
+bool WriteQuestionTable(QSqlDatabase& db, const QString& name, const QVector<Question>& rows,
+                        QString* error);

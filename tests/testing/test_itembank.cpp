@@ -59,25 +59,8 @@ using Table = QVector<Question>;
 
 void writeTable(QSqlDatabase& db, const QString& name, const Table& rows)
 {
-    QSqlQuery query(db);
-    QVERIFY(query.exec(
-        QStringLiteral("CREATE TABLE \"%1\" (ID INTEGER, TestQuestion TEXT, QuestionAudio "
-                       "TEXT, ANSWER1 TEXT, ANSWER2 TEXT, ANSWER3 TEXT, ANSWER4 TEXT, ANSWER5 "
-                       "TEXT, ChoiceAudio1 TEXT, ChoiceAudio2 TEXT, ChoiceAudio3 TEXT, "
-                       "ChoiceAudio4 TEXT, ChoiceAudio5 TEXT)")
-            .arg(QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")))));
-    for (const Question& q : rows) {
-        query.prepare(QStringLiteral("INSERT INTO \"%1\" VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                          .arg(QString(name).replace(QLatin1Char('"'), QLatin1String("\"\""))));
-        query.addBindValue(q.ID);
-        query.addBindValue(q.TestQuestion);
-        query.addBindValue(q.QuestionAudio);
-        for (int k = 1; k <= 5; ++k)
-            query.addBindValue(q.Answers[k]);
-        for (int k = 1; k <= 5; ++k)
-            query.addBindValue(q.ChoiceAudio[k]);
-        QVERIFY(query.exec());
-    }
+    QString error;
+    QVERIFY2(WriteQuestionTable(db, name, rows, &error), qPrintable(error));
 }
 
 // A SQLite item bank at path with the tables in the order given.

@@ -1,6 +1,7 @@
 // Writes the item bank (CORVANE32.MDB) from the question tables kept as
 // tab-separated text, one file per language, refusing a table that the
 // presentation or the answer grids could not use.
+#include "testing/ItemBank.h"
 #include "testing/ItemBankCheck.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QStringDecoder>
 #include <QTextStream>
 #include <QVariant>
@@ -123,47 +123,18 @@ bool write(const QString& path, const QVector<Source>& sources)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(path);
+        QString error;
         if (!db.open()) {
-            err() << path << ": " << db.lastError().text() << '\n';
+            error = db.lastError().text();
             ok = false;
         }
-        QSqlQuery query(db);
-        auto run = [&](bool done) {
-            if (!done && ok) {
-                err() << path << ": " << query.lastError().text() << '\n';
-                ok = false;
-            }
-            return ok;
-        };
-        QStringList columns;
-        for (const QString& column : kColumns)
-            columns << column + (column == QLatin1String("ID") ? QStringLiteral(" INTEGER")
-                                                               : QStringLiteral(" TEXT"));
-        const QString marks =
-            QStringList(kColumns.size(), QStringLiteral("?")).join(QStringLiteral(", "));
         for (const Source& source : sources) {
-            if (!ok)
-                break;
             // Rows go in ID order: the stored order is the order of the test.
-            run(query.exec(QStringLiteral("CREATE TABLE \"%1\" (%2)")
-                               .arg(source.language, columns.join(QStringLiteral(", ")))));
-            run(db.transaction());
-            for (const Question& q : source.rows) {
-                if (!ok)
-                    break;
-                query.prepare(
-                    QStringLiteral("INSERT INTO \"%1\" VALUES (%2)").arg(source.language, marks));
-                query.addBindValue(q.ID);
-                query.addBindValue(q.TestQuestion);
-                query.addBindValue(q.QuestionAudio);
-                for (int k = 1; k <= 5; ++k)
-                    query.addBindValue(q.Answers[k]);
-                for (int k = 1; k <= 5; ++k)
-                    query.addBindValue(q.ChoiceAudio[k]);
-                run(query.exec());
-            }
-            run(db.commit());
+            ok = ok && db.transaction() &&
+                 WriteQuestionTable(db, source.language, source.rows, &error) && db.commit();
         }
+        if (!ok)
+            err() << path << ": " << (error.isEmpty() ? db.lastError().text() : error) << '\n';
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
