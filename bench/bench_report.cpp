@@ -7,12 +7,12 @@
 //     pretest disk, as a whole process (start, reports, output file, exit).
 //     Target: under 1 s.
 // Run: build/bench/bench_report
-#include "app/Clock.h"
-#include "app/DataLocation.h"
-#include "app/Prompter.h"
-#include "app/RunState.h"
 #include "clients/ClientRecord.h"
 #include "clients/ClientStore.h"
+#include "core/Clock.h"
+#include "core/DataLocation.h"
+#include "core/Prompter.h"
+#include "core/RunState.h"
 #include "scoring/ReportOutput.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // Scoring one administration (ScoreScales + ComputePercentiles) against
 // tables of the shipped size: keyed lists of 30 to 60 items, full key
 // strings, 170-entry norm tables. Run: build/bench/bench_scoring
-#include "app/RunState.h"
+#include "core/RunState.h"
 #include "scoring/Norms.h"
 #include "scoring/Recency.h"
 #include "scoring/ScaleScorer.h"

@@ -1,14 +1,14 @@
 // Start-up and pretest database timings on a full data disk (51 clients)
 // and a client database of 100,000 rows. Run: build/bench/bench_startup
 #include "app/DriveSelect.h"
-#include "app/ModalRunner.h"
-#include "app/Prompter.h"
-#include "app/RunState.h"
 #include "app/Startup.h"
 #include "app/StartupScreens.h"
 #include "app/frmMainMenu.h"
 #include "clients/ClientDatabase.h"
 #include "clients/ClientFiles.h"
+#include "core/ModalRunner.h"
+#include "core/Prompter.h"
+#include "core/RunState.h"
 
 #include <QApplication>
 #include <QDir>

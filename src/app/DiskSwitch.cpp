@@ -1,10 +1,10 @@
 #include "DiskSwitch.h"
 
 #include "DriveSelect.h"
-#include "Prompter.h"
-#include "RunState.h"
 #include "clients/ClientFiles.h"
 #include "clients/ClientStore.h"
+#include "core/Prompter.h"
+#include "core/RunState.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "DriveSelect.h"
 
-#include "DataLocation.h"
-#include "Prompter.h"
-#include "RunState.h"
 #include "clients/ClientFiles.h"
 #include "clients/ClientStore.h"
+#include "core/DataLocation.h"
+#include "core/Prompter.h"
+#include "core/RunState.h"
 
 #include <QFile>
 

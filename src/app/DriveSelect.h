@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileErrors.h"
+#include "core/FileErrors.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 #include "Startup.h"
 
-#include "DataLocation.h"
 #include "DriveSelect.h"
-#include "Prompter.h"
-#include "RunState.h"
 #include "clients/ClientStore.h"
+#include "core/DataLocation.h"
+#include "core/Prompter.h"
+#include "core/RunState.h"
 
 #include <QDir>
 #include <QFile>

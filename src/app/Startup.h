@@ -1,6 +1,12 @@
 #pragma once
 
-#include "FileErrors.h"
+// Folder app: the program's top. Start-up, the main menu, the data disk's
+// choice and check, the disk switch, their screens and the keyboard and
+// highlight conventions that every screen shares (ScreenConventions). It
+// may use core and every subsystem; only screens use it back, for the
+// shared conventions.
+
+#include "core/FileErrors.h"
 
 #include <functional>
 

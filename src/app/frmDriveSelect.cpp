@@ -1,8 +1,8 @@
 #include "frmDriveSelect.h"
 
-#include "ModalRunner.h"
-#include "Prompter.h"
 #include "ScreenConventions.h"
+#include "core/ModalRunner.h"
+#include "core/Prompter.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -2,11 +2,11 @@
 
 #include "DiskSwitch.h"
 #include "DriveSelect.h"
-#include "ModalRunner.h"
-#include "Prompter.h"
-#include "RunState.h"
 #include "ScreenConventions.h"
 #include "clients/NonDeviantSample.h"
+#include "core/ModalRunner.h"
+#include "core/Prompter.h"
+#include "core/RunState.h"
 #include "supervisor/frmAbout.h"
 
 #include <QAction>

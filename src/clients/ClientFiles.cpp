@@ -1,6 +1,6 @@
 #include "ClientFiles.h"
 
-#include "app/TextCodec.h"
+#include "core/TextCodec.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ClientRecord.h"
-#include "app/FileErrors.h"
+#include "core/FileErrors.h"
 
 #include <QVector>
 

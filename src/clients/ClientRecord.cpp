@@ -1,6 +1,6 @@
 #include "ClientRecord.h"
 
-#include "app/TextCodec.h"
+#include "core/TextCodec.h"
 
 namespace {
 

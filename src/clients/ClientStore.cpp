@@ -1,8 +1,8 @@
 #include "ClientStore.h"
 
 #include "ClientFiles.h"
-#include "app/RunState.h"
-#include "app/TextCodec.h"
+#include "core/RunState.h"
+#include "core/TextCodec.h"
 
 Status LoadClients(RunState& state, QString* notice)
 {

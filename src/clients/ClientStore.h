@@ -1,6 +1,11 @@
 #pragma once
 
-#include "app/FileErrors.h"
+// Folder clients: the client record, the data disk's client and pair
+// files, "ClientTable" in the client database, and the screens that enter
+// and maintain clients. Uses core only (screens also use app's
+// conventions).
+
+#include "core/FileErrors.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "NonDeviantSample.h"
 
 #include "ClientStore.h"
-#include "app/Clock.h"
-#include "app/RunState.h"
+#include "core/Clock.h"
+#include "core/RunState.h"
 
 namespace {
 const char* const kAnswers =

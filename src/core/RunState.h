@@ -1,5 +1,14 @@
 #pragma once
 
+// Folder core: the foundation every subsystem uses (the run-wide state, the
+// error numbers and their mapping, the code page, data locations and the
+// settings file, the prompter, clock and modal-runner interfaces). Nothing
+// in core includes a subsystem folder, with one exception: this header.
+// RunState gathers the state of every subsystem in one object (client
+// records and the client database, the scoring tables and arrays), so it is
+// the one place that knows them all; splitting it would scatter what the
+// screens receive as a whole without removing a single dependency.
+
 #include "Settings.h"
 #include "clients/ClientDatabase.h"
 #include "clients/ClientRecord.h"

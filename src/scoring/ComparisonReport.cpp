@@ -7,9 +7,9 @@
 #include "ReportChannel.h"
 #include "ScaleScorer.h"
 #include "ScoringClient.h"
-#include "app/DataLocation.h"
-#include "app/RunState.h"
-#include "app/TextCodec.h"
+#include "core/DataLocation.h"
+#include "core/RunState.h"
+#include "core/TextCodec.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -6,9 +6,9 @@
 #include "Recency.h"
 #include "ReportChannel.h"
 #include "ScaleScorer.h"
-#include "app/DataLocation.h"
-#include "app/RunState.h"
-#include "app/TextCodec.h"
+#include "core/DataLocation.h"
+#include "core/RunState.h"
+#include "core/TextCodec.h"
 
 #include <QFile>
 #include <QFileInfo>

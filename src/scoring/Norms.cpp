@@ -1,7 +1,7 @@
 #include "Norms.h"
 
 #include "ScaleScorer.h"
-#include "app/RunState.h"
+#include "core/RunState.h"
 
 namespace {
 

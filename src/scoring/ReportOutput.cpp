@@ -7,7 +7,7 @@
 #include "ScaleScorer.h"
 #include "ScoringClient.h"
 #include "ScoringTables.h"
-#include "app/RunState.h"
+#include "core/RunState.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ReportOptions.h"
-#include "app/FileErrors.h"
+#include "core/FileErrors.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FileErrors.h"
+#include "core/FileErrors.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "ScaleScorer.h"
 
-#include "app/RunState.h"
+#include "core/RunState.h"
 
 namespace {
 

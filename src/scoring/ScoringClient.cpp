@@ -1,8 +1,8 @@
 #include "ScoringClient.h"
 
 #include "ScaleScorer.h"
-#include "app/RunState.h"
 #include "clients/ClientStore.h"
+#include "core/RunState.h"
 
 ReportClientFields ReportFieldsOf(const ClientRecord& record)
 {

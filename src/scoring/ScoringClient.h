@@ -1,7 +1,11 @@
 #pragma once
 
+// Folder scoring: scoring tables, scale scores, norms, the report writers
+// and report output. Uses core and clients (screens also use app's
+// conventions).
+
 #include "ReportClientFields.h"
-#include "app/FileErrors.h"
+#include "core/FileErrors.h"
 
 #include <array>
 

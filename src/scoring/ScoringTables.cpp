@@ -1,7 +1,7 @@
 #include "ScoringTables.h"
 
-#include "app/DataLocation.h"
-#include "app/TextCodec.h"
+#include "core/DataLocation.h"
+#include "core/TextCodec.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "SystemReportPrinter.h"
 
 #include "Printing.h"
-#include "app/Prompter.h"
+#include "core/Prompter.h"
 
 #include <QFileDialog>
 #include <QPrinter>

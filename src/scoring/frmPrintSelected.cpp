@@ -1,9 +1,9 @@
 #include "frmPrintSelected.h"
 
 #include "ReportOutput.h"
-#include "app/Prompter.h"
-#include "app/RunState.h"
 #include "app/ScreenConventions.h"
+#include "core/Prompter.h"
+#include "core/RunState.h"
 
 #include <QEvent>
 #include <QGroupBox>

@@ -2,9 +2,9 @@
 
 #include "Printing.h"
 #include "ReportOutput.h"
-#include "app/Prompter.h"
-#include "app/RunState.h"
 #include "app/ScreenConventions.h"
+#include "core/Prompter.h"
+#include "core/RunState.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,5 +1,9 @@
 #pragma once
 
+// Folder supervisor: the secret code and its prompt, the general input
+// box, the about and splash screen and the supervisor options. Uses core
+// and the other subsystems (screens also use app's conventions).
+
 #include <QString>
 
 // Whether an entry is the secret code: compared after upper-casing the

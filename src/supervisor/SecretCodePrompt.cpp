@@ -1,9 +1,9 @@
 #include "SecretCodePrompt.h"
 
 #include "SecretCode.h"
-#include "app/ModalRunner.h"
-#include "app/Prompter.h"
-#include "app/RunState.h"
+#include "core/ModalRunner.h"
+#include "core/Prompter.h"
+#include "core/RunState.h"
 #include "frmMyInputBox.h"
 
 bool CheckSecretCode(RunState& state, ModalRunner& runner, QWidget* parent)

@@ -1,7 +1,7 @@
 #include "frmMyInputBox.h"
 
-#include "app/Prompter.h"
 #include "app/ScreenConventions.h"
+#include "core/Prompter.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "ItemBank.h"
 
-#include "app/DataLocation.h"
 #include "clients/ClientDatabase.h"
+#include "core/DataLocation.h"
 
 #include <QDir>
 #include <QFileInfo>

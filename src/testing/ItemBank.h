@@ -1,7 +1,11 @@
 #pragma once
 
+// Folder testing: the item bank, the instruction texts and the
+// administration of the test (on screen and from a paper sheet). Uses core
+// and clients (screens also use app's conventions).
+
 #include "Question.h"
-#include "app/FileErrors.h"
+#include "core/FileErrors.h"
 
 #include <QString>
 #include <QStringList>

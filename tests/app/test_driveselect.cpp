@@ -1,8 +1,8 @@
 #include "ScriptedPrompter.h"
 #include "TestFolder.h"
 #include "app/DriveSelect.h"
-#include "app/RunState.h"
 #include "clients/ClientStore.h"
+#include "core/RunState.h"
 
 #include <QtTest>
 

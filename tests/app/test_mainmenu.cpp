@@ -2,10 +2,10 @@
 #include "ScriptedPrompter.h"
 #include "TestFolder.h"
 #include "app/DriveSelect.h"
-#include "app/ModalRunner.h"
-#include "app/RunState.h"
 #include "app/ScreenConventions.h"
 #include "app/frmMainMenu.h"
+#include "core/ModalRunner.h"
+#include "core/RunState.h"
 
 #include <QAction>
 #include <QLabel>

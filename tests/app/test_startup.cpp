@@ -2,9 +2,9 @@
 #include "ScriptedPrompter.h"
 #include "TestFolder.h"
 #include "app/DriveSelect.h"
-#include "app/RunState.h"
 #include "app/Startup.h"
 #include "clients/ClientDatabase.h"
+#include "core/RunState.h"
 
 #include <QtTest>
 

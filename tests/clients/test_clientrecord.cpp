@@ -1,6 +1,6 @@
-#include "app/TextCodec.h"
 #include "clients/ClientRecord.h"
 #include "clients/ClientStore.h"
+#include "core/TextCodec.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 #include "ScriptedPrompter.h"
 #include "TestFolder.h"
-#include "app/RunState.h"
 #include "clients/ClientDatabase.h"
 #include "clients/ClientStore.h"
+#include "core/RunState.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #include "TestFolder.h"
-#include "app/ProfileFile.h"
-#include "app/Settings.h"
+#include "core/ProfileFile.h"
+#include "core/Settings.h"
 
 #include <QtTest>
 

@@ -3,10 +3,10 @@
 // anything at its end.
 
 #include "FuzzFolder.h"
-#include "app/RunState.h"
-#include "app/TextCodec.h"
 #include "clients/ClientFiles.h"
 #include "clients/ClientStore.h"
+#include "core/RunState.h"
+#include "core/TextCodec.h"
 
 #include <QFile>
 

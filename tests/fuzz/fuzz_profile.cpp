@@ -3,8 +3,8 @@
 // its own key and nothing else.
 
 #include "FuzzFolder.h"
-#include "app/Settings.h"
-#include "app/TextCodec.h"
+#include "core/Settings.h"
+#include "core/TextCodec.h"
 
 #include <QFile>
 

@@ -2,10 +2,10 @@
 
 #include "ScriptedPrompter.h"
 #include "TestFolder.h"
-#include "app/Clock.h"
 #include "app/DriveSelect.h"
-#include "app/RunState.h"
 #include "clients/ClientStore.h"
+#include "core/Clock.h"
+#include "core/RunState.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "TestFolder.h"
-#include "app/RunState.h"
 #include "clients/ClientStore.h"
+#include "core/RunState.h"
 #include "scoring/ComparisonReport.h"
 #include "scoring/Norms.h"
 #include "scoring/Recency.h"

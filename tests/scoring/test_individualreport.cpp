@@ -1,6 +1,6 @@
 #include "TestFolder.h"
-#include "app/RunState.h"
 #include "clients/ClientStore.h"
+#include "core/RunState.h"
 #include "scoring/IndividualReport.h"
 #include "scoring/MakerNotice.h"
 #include "scoring/Norms.h"

@@ -1,6 +1,6 @@
 #include "TestFolder.h"
-#include "app/RunState.h"
 #include "clients/NonDeviantSample.h"
+#include "core/RunState.h"
 #include "scoring/Norms.h"
 #include "scoring/Recency.h"
 #include "scoring/ScaleScorer.h"

@@ -1,6 +1,6 @@
 #include "ScriptedPrompter.h"
 #include "TestFolder.h"
-#include "app/RunState.h"
+#include "core/RunState.h"
 #include "scoring/Recency.h"
 #include "scoring/ScaleScorer.h"
 #include "scoring/ScoringClient.h"

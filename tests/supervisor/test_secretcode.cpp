@@ -1,8 +1,8 @@
 #include "ScriptedPrompter.h"
 #include "TestFolder.h"
-#include "app/ModalRunner.h"
-#include "app/RunState.h"
 #include "app/ScreenConventions.h"
+#include "core/ModalRunner.h"
+#include "core/RunState.h"
 #include "supervisor/SecretCodePrompt.h"
 #include "supervisor/frmMyInputBox.h"
 

@@ -3,13 +3,13 @@
 // It works on the program folder it stands in: its scoring and report
 // texts, its settings file and its client database.
 
-#include "app/Clock.h"
-#include "app/DataLocation.h"
 #include "app/DriveSelect.h"
-#include "app/Prompter.h"
-#include "app/RunState.h"
 #include "clients/ClientFiles.h"
 #include "clients/ClientStore.h"
+#include "core/Clock.h"
+#include "core/DataLocation.h"
+#include "core/Prompter.h"
+#include "core/RunState.h"
 #include "scoring/Printing.h"
 #include "scoring/ReportOutput.h"
 #include "scoring/ScoringTables.h"
