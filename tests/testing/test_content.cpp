@@ -2,12 +2,14 @@
 // item bank, the recorded voice and the demo data disk. A failure names
 // the file, the item or record and what is wrong.
 #include "clients/ClientRecord.h"
+#include "scoring/ScoringTables.h"
 #include "testing/ItemBank.h"
 #include "testing/ItemBankCheck.h"
 #include "testing/ItemFormat.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -48,6 +50,7 @@ private slots:
     void sectionsUseTheirFormats();
     void itemsTheReportsReadByNumber_data();
     void itemsTheReportsReadByNumber();
+    void recencyItemsAskAboutNow();
     void everyNamedRecordingExists_data();
     void everyNamedRecordingExists();
     void demoDiskClients();
@@ -171,8 +174,11 @@ void TestContent::itemsTheReportsReadByNumber_data()
     QTest::newRow("138 suicidal or homicidal, 4 none")
         << 138 << choice << QStringList{"ending your life", "hurting someone"}
         << QStringList{"Many times", "A few times", "Once", "Never"};
-    // The comparison report counts a lower answer to these as better.
-    const QStringList helped{"A great deal", "Quite a bit", "A little", "Not at all"};
+    // The comparison report counts a lower answer to these as better; a
+    // client who has had no counseling, or has only just begun the program,
+    // must find the last answer his own.
+    const QStringList helped{"A great deal", "Quite a bit", "A little",
+                             "Not at all, or I have had none"};
     QTest::newRow("142 alcohol counseling")
         << 142 << choice << QStringList{"alcohol counseling"} << helped;
     QTest::newRow("143 drug counseling")
@@ -180,7 +186,10 @@ void TestContent::itemsTheReportsReadByNumber_data()
     QTest::newRow("147 counseling in the last 30 days")
         << 147 << choice << QStringList{"last 30 days", "counseling"}
         << QStringList{"Nine or more", "Four to eight", "One to three", "No sessions"};
-    QTest::newRow("148 program effectiveness") << 148 << choice << QStringList{"program"} << helped;
+    QTest::newRow("148 program effectiveness")
+        << 148 << choice << QStringList{"program"}
+        << QStringList{"A great deal", "Quite a bit", "A little",
+                       "Not at all, or I have just started"};
 }
 
 void TestContent::itemsTheReportsReadByNumber()
@@ -198,6 +207,40 @@ void TestContent::itemsTheReportsReadByNumber()
                  qPrintable(where("English", item) + q.TestQuestion));
     for (int k = 0; k < answers.size(); ++k)
         QCOMPARE(q.Answers[k + 1], answers[k]);
+}
+
+// The recency measures are printed as "last 30 days": every item they
+// count must ask about now or about the last 30 days, in both languages,
+// or a client sober for years is reported as drinking last month.
+void TestContent::recencyItemsAskAboutNow()
+{
+    ScoringTables tables;
+    const Status loaded = LoadScoringTables(kProgram, &tables);
+    QVERIFY2(loaded.ok(), qPrintable(loaded.message()));
+    const QRegularExpression pastEnglish(QStringLiteral("\\b(have|has|had|was|were|did|ever)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression pastSpanish(
+        QStringLiteral("\\b(he|ha|has|han|había|fue|fui|alguna vez)\\b"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+
+    QStringList faults;
+    for (const QVector<int>* list :
+         {&tables.AlcoholRecencyItems, &tables.DrugRecencyItems, &tables.DangerRecencyItems}) {
+        for (const int item : *list) {
+            const QString& english = m_english.at(item - 1).TestQuestion;
+            const QString& spanish = m_spanish.at(item - 1).TestQuestion;
+            const bool month =
+                english.contains(QStringLiteral("last 30 days"), Qt::CaseInsensitive);
+            if (month != spanish.contains(QStringLiteral("últimos 30 días"), Qt::CaseInsensitive))
+                faults << where(QStringLiteral("Spanish"), item) +
+                              QStringLiteral("the two languages differ in the time frame");
+            if (!month && english.contains(pastEnglish))
+                faults << where(QStringLiteral("English"), item) + english;
+            if (!month && spanish.contains(pastSpanish))
+                faults << where(QStringLiteral("Spanish"), item) + spanish;
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestContent::everyNamedRecordingExists_data()
