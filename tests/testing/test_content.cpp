@@ -131,6 +131,32 @@ void TestContent::sectionsUseTheirFormats()
                                   "Often " + terms[1], "Very Often " + terms[1]}));
         }
     }
+
+    // The Spanish answers say the same things in one way throughout: the
+    // words of section 3 in section 2 too, and each term in small letters
+    // as in a sentence.
+    const QStringList fiveEs{"Cierto", "Mayormente cierto", "Indeciso", "Mayormente falso",
+                             "Falso"};
+    const QStringList frequencyEs{"Rara vez o nunca", "A veces", "Seguido", "Muy seguido"};
+    const auto inSentence = [](QString term) { return term.replace(0, 1, term.left(1).toLower()); };
+    for (const Question& q : m_spanish) {
+        const int format = ItemFormat(m_english.at(q.ID - 1).Answers[2]);
+        QStringList answers;
+        for (int k = 1; k <= AnswerCount(format); ++k)
+            answers << q.Answers[k];
+        if (format == AnswerFormat::FivePoint)
+            QCOMPARE(answers, fiveEs);
+        if (sectionOf(q.ID) == 3)
+            QCOMPARE(answers, frequencyEs);
+        if (sectionOf(q.ID) == 2) {
+            const QStringList terms = q.TestQuestion.split(QStringLiteral(" - "));
+            QCOMPARE(terms.size(), 2);
+            QCOMPARE(answers, QStringList({frequencyEs[3] + ' ' + inSentence(terms[0]),
+                                           frequencyEs[2] + ' ' + inSentence(terms[0]), fiveEs[2],
+                                           frequencyEs[2] + ' ' + inSentence(terms[1]),
+                                           frequencyEs[3] + ' ' + inSentence(terms[1])}));
+        }
+    }
 }
 
 void TestContent::itemsTheReportsReadByNumber_data()
