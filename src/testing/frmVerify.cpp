@@ -19,6 +19,17 @@ const char* const kEntryHelp =
     "Enter response data from answer sheet. Press Backspace for previous question.";
 const char* const kCancelHelp = "Press Enter to Cancel Data Verification and return to Main Menu";
 
+QLabel* questionLabel(const QString& name, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    QFont font = label->font();
+    font.setPointSize(font.pointSize() + 3);
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
 QString questionCaption(int question)
 {
     return QStringLiteral("Question #%1").arg(question);
@@ -52,8 +63,7 @@ frmVerify::frmVerify(RunState& state, QWidget* parent)
 
     m_frame2 = new QGroupBox(QStringLiteral("Current Question"), m_frAll);
     m_frame2->setObjectName(QStringLiteral("Frame2"));
-    m_lblCurQuestion = new QLabel(m_frame2);
-    m_lblCurQuestion->setObjectName(QStringLiteral("lblCurQuestion"));
+    m_lblCurQuestion = questionLabel(QStringLiteral("lblCurQuestion"), m_frame2);
     m_txtCurQuestion = answerBox(QStringLiteral("txtCurQuestion"), m_frame2);
     auto* currentRow = new QHBoxLayout(m_frame2);
     currentRow->addWidget(m_lblCurQuestion, 1);
@@ -61,8 +71,7 @@ frmVerify::frmVerify(RunState& state, QWidget* parent)
 
     m_frame1 = new QGroupBox(QStringLiteral("Previous Question"), m_frAll);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
-    m_lblPrevQuestion = new QLabel(m_frame1);
-    m_lblPrevQuestion->setObjectName(QStringLiteral("lblPrevQuestion"));
+    m_lblPrevQuestion = questionLabel(QStringLiteral("lblPrevQuestion"), m_frame1);
     m_txtPrevQuestion = answerBox(QStringLiteral("txtPrevQuestion"), m_frame1);
     m_txtPrevQuestion->setReadOnly(true);
     m_txtPrevQuestion->setFocusPolicy(Qt::NoFocus);
@@ -87,7 +96,7 @@ frmVerify::frmVerify(RunState& state, QWidget* parent)
     keep.setRetainSizeWhenHidden(true);
     m_frame1->setSizePolicy(keep);
     frameLayout->addWidget(m_cmdCancel, 0, Qt::AlignHCenter);
-    m_frAll->setFixedWidth(340);
+    m_frAll->setFixedWidth(380);
 
     m_pnlMessage = new QLabel(QString::fromLatin1(kEntryHelp), this);
     m_pnlMessage->setObjectName(QStringLiteral("pnlMessage"));
@@ -108,7 +117,7 @@ frmVerify::frmVerify(RunState& state, QWidget* parent)
     setTabOrder(m_txtCurQuestion, m_cmdCancel);
 
     ShowQuestion();
-    resize(560, 420);
+    resize(640, 440);
     CenterForm(this);
     m_txtCurQuestion->setFocus(Qt::OtherFocusReason);
 }

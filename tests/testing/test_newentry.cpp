@@ -211,8 +211,29 @@ void TestNewEntry::lastItemOfGridGoesOnAndUpComesBack()
         QCOMPARE(shownRow(grid(dialog, g), rows), markedRow(2, 2, true));
         QCOMPARE(shownRow(grid(dialog, g + 1), 1), markedRow(nextColumns, 0));
 
+        // Tab goes on to the next grid at the row it had.
+        typeKey(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), grid(dialog, g + 1));
+        QCOMPARE(shownRow(grid(dialog, g + 1), 1), markedRow(nextColumns, 0, true));
+        QCOMPARE(shownRow(grid(dialog, g), rows), markedRow(2, 2));
+
+        // A click makes its row the current one, where typing goes on.
+        QTableWidget* first = grid(dialog, 0);
+        QTest::mouseClick(first->viewport(), Qt::LeftButton, {},
+                          first->visualItemRect(first->item(4, 2)).center());
+        QCOMPARE(QApplication::focusWidget(), first);
+        QCOMPARE(shownRow(first, 5), markedRow(5, 0, true));
+        QCOMPARE(shownRow(grid(dialog, g + 1), 1), markedRow(nextColumns, 0));
+        typeKey('3');
+        QCOMPARE(shownRow(first, 5), markedRow(5, 3));
+        QCOMPARE(shownRow(first, 6), markedRow(5, 0, true));
+
         // Up on the first item of the first grid, Left and Right: nothing moves.
-        grid(dialog, 0)->setFocus(Qt::TabFocusReason);
+        typeKey(Qt::Key_Up);
+        typeKey(Qt::Key_Up);
+        typeKey(Qt::Key_Up);
+        typeKey(Qt::Key_Up);
+        typeKey(Qt::Key_Up);
         typeKey(Qt::Key_Up);
         typeKey(Qt::Key_Left);
         typeKey(Qt::Key_Right);
