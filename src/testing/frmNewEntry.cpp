@@ -394,7 +394,7 @@ void frmNewEntry::cancel()
 
 void frmNewEntry::reject()
 {
-    // Esc or the close box: the same as Cancel, unless a save is under way.
+    // The close box: the same as Cancel, unless a save is under way.
     if (m_closing)
         return QDialog::reject();
     if (!m_cmdMenuChoice[1]->isEnabled())

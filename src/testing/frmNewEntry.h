@@ -20,8 +20,9 @@ class QTableWidget;
 //
 // Save stores the answers and saves the record; for a new client
 // (EditingClient false, record in slot ClientCount + 1) it also counts the
-// client and appends PairRec to the pair file. Cancel, Esc on a button and
-// the close box discard the typing: a new client's record is blanked, an
+// client and appends PairRec to the pair file. Cancel and the close box
+// discard the typing (Esc is only a wrong key here: it never throws a
+// sheet's typing away): a new client's record is blanked, an
 // edited one stays as stored. A save that fails is reported and the screen
 // stays open with the typing kept.
 class frmNewEntry : public QDialog
