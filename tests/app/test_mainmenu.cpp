@@ -281,7 +281,8 @@ private slots:
         QCOMPARE(f.list()->count(), 0);
         f.menu->activateWindow();
         f.list()->setFocus();
-        QTRY_VERIFY(f.button(3)->hasFocus());
+        QTRY_VERIFY(f.button(1)->hasFocus());
+        QVERIFY(!f.button(0)->isEnabled());
     }
 
     void diskSwitch_data()

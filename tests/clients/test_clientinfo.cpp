@@ -14,6 +14,18 @@ namespace {
 
 const QString kAgeProblem = QStringLiteral("Enter age of client in number of years.");
 
+// Types text key by key, letters outside ASCII included.
+void typeKeys(QWidget* widget, const QString& text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClick(widget, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+    }
+}
+
 // The screen over a fixture, shown and active, its opening steps done.
 struct InfoScreen
 {
@@ -45,7 +57,7 @@ struct InfoScreen
     {
         field->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
-        QTest::keyClicks(field, text);
+        typeKeys(field, text);
     }
     void enter(QWidget* field) const
     {
@@ -154,6 +166,7 @@ private slots:
         QTest::keyClick(education, Qt::Key_Minus);
         QCOMPARE(education->text(), QStringLiteral("1"));
         QCOMPARE(f.prompter.beeps(), 3);
+        s.leaveTo(s.list("cmbMarital"));
         s.type(education, QStringLiteral("n"));
         s.enter(education);
         QCOMPARE(education->text(), QStringLiteral("N"));
@@ -219,8 +232,7 @@ private slots:
         QLineEdit* name = s.edit("txtName");
         s.type(name, QStringLiteral("Zoë"));
         f.prompter.expect(QStringLiteral("cannot be stored"));
-        QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, QStringLiteral("Ω"),
-                            Qt::NoModifier);
+        typeKeys(name, QStringLiteral("Ω"));
         QCOMPARE(name->text(), QStringLiteral("Zoë"));
         QCOMPARE(f.prompter.asked().last().icon, Prompter::Icon::Exclamation);
         VERIFY_PROMPTS(f.prompter);
