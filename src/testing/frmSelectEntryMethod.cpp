@@ -68,25 +68,25 @@ frmSelectEntryMethod::frmSelectEntryMethod(RunState& state, ModalRunner& runner,
     // What stays in place of the buttons while the test runs.
     frBlank = new QGroupBox(this);
     frBlank->setObjectName(QStringLiteral("frBlank"));
+    frBlank->hide();
 
     MsgPanel = new QLabel(this);
     MsgPanel->setObjectName(QStringLiteral("MsgPanel"));
     MsgPanel->setFrameShape(QFrame::Panel);
     MsgPanel->setFrameShadow(QFrame::Sunken);
     MsgPanel->setContentsMargins(8, 2, 8, 2);
-    MsgPanel->setMinimumHeight(30);
+    MsgPanel->setMinimumHeight(44);
     MsgPanel->setWordWrap(true);
 
     auto* stack = new QGridLayout;
     stack->addWidget(frBlank, 0, 0);
     stack->addWidget(fraSelectMethod, 0, 0);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(40, 24, 40, 10);
+    layout->setContentsMargins(16, 16, 16, 10);
     layout->setSpacing(16);
     layout->addLayout(stack);
     layout->addWidget(MsgPanel);
     setMinimumWidth(560);
-    fraSelectMethod->raise();
 
     InstallMenuButtons(this, kLastChoice, MsgPanel);
     CenterForm(this);
@@ -139,7 +139,9 @@ void frmSelectEntryMethod::administerTest()
         }
         language = languages.Language();
     }
+    frBlank->setMinimumSize(fraSelectMethod->size());
     fraSelectMethod->hide();
+    frBlank->show();
     MsgPanel->setText(QStringLiteral("When ready press Enter to continue."));
     m_steps.administerTest(language, this);
     accept();

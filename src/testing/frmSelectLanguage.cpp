@@ -55,10 +55,11 @@ frmSelectLanguage::frmSelectLanguage(RunState& state, QWidget* parent)
     MsgPanel->setFrameShape(QFrame::Panel);
     MsgPanel->setFrameShadow(QFrame::Sunken);
     MsgPanel->setContentsMargins(8, 2, 8, 2);
-    MsgPanel->setMinimumHeight(30);
+    MsgPanel->setMinimumHeight(44);
+    MsgPanel->setWordWrap(true);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(40, 24, 40, 10);
+    layout->setContentsMargins(16, 16, 16, 10);
     layout->setSpacing(16);
     layout->addWidget(fraSelectMethod, 0, Qt::AlignHCenter);
     layout->addWidget(MsgPanel);
