@@ -2,10 +2,10 @@
 // check, over a client database of 100,000 rows. The list must open in well
 // under 100 ms. Run: build/bench/bench_pretestlist
 #include "app/DriveSelect.h"
+#include "app/frmTypeTest.h"
 #include "clients/ClientDatabase.h"
 #include "clients/ClientInfoRules.h"
 #include "clients/PretestListModel.h"
-#include "clients/frmTypeTest.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 

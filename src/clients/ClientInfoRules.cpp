@@ -79,8 +79,8 @@ Check OnEnter(InfoField field, const QString& text)
         if (isNotAvailable(trimmed))
             return {true, QStringLiteral("N")};
         const int value = LeadingNumber(trimmed);
-        const bool ok = field == InfoField::Age ? value > 10 && value < 100
-                                                : value >= 0 && value < 100;
+        const bool ok =
+            field == InfoField::Age ? value > 10 && value < 100 : value >= 0 && value < 100;
         return {ok, ok ? trimmed : QString()};
     }
     default:
@@ -145,8 +145,9 @@ QStringList ListItems(InfoField list)
     case InfoField::Gender:
         return {QStringLiteral("N/A"), QStringLiteral("Male"), QStringLiteral("Female")};
     case InfoField::Race:
-        return {QStringLiteral("N/A"),   QStringLiteral("Caucasian"),       QStringLiteral("Black"),
-                QStringLiteral("Hispanic"), QStringLiteral("Asian"), QStringLiteral("Native American"),
+        return {QStringLiteral("N/A"),   QStringLiteral("Caucasian"),
+                QStringLiteral("Black"), QStringLiteral("Hispanic"),
+                QStringLiteral("Asian"), QStringLiteral("Native American"),
                 QStringLiteral("Other")};
     case InfoField::Marital:
         return {QStringLiteral("N/A"),      QStringLiteral("Single"),    QStringLiteral("Married"),
@@ -256,7 +257,8 @@ ClientInfoValues ValuesOf(const ClientRecord& record)
     values.age = record.Age.trimmed();
     values.gender = storedPosition(record.Gender, int(ListItems(InfoField::Gender).size()));
     values.race = storedPosition(record.Race, int(ListItems(InfoField::Race).size()));
-    values.marital = storedPosition(record.MaritalStatus, int(ListItems(InfoField::Marital).size()));
+    values.marital =
+        storedPosition(record.MaritalStatus, int(ListItems(InfoField::Marital).size()));
     values.education = record.Education.trimmed();
     return values;
 }

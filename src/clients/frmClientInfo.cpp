@@ -30,8 +30,8 @@ const char* const kLabels[] = {"Name:",
                                "Ethnicity (Race):",
                                "Marital Status:",
                                "Education (highest grade completed):"};
-const char* const kNames[] = {"txtName",   "txtSSN",     "txtAge",      "cmbGender",
-                              "cmbRace",   "cmbMarital", "txtEducation"};
+const char* const kNames[] = {"txtName", "txtSSN",     "txtAge",      "cmbGender",
+                              "cmbRace", "cmbMarital", "txtEducation"};
 const char* const kHelp[] = {
     "Type client's name (up to 25 characters) or N for Not Available, then press Enter.",
     "Type ID number up to 11 characters, then press Enter.",
@@ -60,8 +60,7 @@ bool isList(InfoField field)
 
 bool isEnterOrTab(const QKeyEvent* key)
 {
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
-           key->key() == Qt::Key_Tab;
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab;
 }
 
 void setBold(QWidget* widget, bool bold)
@@ -292,10 +291,10 @@ void frmClientInfo::RecordToScreen()
             MsgPanel->setText(QStringLiteral("Client name has been deleted. Editing is not "
                                              "permitted. Press Enter to continue."));
         else if (editCount == EditTracker::Limit)
-            MsgPanel->setText(QStringLiteral("Exceeded limits of editing. Press Enter to continue."));
+            MsgPanel->setText(
+                QStringLiteral("Exceeded limits of editing. Press Enter to continue."));
     }
-    workedRecord().TAdmin =
-        m_state.DiskType.trimmed() == QLatin1String("posttest") ? "2" : "1";
+    workedRecord().TAdmin = m_state.DiskType.trimmed() == QLatin1String("posttest") ? "2" : "1";
     m_edits = EditTracker(editCount, screenValues());
 }
 
@@ -527,7 +526,8 @@ bool frmClientInfo::listKey(InfoField field, QKeyEvent* key)
     if (!backspace && (typed.isEmpty() || !typed.at(0).isPrint()))
         return false;
     QComboBox* combo = list(field);
-    if (!backspace && ListKeyAccepted(field, typed.at(0), textAfterTyping(combo->lineEdit(), typed)))
+    if (!backspace &&
+        ListKeyAccepted(field, typed.at(0), textAfterTyping(combo->lineEdit(), typed)))
         return false;
     combo->setEditText(QString());
     m_state.services.prompter->beep();
@@ -570,8 +570,8 @@ void frmClientInfo::informationOk()
     // The first field that is missing, or that holds a value it refuses, is
     // handled as if Enter were pressed in it. A locked field cannot be
     // mended, so it is not examined.
-    const InfoField order[] = {InfoField::Name,   InfoField::SSN,       InfoField::Age,
-                               InfoField::Gender, InfoField::Race,      InfoField::Education,
+    const InfoField order[] = {InfoField::Name,   InfoField::SSN,  InfoField::Age,
+                               InfoField::Gender, InfoField::Race, InfoField::Education,
                                InfoField::Marital};
     for (InfoField field : order) {
         if (!control(field)->isEnabled())
@@ -600,8 +600,8 @@ void frmClientInfo::informationOk()
         return;
     }
 
-    if (Status status = AcceptClientInfo(m_state, screenValues(), m_edits.editCount(),
-                                         m_storedEditCount);
+    if (Status status =
+            AcceptClientInfo(m_state, screenValues(), m_edits.editCount(), m_storedEditCount);
         !status) {
         m_state.services.prompter->ask(status.message(), QString(), Prompter::Buttons::Ok,
                                        Prompter::Icon::Critical);

@@ -11,9 +11,9 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QListView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -164,8 +164,8 @@ private slots:
         MenuFixture f;
         f.chooser.locations << f.posttestDisk;
         f.menu->findChild<QAction*>(QStringLiteral("mnuDriveSelect"))->trigger();
-        ClientRecord pretest = TestFolder::sampleRecord(QStringLiteral("PAT DOE"),
-                                                        QStringLiteral("P-9"));
+        ClientRecord pretest =
+            TestFolder::sampleRecord(QStringLiteral("PAT DOE"), QStringLiteral("P-9"));
         f.state.ClientDB.insert(pretest);
         f.state.ItemDBPath =
             f.folder.makeItemBank(QStringLiteral("CORVANE32.MDB"), {QStringLiteral("English")});

@@ -21,8 +21,7 @@ void typeKeys(QWidget* widget, const QString& text)
         if (c.unicode() < 128)
             QTest::keyClick(widget, c.toLatin1());
         else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c),
-                                Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
 }
 
@@ -181,13 +180,18 @@ private slots:
         QTest::addColumn<bool>("leave");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("beeps");
-        QTest::newRow("M refused") << "cmbGender" << "M" << false << "" << 1;
-        QTest::newRow("1 is Male") << "cmbGender" << "1" << false << "Male" << 0;
-        QTest::newRow("NA is Native American") << "cmbRace" << "NA" << false << "Native American"
-                                               << 0;
-        QTest::newRow("lone N is N/A on leaving") << "cmbRace" << "N" << true << "N/A" << 0;
-        QTest::newRow("lone N waits") << "cmbMarital" << "N" << false << "N" << 0;
-        QTest::newRow("7 refused") << "cmbRace" << "7" << false << "" << 1;
+        QTest::newRow("M refused") << "cmbGender"
+                                   << "M" << false << "" << 1;
+        QTest::newRow("1 is Male") << "cmbGender"
+                                   << "1" << false << "Male" << 0;
+        QTest::newRow("NA is Native American") << "cmbRace"
+                                               << "NA" << false << "Native American" << 0;
+        QTest::newRow("lone N is N/A on leaving") << "cmbRace"
+                                                  << "N" << true << "N/A" << 0;
+        QTest::newRow("lone N waits") << "cmbMarital"
+                                      << "N" << false << "N" << 0;
+        QTest::newRow("7 refused") << "cmbRace"
+                                   << "7" << false << "" << 1;
     }
 
     void listsTakeTheirTypedCodes()
@@ -310,9 +314,16 @@ private slots:
         QTest::addColumn<QString>("education");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("age 5") << "5" << "12" << kAgeProblem << "txtAge";
-        QTest::newRow("age 10 passes") << "10" << "12" << "" << "";
-        QTest::newRow("empty education") << "40" << "" << "" << "txtEducation";
+        QTest::newRow("age 5") << "5"
+                               << "12" << kAgeProblem << "txtAge";
+        QTest::newRow("age 10 passes") << "10"
+                                       << "12"
+                                       << ""
+                                       << "";
+        QTest::newRow("empty education") << "40"
+                                         << ""
+                                         << ""
+                                         << "txtEducation";
     }
 
     void informationOkSendsBackToTheFirstFieldInError()

@@ -1,6 +1,6 @@
 #include "ClientFixture.h"
-#include "clients/ClientInfoRules.h"
 #include "clients/ClientFiles.h"
+#include "clients/ClientInfoRules.h"
 
 #include <QtTest>
 
@@ -54,8 +54,8 @@ private slots:
         QTest::newRow("education n") << InfoField::Education << "n" << true << "N" << true << "N";
         QTest::newRow("education empty") << InfoField::Education << "" << true << "" << true << "";
         QTest::newRow("education 0") << InfoField::Education << "0" << true << "0" << true << "0";
-        QTest::newRow("education -1") << InfoField::Education << "-1" << false << "" << false
-                                      << "-1";
+        QTest::newRow("education -1")
+            << InfoField::Education << "-1" << false << "" << false << "-1";
     }
 
     void textFieldRules()
@@ -80,21 +80,36 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("resulting");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("sex M") << InfoField::Gender << "M" << "M" << false;
-        QTest::newRow("sex 1") << InfoField::Gender << "1" << "1" << true;
-        QTest::newRow("sex 3") << InfoField::Gender << "3" << "3" << false;
-        QTest::newRow("sex n") << InfoField::Gender << "n" << "n" << true;
-        QTest::newRow("sex NA") << InfoField::Gender << "A" << "NA" << false;
-        QTest::newRow("race 6") << InfoField::Race << "6" << "6" << true;
-        QTest::newRow("race 7") << InfoField::Race << "7" << "7" << false;
-        QTest::newRow("race NA") << InfoField::Race << "A" << "NA" << true;
-        QTest::newRow("race na") << InfoField::Race << "a" << "na" << true;
-        QTest::newRow("race N/") << InfoField::Race << "/" << "N/" << true;
-        QTest::newRow("race CA") << InfoField::Race << "A" << "CA" << false;
-        QTest::newRow("race A alone") << InfoField::Race << "A" << "A" << false;
-        QTest::newRow("marital 5") << InfoField::Marital << "5" << "5" << true;
-        QTest::newRow("marital 6") << InfoField::Marital << "6" << "6" << false;
-        QTest::newRow("marital NA") << InfoField::Marital << "A" << "NA" << false;
+        QTest::newRow("sex M") << InfoField::Gender << "M"
+                               << "M" << false;
+        QTest::newRow("sex 1") << InfoField::Gender << "1"
+                               << "1" << true;
+        QTest::newRow("sex 3") << InfoField::Gender << "3"
+                               << "3" << false;
+        QTest::newRow("sex n") << InfoField::Gender << "n"
+                               << "n" << true;
+        QTest::newRow("sex NA") << InfoField::Gender << "A"
+                                << "NA" << false;
+        QTest::newRow("race 6") << InfoField::Race << "6"
+                                << "6" << true;
+        QTest::newRow("race 7") << InfoField::Race << "7"
+                                << "7" << false;
+        QTest::newRow("race NA") << InfoField::Race << "A"
+                                 << "NA" << true;
+        QTest::newRow("race na") << InfoField::Race << "a"
+                                 << "na" << true;
+        QTest::newRow("race N/") << InfoField::Race << "/"
+                                 << "N/" << true;
+        QTest::newRow("race CA") << InfoField::Race << "A"
+                                 << "CA" << false;
+        QTest::newRow("race A alone") << InfoField::Race << "A"
+                                      << "A" << false;
+        QTest::newRow("marital 5") << InfoField::Marital << "5"
+                                   << "5" << true;
+        QTest::newRow("marital 6") << InfoField::Marital << "6"
+                                   << "6" << false;
+        QTest::newRow("marital NA") << InfoField::Marital << "A"
+                                    << "NA" << false;
     }
 
     void keysTyped()
@@ -177,11 +192,16 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("slotKind");
         QTest::addColumn<bool>("taken");
-        QTest::newRow("same") << "AB123" << "1" << true;
-        QTest::newRow("blanks around") << " AB123 " << "1" << true;
-        QTest::newRow("other case") << "ab123" << "1" << false;
-        QTest::newRow("prefix") << "AB12" << "1" << false;
-        QTest::newRow("posttest slot") << "AB123" << "2" << false;
+        QTest::newRow("same") << "AB123"
+                              << "1" << true;
+        QTest::newRow("blanks around") << " AB123 "
+                                       << "1" << true;
+        QTest::newRow("other case") << "ab123"
+                                    << "1" << false;
+        QTest::newRow("prefix") << "AB12"
+                                << "1" << false;
+        QTest::newRow("posttest slot") << "AB123"
+                                       << "2" << false;
     }
 
     void uniqueIdAmongPretests()
@@ -189,7 +209,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, slotKind);
         QFETCH(bool, taken);
-        ClientFixture f({}, {TestFolder::sampleRecord(QStringLiteral("ANN"), QStringLiteral("AB123"))});
+        ClientFixture f({},
+                        {TestFolder::sampleRecord(QStringLiteral("ANN"), QStringLiteral("AB123"))});
         f.state.Clients[f.state.ClientCount + 1].TAdmin = slotKind;
         Status error;
         QCOMPARE(SsnTaken(f.state, typed, &error), taken);
@@ -228,10 +249,14 @@ private slots:
         QTest::addColumn<QString>("storedEditCount");
         QTest::addColumn<int>("editCount");
         QTest::addColumn<bool>("stored");
-        QTest::newRow("no change") << "40" << "0" << 0 << false;
-        QTest::newRow("changed") << "41" << "0" << 1 << true;
-        QTest::newRow("third change") << "32" << "0" << 3 << true;
-        QTest::newRow("locked when opened") << "41" << "3" << 3 << false;
+        QTest::newRow("no change") << "40"
+                                   << "0" << 0 << false;
+        QTest::newRow("changed") << "41"
+                                 << "0" << 1 << true;
+        QTest::newRow("third change") << "32"
+                                      << "0" << 3 << true;
+        QTest::newRow("locked when opened") << "41"
+                                            << "3" << 3 << false;
     }
 
     void editStoresOnlyARealChange()
@@ -240,8 +265,8 @@ private slots:
         QFETCH(QString, storedEditCount);
         QFETCH(int, editCount);
         QFETCH(bool, stored);
-        ClientRecord client = TestFolder::sampleRecord(QStringLiteral("ANN LEE"),
-                                                       QStringLiteral("A1"));
+        ClientRecord client =
+            TestFolder::sampleRecord(QStringLiteral("ANN LEE"), QStringLiteral("A1"));
         client.EditCount = storedEditCount;
         ClientFixture f({client}, {client});
         const QByteArray fileBefore = TestFolder::readFile(f.clientFile());

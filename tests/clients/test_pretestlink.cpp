@@ -51,10 +51,10 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("confirmed");
         QTest::addColumn<QString>("clientFile");
-        QTest::newRow("pretest disk") << QByteArray("pretest") << "pretest" << "" << 0 << true
-                                      << "/CVNPRE.DAT";
-        QTest::newRow("posttest disk") << QByteArray("posttest") << "posttest" << "" << 0 << true
-                                       << "/CVNPOST.DAT";
+        QTest::newRow("pretest disk") << QByteArray("pretest") << "pretest"
+                                      << "" << 0 << true << "/CVNPRE.DAT";
+        QTest::newRow("posttest disk") << QByteArray("posttest") << "posttest"
+                                       << "" << 0 << true << "/CVNPOST.DAT";
         QTest::newRow("wrong kind, cancel")
             << QByteArray("pretest") << "posttest"
             << "A pretest data disk is in drive A. Please insert a posttest disk."
@@ -63,10 +63,9 @@ private slots:
             << QByteArray("posttest") << "pretest"
             << "A posttest data disk is in drive A. Please insert a pretest disk."
             << int(Prompter::Answer::Ok) << true << "/CVNPRE.DAT";
-        QTest::newRow("neither kind")
-            << QByteArray("garbage") << "pretest"
-            << "is not a Corvane data disk. Please insert a pretest disk."
-            << int(Prompter::Answer::Cancel) << false << "";
+        QTest::newRow("neither kind") << QByteArray("garbage") << "pretest"
+                                      << "is not a Corvane data disk. Please insert a pretest disk."
+                                      << int(Prompter::Answer::Cancel) << false << "";
     }
 
     void readDisk()
@@ -129,7 +128,8 @@ private slots:
         QVERIFY(found);
         QCOMPARE(f.state.SelectedSSN, QStringLiteral("555        "));
         QCOMPARE(f.state.PretestClients[1].Name.trimmed(), QStringLiteral("FIRST"));
-        QCOMPARE(f.state.Clients[2].StoredScore.str(), FixedText<2>(QString::number(firstTruth)).str());
+        QCOMPARE(f.state.Clients[2].StoredScore.str(),
+                 FixedText<2>(QString::number(firstTruth)).str());
         QCOMPARE(f.state.PairRec.Name.trimmed(), QStringLiteral("FIRST"));
         QCOMPARE(f.state.PairRec.FirstAnswers.str(), first.Answers.str());
         QCOMPARE(f.state.PairRec.Education.str(), first.Education.str());
@@ -153,8 +153,9 @@ private slots:
         QVERIFY(!model.canFetchMore({}));
         QCOMPARE(model.index(0).data().toString(),
                  QStringLiteral("1-ID1         CLIENT 1                 "));
-        QCOMPARE(model.index(int(rows.size()) - 1).data().toString().section(QLatin1Char(' '), 0, 0),
-                 QStringLiteral("522-ID522"));
+        QCOMPARE(
+            model.index(int(rows.size()) - 1).data().toString().section(QLatin1Char(' '), 0, 0),
+            QStringLiteral("522-ID522"));
     }
 
     void emptyTableLeavesTheListAlone()

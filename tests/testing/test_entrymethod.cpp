@@ -102,16 +102,14 @@ private slots:
         QTest::addColumn<QStringList>("buttons");
         QTest::addColumn<int>("chosen");
         QTest::addColumn<QString>("language");
-        QTest::newRow("English only") << QStringList{"English"} << QStringList{} << -1
-                                      << "English";
-        QTest::newRow("no language table") << QStringList{"Other"} << QStringList{} << -1
-                                           << "English";
+        QTest::newRow("English only") << QStringList{"English"} << QStringList{} << -1 << "English";
+        QTest::newRow("no language table")
+            << QStringList{"Other"} << QStringList{} << -1 << "English";
         QTest::newRow("both, in table order")
-            << QStringList{"Spanish", "Other", "English"} << QStringList{"Spanish", "English"}
-            << 0 << "Spanish";
-        QTest::newRow("both, second chosen")
-            << QStringList{"English", "Spanish"} << QStringList{"English", "Spanish"} << 1
+            << QStringList{"Spanish", "Other", "English"} << QStringList{"Spanish", "English"} << 0
             << "Spanish";
+        QTest::newRow("both, second chosen") << QStringList{"English", "Spanish"}
+                                             << QStringList{"English", "Spanish"} << 1 << "Spanish";
     }
 
     void languageIsAskedOnlyWhenTheItemBankHasTwo()

@@ -1,9 +1,9 @@
 #include "frmTypeTest.h"
 
-#include "PretestListModel.h"
-#include "app/ReadDisk.h"
-#include "app/ScreenConventions.h"
+#include "ReadDisk.h"
+#include "ScreenConventions.h"
 #include "clients/ClientFiles.h"
+#include "clients/PretestListModel.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 #include "scoring/PretestLink.h"
@@ -122,8 +122,8 @@ void frmTypeTest::buildControls()
     lbNames->setUniformItemSizes(true);
     lbNames->setModel(m_model);
     lbNames->setItemDelegate(new AlignedNumbers(lbNames));
-    lbNames->setMinimumSize(QFontMetrics(listFont()).horizontalAdvance(QString(48, QLatin1Char('W'))),
-                            280);
+    lbNames->setMinimumSize(
+        QFontMetrics(listFont()).horizontalAdvance(QString(48, QLatin1Char('W'))), 280);
     SetHelpText(lbNames, QStringLiteral("Use up or down arrow keys or mouse to select client."));
     lbNames->installEventFilter(this);
     connect(lbNames, &QListView::clicked, this, &frmTypeTest::pickName);

@@ -1,5 +1,5 @@
 #include "ClientFixture.h"
-#include "clients/frmTypeTest.h"
+#include "app/frmTypeTest.h"
 
 #include <QListView>
 #include <QPushButton>
