@@ -62,6 +62,7 @@ frmTypeTest::frmTypeTest(RunState& state, DriveChooser& chooser, QWidget* parent
     MsgPanel->setText(QString::fromLatin1(kTypeHelp));
     if (m_state.SelectPretestOnly)
         showNames();
+    adjustSize();
     CenterForm(this);
 }
 
@@ -245,6 +246,8 @@ void frmTypeTest::showNames()
     if (m_model->rowCount() == 0)
         RefreshNameDisplay();
     placeColumnLabels();
+    adjustSize();
+    CenterForm(this);
 }
 
 int frmTypeTest::RefreshNameDisplay()

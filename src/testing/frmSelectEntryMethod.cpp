@@ -89,6 +89,7 @@ frmSelectEntryMethod::frmSelectEntryMethod(RunState& state, ModalRunner& runner,
     setMinimumWidth(560);
 
     InstallMenuButtons(this, kLastChoice, MsgPanel);
+    adjustSize();
     CenterForm(this);
 }
 

@@ -68,6 +68,7 @@ frmSelectLanguage::frmSelectLanguage(RunState& state, QWidget* parent)
     // After the button conventions, so that it sees Esc before they discard it.
     for (QPushButton* button : cmdMenuChoice)
         button->installEventFilter(this);
+    adjustSize();
     CenterForm(this);
 }
 
@@ -98,6 +99,7 @@ int frmSelectLanguage::LanguageCount()
         sspMenuChoice[i]->show();
     }
     adjustSize();
+    CenterForm(this);
     return count;
 }
 
