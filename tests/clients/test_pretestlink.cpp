@@ -106,6 +106,18 @@ private slots:
         VERIFY_PROMPTS(f.prompter);
     }
 
+    void readDiskReportsATypeFileItCannotRead()
+    {
+        ClientFixture f;
+        QFile::remove(f.disk + QStringLiteral("/TID"));
+        f.prompter.expect(QStringLiteral("Error 53:File not found"));
+        QueuedChooser chooser;
+        QCOMPARE(ReadDisk(f.state, QStringLiteral("pretest"), chooser), DiskCheck::Cancelled);
+        QVERIFY(!f.state.EntryConfirmed);
+        QCOMPARE(chooser.asked, 0);
+        VERIFY_PROMPTS(f.prompter);
+    }
+
     void pickOfADuplicatedIdLinksTheFirstRow()
     {
         const ClientRecord first = row(QStringLiteral("FIRST"), QStringLiteral("555"), '1');
