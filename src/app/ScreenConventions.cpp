@@ -358,10 +358,12 @@ void InstallButtonPanels(const QList<QAbstractButton*>& buttons, const QList<QWi
 
 void ResetButtonPanels(const QList<QAbstractButton*>& buttons, const QList<QWidget*>& panels)
 {
-    for (int i = 0; i < buttons.size(); ++i) {
-        SetPanelColor(panels.value(i), PanelBlue);
-        setBold(buttons.at(i), false);
-    }
+    ButtonPanels group;
+    for (QAbstractButton* button : buttons)
+        group.buttons << button;
+    for (QWidget* panel : panels)
+        group.panels << panel;
+    group.reset();
 }
 
 void InstallListFocus(QWidget* list, QGroupBox* frame, QLabel* helpLine,
