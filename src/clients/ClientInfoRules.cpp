@@ -224,13 +224,20 @@ int storedPosition(const QString& digit, int count)
     return ok && value >= 0 && value < count ? value : -1;
 }
 
+// A list's code as stored: its position, or, for a list left without one
+// (only a locked list can be), the code the record already holds.
+QString codeOf(int position, const QString& stored)
+{
+    return position >= 0 ? QString::number(position) : stored.trimmed();
+}
+
 bool differs(const ClientRecord& record, const ClientInfoValues& values)
 {
     return record.Name.trimmed() != values.name || record.SSN.trimmed() != values.ssn ||
            record.Age.trimmed() != values.age || record.Education.trimmed() != values.education ||
-           record.Gender.trimmed() != QString::number(values.gender) ||
-           record.Race.trimmed() != QString::number(values.race) ||
-           record.MaritalStatus.trimmed() != QString::number(values.marital);
+           record.Gender.trimmed() != codeOf(values.gender, record.Gender) ||
+           record.Race.trimmed() != codeOf(values.race, record.Race) ||
+           record.MaritalStatus.trimmed() != codeOf(values.marital, record.MaritalStatus);
 }
 
 void fill(ClientRecord& record, const ClientInfoValues& values, const RunState& state)
@@ -238,9 +245,9 @@ void fill(ClientRecord& record, const ClientInfoValues& values, const RunState& 
     record.Name = values.name;
     record.SSN = values.ssn;
     record.Age = values.age;
-    record.Gender = QString::number(values.gender);
-    record.Race = QString::number(values.race);
-    record.MaritalStatus = QString::number(values.marital);
+    record.Gender = codeOf(values.gender, record.Gender);
+    record.Race = codeOf(values.race, record.Race);
+    record.MaritalStatus = codeOf(values.marital, record.MaritalStatus);
     record.Education = values.education;
     if (state.DiskType.trimmed() == QLatin1String("pretest"))
         record.TAdmin = "1";

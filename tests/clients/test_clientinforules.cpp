@@ -293,6 +293,25 @@ private slots:
         QCOMPARE(rows.at(0).Age.str(), age);
     }
 
+    void listWithoutAPositionKeepsItsStoredCode()
+    {
+        // A record whose sex was never given, locked after three edits of
+        // its age: the empty list must not be stored as a code.
+        ClientRecord client = TestFolder::sampleRecord(QStringLiteral("ANN"), QStringLiteral("A1"));
+        client.Gender = " ";
+        ClientFixture f({client}, {client});
+        f.state.EditingClient = true;
+        f.state.CurrentClient = 1;
+        ClientInfoValues values = ValuesOf(client);
+        QCOMPARE(values.gender, -1);
+        values.age = QStringLiteral("41");
+        QVERIFY(AcceptClientInfo(f.state, values, 3, 0));
+        ClientFiles::ClientFileContent content;
+        QVERIFY(ClientFiles::ReadClientFile(f.clientFile(), &content));
+        QCOMPARE(content.records.at(0).Gender.str(), QStringLiteral(" "));
+        QCOMPARE(content.records.at(0).Age.str(), QStringLiteral("41"));
+    }
+
     void failedSaveKeepsTheRecordAsItWas()
     {
         ClientRecord client = TestFolder::sampleRecord(QStringLiteral("ANN"), QStringLiteral("A1"));
