@@ -213,7 +213,12 @@ void frmTypeTest::choosePosttest()
         return;
     if (m_state.ClientCount < RunState::MaxClients)
         m_state.Clients[m_state.ClientCount + 1].TAdmin = "2";
-    if (RefreshNameDisplay() <= 0) {
+    const int rows = RefreshNameDisplay();
+    if (rows < 0) {
+        m_state.EntryConfirmed = false;
+        return;
+    }
+    if (rows == 0) {
         m_state.EntryConfirmed = false;
         m_state.services.prompter->ask(QStringLiteral("Database empty.\rCannot perform this "
                                                       "function."),
