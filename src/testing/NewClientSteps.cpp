@@ -1,5 +1,6 @@
 #include "NewClientSteps.h"
 
+#include "PaperEntry.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 
@@ -9,16 +10,14 @@ void NewClientSteps::administerTest(const QString&, QWidget*)
                     QStringLiteral("The new client has not been added."));
 }
 
-void NewClientSteps::enterAnswerSheet(QWidget*)
+void NewClientSteps::enterAnswerSheet(QWidget* owner)
 {
-    notYetAvailable(QStringLiteral("Answer sheet entry"),
-                    QStringLiteral("The new client has not been added."));
+    EnterSheetAnswers(m_state, m_runner, owner);
 }
 
-void NewClientSteps::editAnswers(QWidget*)
+void NewClientSteps::editAnswers(QWidget* owner)
 {
-    notYetAvailable(QStringLiteral("Editing the answers"),
-                    QStringLiteral("The client's answers are unchanged."));
+    EditSheetAnswers(m_state, m_runner, owner);
 }
 
 void NewClientSteps::notYetAvailable(const QString& what, const QString& outcome)

@@ -200,23 +200,41 @@ private slots:
         VERIFY_PROMPTS(f.prompter);
     }
 
-    void stepsNotYetBuiltSaySoAndAddNothing_data()
-    {
-        QTest::addColumn<int>("method");
-        QTest::newRow("on screen") << 0;
-        QTest::newRow("answer sheet") << 1;
-    }
-
     void stepsNotYetBuiltSaySoAndAddNothing()
     {
-        QFETCH(int, method);
         EntryFixture f({QStringLiteral("English")});
         NewClientSteps steps(f.state, f.runner);
         const QByteArray fileBefore = TestFolder::readFile(f.clientFile());
         f.runner.expect(QStringLiteral("frmSelectEntryMethod"),
-                        [method](QDialog& dialog) { click(dialog, method); });
+                        [](QDialog& dialog) { click(dialog, 0); });
         f.runner.expect(QStringLiteral("frmClientInfo"), acceptInfo);
         f.prompter.expect(QStringLiteral("is not available in this version of Corvane"));
+        f.run(steps);
+        QVERIFY(!f.state.EntryConfirmed);
+        QCOMPARE(f.state.ClientCount, 1);
+        QCOMPARE(TestFolder::readFile(f.clientFile()), fileBefore);
+        QCOMPARE(f.state.ClientDB.rowCount(), 0);
+        VERIFY_SCREENS(f.runner);
+        VERIFY_PROMPTS(f.prompter);
+    }
+
+    // The answer sheet branch opens the answer grids for the new client;
+    // cancelling them adds nothing.
+    void answerSheetOpensTheGrids()
+    {
+        EntryFixture f({QStringLiteral("English")});
+        // The grids are built from the real question table.
+        const QString bank = f.folder.file(QStringLiteral("CORVANE32.MDB"));
+        QFile::remove(bank);
+        QVERIFY(QFile::copy(QStringLiteral(CORVANE_PROGRAM_DIR "/CORVANE32.MDB"), bank));
+        NewClientSteps steps(f.state, f.runner);
+        const QByteArray fileBefore = TestFolder::readFile(f.clientFile());
+        f.runner.expect(QStringLiteral("frmSelectEntryMethod"),
+                        [](QDialog& dialog) { click(dialog, 1); });
+        f.runner.expect(QStringLiteral("frmClientInfo"), acceptInfo);
+        f.runner.expect(QStringLiteral("frmNewEntry"), [](QDialog& dialog) {
+            dialog.findChild<QPushButton*>(QStringLiteral("cmdMenuChoice1"))->click();
+        });
         f.run(steps);
         QVERIFY(!f.state.EntryConfirmed);
         QCOMPARE(f.state.ClientCount, 1);
