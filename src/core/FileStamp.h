@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <QString>
 
 // What tells that a file may have changed without reading it: its path, its
@@ -10,16 +8,16 @@
 struct FileStamp
 {
     QString path;
-    qint64 size = -1; // -1: no such file, or not read yet
-    QDateTime modified;
+    qint64 size = -1;    // -1: no such file (or not a plain file)
+    qint64 modified = 0; // nanoseconds since the epoch
 
-    static FileStamp of(const QString& path)
-    {
-        const QFileInfo info(path);
-        if (path.isEmpty() || !info.isFile())
-            return {path, -1, {}};
-        return {path, info.size(), info.lastModified()};
-    }
+    // The stamp of the file at path, from one look at the file system.
+    static FileStamp of(const QString& path);
+    // The stamp of the file name ("\\CVNB.TXT") in folder, its name matched
+    // without regard to case as DataLocation::FilePath matches it; path is
+    // then the file's own spelling. The usual case, a name spelled as
+    // asked, costs one look at the file system.
+    static FileStamp inFolder(const QString& folder, const QString& name);
 
     bool exists() const { return size >= 0; }
     bool operator==(const FileStamp& other) const

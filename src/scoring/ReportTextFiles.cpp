@@ -5,6 +5,7 @@
 #include "core/TextCodec.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 
@@ -34,7 +35,7 @@ Status ReportTextFiles::lines(const QString& folder, const QString& name, QStrin
     const QString key = folder + QLatin1Char('\n') + name;
     // Taken before the file is read: a change made while it is read shows
     // as a changed stamp next time.
-    const FileStamp stamp = FileStamp::of(DataLocation::FilePath(folder, name));
+    const FileStamp stamp = FileStamp::inFolder(folder, name);
     const auto cached = m_files.constFind(key);
     if (stamp.exists() && cached != m_files.constEnd() && cached->stamp == stamp) {
         *lines = cached->lines;

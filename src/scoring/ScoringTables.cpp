@@ -433,13 +433,14 @@ Status LoadScoringTables(const QString& folder, ScoringTables* tables)
 {
     const QString reportName = QStringLiteral("\\CVNRPT.TXT");
     const QString scoringName = QStringLiteral("\\CVNB.TXT");
-    const QString reportPath = DataLocation::FilePath(folder, reportName);
-    const QString scoringPath = DataLocation::FilePath(folder, scoringName);
     // Parsing the tables is most of a report's work; unchanged files need
     // not be parsed again.
-    const std::array<FileStamp, 2> sources{FileStamp::of(reportPath), FileStamp::of(scoringPath)};
+    const std::array<FileStamp, 2> sources{FileStamp::inFolder(folder, reportName),
+                                           FileStamp::inFolder(folder, scoringName)};
     if (sources[0].exists() && sources[1].exists() && sources == tables->Sources)
         return Status::success();
+    const QString reportPath = DataLocation::FilePath(folder, reportName);
+    const QString scoringPath = DataLocation::FilePath(folder, scoringName);
 
     ScoringTables loaded;
     QString text;

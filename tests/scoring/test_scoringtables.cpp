@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -471,10 +470,11 @@ void TestScoringTables::unchangedFilesAreNotReadAgain()
             QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
     };
     writeTables(joined(reportLines()), joined(tableLines()));
+    const QDateTime modified(QDate(2026, 1, 5), QTime(10, 0));
+    rewrite(QStringLiteral("S1,S2,S3,S4,S5,S6,S7"), modified);
     ScoringTables t;
     QVERIFY(LoadScoringTables(m_dir->path(), &t).ok());
     QCOMPARE(t.ScaleNames[1], QStringLiteral("S1"));
-    const QDateTime modified = QFileInfo(report).lastModified();
 
     rewrite(QStringLiteral("S9,S2,S3,S4,S5,S6,S7"), modified);
     QVERIFY(LoadScoringTables(m_dir->path(), &t).ok());
