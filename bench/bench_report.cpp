@@ -7,12 +7,12 @@
 //     (the tables and texts already read once), in memory, as the report
 //     command writes them. Target: under 0.1 ms.
 //   BM_ReportCommandFullDisk: corvane-report for all 51 clients of a full
-//     pretest disk, as a whole process (start, reports, output file, exit).
-//     Target: under 15 ms.
+//     pretest disk, as a whole process (start, reports, output file, exit);
+//     command_cpu_ms is the command's own CPU time. Target: under 15 ms.
 //   BM_ComparisonMillionRows: corvane-report --comparison --pretest-id for
 //     one posttest client with 1,000,000 rows in the client database, as a
-//     whole process; max_rss_mb is the command's peak memory. Target: under
-//     50 ms and 50 MB.
+//     whole process; max_rss_mb is the command's peak memory,
+//     command_cpu_ms its own CPU time. Target: under 50 ms and 50 MB.
 // Run: build/bench/bench_report
 #include "clients/ClientRecord.h"
 #include "clients/ClientStore.h"
@@ -26,7 +26,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -187,6 +186,31 @@ void BM_ReportBeyondTheFirst(benchmark::State& bench)
 }
 BENCHMARK(BM_ReportBeyondTheFirst)->Unit(benchmark::kMicrosecond);
 
+// Runs the command with its arguments to the end, started and waited for
+// by hand so that its own CPU time and peak memory can be told apart from
+// the benchmark's. False when it cannot be started or fails.
+bool runCommand(const QString& command, const QStringList& arguments, rusage* usage)
+{
+    QList<QByteArray> bytes{QFile::encodeName(command)};
+    for (const QString& argument : arguments)
+        bytes << QFile::encodeName(argument);
+    std::vector<char*> argv;
+    for (QByteArray& argument : bytes)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    return wait4(pid, &status, 0, usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double cpuMilliseconds(const rusage& usage)
+{
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
 void BM_ReportCommandFullDisk(benchmark::State& bench)
 {
     QTemporaryDir dir;
@@ -197,15 +221,21 @@ void BM_ReportCommandFullDisk(benchmark::State& bench)
     const QString output = dir.path() + QStringLiteral("/reports.txt");
     const QString command = QStringLiteral(CORVANE_PROGRAM_DIR "/corvane-report");
 
+    double cpu = 0;
     for (auto _ : bench) {
-        QProcess process;
-        process.start(command, {QStringLiteral("--disk"), disk, QStringLiteral("--client"),
-                                QStringLiteral("all"), QStringLiteral("--output"), output});
-        if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-            bench.SkipWithError(process.readAllStandardError().constData());
+        rusage usage{};
+        if (!runCommand(command,
+                        {QStringLiteral("--disk"), disk, QStringLiteral("--client"),
+                         QStringLiteral("all"), QStringLiteral("--output"), output},
+                        &usage)) {
+            bench.SkipWithError("corvane-report failed");
             return;
         }
+        cpu += cpuMilliseconds(usage);
     }
+    // On a shared machine the wall time includes waiting for a core; the
+    // command's own CPU time does not.
+    bench.counters["command_cpu_ms"] = cpu / double(bench.iterations());
     bench.counters["output_bytes"] = double(QFile(output).size());
 }
 BENCHMARK(BM_ReportCommandFullDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -263,40 +293,28 @@ void BM_ComparisonMillionRows(benchmark::State& bench)
     const QString output = dir.path() + QStringLiteral("/comparison.txt");
     const QString command = dir.path() + QStringLiteral("/corvane-report");
 
-    QList<QByteArray> arguments{QFile::encodeName(command),
-                                "--disk",
-                                QFile::encodeName(disk),
-                                "--client",
-                                "1",
-                                "--comparison",
-                                "--pretest-id",
-                                posttest.SSN.trimmed().toLatin1(),
-                                "--output",
-                                QFile::encodeName(output)};
-    std::vector<char*> argv;
-    for (QByteArray& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
+    const QStringList arguments{QStringLiteral("--disk"),
+                                disk,
+                                QStringLiteral("--client"),
+                                QStringLiteral("1"),
+                                QStringLiteral("--comparison"),
+                                QStringLiteral("--pretest-id"),
+                                posttest.SSN.trimmed(),
+                                QStringLiteral("--output"),
+                                output};
     long maxRss = 0;
+    double cpu = 0;
     for (auto _ : bench) {
-        // Started and waited for by hand, so that the peak memory is this
-        // run's alone.
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-            bench.SkipWithError("cannot start corvane-report");
-            return;
-        }
-        int status = 0;
         rusage usage{};
-        if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0) {
+        if (!runCommand(command, arguments, &usage)) {
             bench.SkipWithError("corvane-report failed");
             return;
         }
         maxRss = qMax(maxRss, usage.ru_maxrss);
+        cpu += cpuMilliseconds(usage);
     }
     bench.counters["max_rss_mb"] = double(maxRss) / 1024.0;
+    bench.counters["command_cpu_ms"] = cpu / double(bench.iterations());
     bench.counters["output_bytes"] = double(QFile(output).size());
 }
 BENCHMARK(BM_ComparisonMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -7,7 +7,6 @@
 #include "ScaleScorer.h"
 #include "ScoringClient.h"
 #include "ScoringTables.h"
-#include "core/PlainText.h"
 #include "core/RunState.h"
 
 #include <QFile>
@@ -200,19 +199,6 @@ Status PrintReportBatch(const RunState& state, const QStringList& copies, Report
     if (reports.isEmpty())
         return Status::success();
     return printer.PrintReports(reports);
-}
-
-QVector<QStringList> ReportPages(const QString& text)
-{
-    QVector<QStringList> pages;
-    for (const QString& piece : text.split(QLatin1Char('\f'))) {
-        QStringList lines = SplitLines(piece);
-        while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
-            lines.removeLast();
-        if (!lines.isEmpty())
-            pages.append(lines);
-    }
-    return pages;
 }
 
 QString ReportDisplayText(const QString& text)

@@ -25,6 +25,11 @@ struct CommandFixture
         ReportFixture::CopyTexts(folder.path());
         command = folder.file(QStringLiteral("corvane-report"));
         QFile::copy(QStringLiteral(CORVANE_REPORT_COMMAND), command);
+        // Its PDF printing, loaded from beside it.
+        QFile::copy(QFileInfo(QStringLiteral(CORVANE_REPORT_COMMAND))
+                        .dir()
+                        .filePath(QStringLiteral("corvane-pdf.so")),
+                    folder.file(QStringLiteral("corvane-pdf.so")));
         QFile::setPermissions(command, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                            QFileDevice::ExeOwner);
         QFile::copy(folder.file(QStringLiteral("OrgCVNClnt.mdb")), database());
@@ -177,6 +182,9 @@ void TestReportCommand::badInputWritesNothing_data()
         << "remove database" << QStringList{"--disk",       "post",         "--client", "1",
                                             "--comparison", "--pretest-id", kPretestId}
         << "no client database at";
+    QTest::newRow("PDF printing missing")
+        << "remove PDF module" << QStringList{"--disk", "pre", "--client", "1", "--pdf", "out.pdf"}
+        << "cannot print into PDF: ";
 }
 
 void TestReportCommand::badInputWritesNothing()
@@ -197,6 +205,8 @@ void TestReportCommand::badInputWritesNothing()
         QVERIFY(held.open(f.database()).ok());
     else if (setup == QLatin1String("remove database"))
         QFile::remove(f.database());
+    else if (setup == QLatin1String("remove PDF module"))
+        QFile::remove(f.folder.file(QStringLiteral("corvane-pdf.so")));
 
     const QByteArray posttestBefore =
         TestFolder::readFile(f.folder.file(QStringLiteral("post/CVNPOST.DAT")));

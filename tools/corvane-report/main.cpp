@@ -3,6 +3,7 @@
 // It works on the program folder it stands in: its scoring and report
 // texts, its settings file and its client database.
 
+#include "PdfModule.h"
 #include "app/DriveSelect.h"
 #include "clients/ClientFiles.h"
 #include "clients/ClientStore.h"
@@ -11,7 +12,6 @@
 #include "core/PlainText.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
-#include "scoring/Printing.h"
 #include "scoring/ReportOutput.h"
 #include "scoring/ScoringTables.h"
 
@@ -19,11 +19,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSaveFile>
 
 #include <cstdio>
-#include <memory>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -346,7 +346,7 @@ int writeText(const QString& path, const QByteArray& text)
     return 0;
 }
 
-int run(const QStringList& arguments)
+int run(const QStringList& arguments, PdfWriteFunction writePdf)
 {
     Request request;
     if (int code = parseCommandLine(arguments, &request); code >= 0)
@@ -408,12 +408,16 @@ int run(const QStringList& arguments)
         if (!text.isEmpty() && !report.startsWith('\f'))
             text += "\f\r\n";
         text += report;
-        reports.append(QString::fromUtf8(report));
+        if (!request.pdf.isEmpty())
+            reports.append(QString::fromUtf8(report));
     }
 
     if (!request.pdf.isEmpty()) {
-        PdfReportPrinter printer(request.pdf);
-        if (Status status = printer.PrintReports(reports); !status)
+        Status status = Status::error(ErrorNumber::DeviceUnavailable,
+                                      QStringLiteral("no PDF printing in this run"));
+        if (writePdf)
+            writePdf(request.pdf, reports, &status);
+        if (!status)
             return fail(QStringLiteral("cannot print into %1: ").arg(request.pdf) +
                         describe(status));
         return 0;
@@ -429,26 +433,54 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
         std::fprintf(stderr, "corvane-report: %s\n", qPrintable(oneLine(message)));
 }
 
+// What the application's run needs from the loaded PDF module.
+struct PdfPrinting
+{
+    PdfWriteFunction write = nullptr;
+};
+
+int runApplication(void* context)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("corvane-report"));
+    return run(QCoreApplication::arguments(), static_cast<PdfPrinting*>(context)->write);
+}
+
+// The PDF module beside the command: its entry and its printer, or a
+// message saying why it cannot be used.
+QString loadPdfModule(PdfMainFunction* pdfMain, PdfWriteFunction* writePdf)
+{
+    const QString folder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    const QString path = folder + QLatin1Char('/') + QLatin1String(PdfModuleFile);
+    void* module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!module)
+        return QStringLiteral("cannot print into PDF: %1").arg(QString::fromLocal8Bit(dlerror()));
+    *pdfMain = reinterpret_cast<PdfMainFunction>(dlsym(module, PdfMainSymbol));
+    *writePdf = reinterpret_cast<PdfWriteFunction>(dlsym(module, PdfWriteSymbol));
+    if (!*pdfMain || !*writePdf)
+        return QStringLiteral("cannot print into PDF: %1 is not the PDF module of this command")
+            .arg(path);
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qInstallMessageHandler(quietQtMessages);
-    // Printing into a PDF needs fonts, which need a GUI application; it
-    // never needs a display.
     bool pdf = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
         if (argument == "--pdf" || argument.startsWith("--pdf="))
             pdf = true;
     }
-    std::unique_ptr<QCoreApplication> app;
     if (pdf) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
+        PdfMainFunction pdfMain = nullptr;
+        PdfPrinting printing;
+        if (const QString error = loadPdfModule(&pdfMain, &printing.write); !error.isEmpty())
+            return fail(error);
+        return pdfMain(&argc, argv, runApplication, &printing);
     }
-    QCoreApplication::setApplicationName(QStringLiteral("corvane-report"));
-    return run(QCoreApplication::arguments());
+    QCoreApplication app(argc, argv);
+    PdfPrinting none;
+    return runApplication(&none);
 }
