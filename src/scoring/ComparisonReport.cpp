@@ -9,13 +9,8 @@
 #include "ScoringClient.h"
 #include "core/DataLocation.h"
 #include "core/RunState.h"
-#include "core/TextCodec.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <array>
-#include <cerrno>
 
 namespace ComparisonRules {
 

@@ -8,12 +8,6 @@
 #include "ScaleScorer.h"
 #include "core/DataLocation.h"
 #include "core/RunState.h"
-#include "core/TextCodec.h"
-
-#include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
 
 namespace {
 
