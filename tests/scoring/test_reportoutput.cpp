@@ -320,7 +320,13 @@ void TestReportOutput::batchWritesEveryReportBeforePrintingAny()
              QStringList({f.file(QStringLiteral("temp1")), f.file(QStringLiteral("temp2"))}));
     QVERIFY(readText(copies[0]).contains(QStringLiteral("NAME: CLIENT 3")));
     QVERIFY(readText(copies[1]).contains(QStringLiteral("NAME: CLIENT 1")));
+    QCOMPARE(readText(copies[1]), readText(f.file(QStringLiteral("REPORT.PRN"))));
     QCOMPARE(f.state->CurrentClient, 1);
+    // The files are replaced whole: nothing half written is left beside them.
+    QCOMPARE(QDir(f.folder.path())
+                 .entryList({QStringLiteral(".*REPORT*"), QStringLiteral(".temp*")},
+                            QDir::Files | QDir::Hidden),
+             QStringList());
 
     RecordingPrinter printer;
     QVERIFY(PrintReportBatch(*f.state, copies, printer).ok());
