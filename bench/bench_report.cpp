@@ -3,9 +3,16 @@
 //   BM_PosttestReportToFile: one client's full posttest report with the
 //     comparison report and its explanation page, from loading the tables
 //     to REPORT.PRN on disk (ScoreAndReport). Target: under 5 ms.
+//   BM_ReportBeyondTheFirst: one more pretest report in a run of reports
+//     (the tables and texts already read once), in memory, as the report
+//     command writes them. Target: under 0.1 ms.
 //   BM_ReportCommandFullDisk: corvane-report for all 51 clients of a full
-//     pretest disk, as a whole process (start, reports, output file, exit).
-//     Target: under 1 s.
+//     pretest disk, as a whole process (start, reports, output file, exit);
+//     command_cpu_ms is the command's own CPU time. Target: under 15 ms.
+//   BM_ComparisonMillionRows: corvane-report --comparison --pretest-id for
+//     one posttest client with 1,000,000 rows in the client database, as a
+//     whole process; max_rss_mb is the command's peak memory,
+//     command_cpu_ms its own CPU time. Target: under 50 ms and 50 MB.
 // Run: build/bench/bench_report
 #include "clients/ClientRecord.h"
 #include "clients/ClientStore.h"
@@ -19,10 +26,17 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -106,11 +120,13 @@ void BM_PosttestReportToFile(benchmark::State& bench)
         bench.SkipWithError(qPrintable(status.message()));
         return;
     }
-    state.PretestClients = {ClientRecord(), client(1, "1", 1)};
     state.CurrentClient = 1;
 
     qint64 bytes = 0;
     for (auto _ : bench) {
+        // The comparison lets go of the linked pretest, as the program does
+        // after each comparison; each pass links it again.
+        state.PretestClients = {ClientRecord(), client(1, "1", 1)};
         ReportOptions options;
         options.chkPostReport = options.chkComparison = options.chkCompPage = true;
         const Status status = ScoreAndReport(state, options);
@@ -124,6 +140,77 @@ void BM_PosttestReportToFile(benchmark::State& bench)
 }
 BENCHMARK(BM_PosttestReportToFile)->Unit(benchmark::kMillisecond);
 
+void BM_ReportBeyondTheFirst(benchmark::State& bench)
+{
+    QTemporaryDir dir;
+    copyTexts(dir.path());
+    QList<ClientRecord> records;
+    for (int n = 1; n <= RunState::MaxClients; ++n)
+        records << client(n, "1", unsigned(n));
+    const QString disk = makeDisk(dir.path() + QStringLiteral("/full"), "pretest", records);
+    SilentPrompter prompter;
+    Clock clock;
+    RunState state(dir.path(), Services{&prompter, &clock});
+    LoadCodeTables(state);
+    state.SectionBounds = {0, 79, 105, 134, 148};
+    state.SectionOptions = {0, 5, 5, 4, 4};
+    state.DataPath = state.DataFolder = disk;
+    state.DiskType = QStringLiteral("pretest");
+    state.ClientFile = DataLocation::FilePath(disk, QStringLiteral("\\CVNPRE.DAT"));
+    if (Status status = LoadClients(state); !status) {
+        bench.SkipWithError(qPrintable(status.message()));
+        return;
+    }
+
+    int next = 0;
+    qint64 bytes = 0;
+    const auto report = [&]() {
+        state.CurrentClient = 1 + next++ % state.ClientCount;
+        ReportOptions options;
+        QByteArray text;
+        const Status status = WriteClientReport(state, options, &text);
+        bytes += text.size();
+        return status;
+    };
+    if (Status status = report(); !status) {
+        bench.SkipWithError(qPrintable(status.message()));
+        return;
+    }
+    for (auto _ : bench) {
+        if (Status status = report(); !status) {
+            bench.SkipWithError(qPrintable(status.message()));
+            return;
+        }
+    }
+    bench.counters["report_bytes"] = double(bytes) / double(next);
+}
+BENCHMARK(BM_ReportBeyondTheFirst)->Unit(benchmark::kMicrosecond);
+
+// Runs the command with its arguments to the end, started and waited for
+// by hand so that its own CPU time and peak memory can be told apart from
+// the benchmark's. False when it cannot be started or fails.
+bool runCommand(const QString& command, const QStringList& arguments, rusage* usage)
+{
+    QList<QByteArray> bytes{QFile::encodeName(command)};
+    for (const QString& argument : arguments)
+        bytes << QFile::encodeName(argument);
+    std::vector<char*> argv;
+    for (QByteArray& argument : bytes)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    return wait4(pid, &status, 0, usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double cpuMilliseconds(const rusage& usage)
+{
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
 void BM_ReportCommandFullDisk(benchmark::State& bench)
 {
     QTemporaryDir dir;
@@ -134,18 +221,103 @@ void BM_ReportCommandFullDisk(benchmark::State& bench)
     const QString output = dir.path() + QStringLiteral("/reports.txt");
     const QString command = QStringLiteral(CORVANE_PROGRAM_DIR "/corvane-report");
 
+    double cpu = 0;
     for (auto _ : bench) {
-        QProcess process;
-        process.start(command, {QStringLiteral("--disk"), disk, QStringLiteral("--client"),
-                                QStringLiteral("all"), QStringLiteral("--output"), output});
-        if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-            bench.SkipWithError(process.readAllStandardError().constData());
+        rusage usage{};
+        if (!runCommand(command,
+                        {QStringLiteral("--disk"), disk, QStringLiteral("--client"),
+                         QStringLiteral("all"), QStringLiteral("--output"), output},
+                        &usage)) {
+            bench.SkipWithError("corvane-report failed");
             return;
         }
+        cpu += cpuMilliseconds(usage);
     }
+    // On a shared machine the wall time includes waiting for a core; the
+    // command's own CPU time does not.
+    bench.counters["command_cpu_ms"] = cpu / double(bench.iterations());
     bench.counters["output_bytes"] = double(QFile(output).size());
 }
 BENCHMARK(BM_ReportCommandFullDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A program folder of its own (the command, the texts) whose client
+// database holds `rows` pretest rows; the last one carries the ID asked for.
+bool makeLargeDatabase(const QString& folder, int rows, const QString& lastId)
+{
+    copyTexts(folder);
+    const QString command = folder + QStringLiteral("/corvane-report");
+    if (!QFile::copy(QStringLiteral(CORVANE_PROGRAM_DIR "/corvane-report"), command) ||
+        !QFile::copy(QStringLiteral(CORVANE_PROGRAM_DIR "/OrgCVNClnt.mdb"),
+                     folder + QStringLiteral("/CVNClnt.mdb")))
+        return false;
+    QFile::setPermissions(command, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "bench-large");
+        db.setDatabaseName(folder + QStringLiteral("/CVNClnt.mdb"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            ok = query.exec(QStringLiteral("PRAGMA journal_mode = OFF")) &&
+                 query.exec(QStringLiteral("PRAGMA synchronous = OFF")) && db.transaction();
+            query.prepare(
+                QStringLiteral("INSERT INTO ClientTable (Name, SSN, Age, GENDER, Race, Education, "
+                               "MaritalStatus, TodayDate, TAdmin, Answers) VALUES (?, ?, ?, ?, ?, "
+                               "?, ?, ?, ?, ?)"));
+            for (int n = 1; ok && n <= rows; ++n) {
+                const ClientRecord r = client(n, "1", unsigned(n));
+                const QString id =
+                    n == rows ? lastId : QStringLiteral("%1").arg(n, 11, 10, QLatin1Char('0'));
+                for (const QString& value : {r.Name.str(), id, r.Age.str(), r.Gender.str(),
+                                             r.Race.str(), r.Education.str(), r.MaritalStatus.str(),
+                                             r.TodayDate.str(), r.TAdmin.str(), r.Answers.str()})
+                    query.addBindValue(value);
+                ok = query.exec();
+            }
+            ok = ok && db.commit();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-large"));
+    return ok;
+}
+
+void BM_ComparisonMillionRows(benchmark::State& bench)
+{
+    QTemporaryDir dir;
+    const ClientRecord posttest = client(7, "2", 7);
+    if (!makeLargeDatabase(dir.path(), 1000000, posttest.SSN.str())) {
+        bench.SkipWithError("cannot build the client database");
+        return;
+    }
+    const QString disk = makeDisk(dir.path() + QStringLiteral("/post"), "posttest", {posttest});
+    const QString output = dir.path() + QStringLiteral("/comparison.txt");
+    const QString command = dir.path() + QStringLiteral("/corvane-report");
+
+    const QStringList arguments{QStringLiteral("--disk"),
+                                disk,
+                                QStringLiteral("--client"),
+                                QStringLiteral("1"),
+                                QStringLiteral("--comparison"),
+                                QStringLiteral("--pretest-id"),
+                                posttest.SSN.trimmed(),
+                                QStringLiteral("--output"),
+                                output};
+    long maxRss = 0;
+    double cpu = 0;
+    for (auto _ : bench) {
+        rusage usage{};
+        if (!runCommand(command, arguments, &usage)) {
+            bench.SkipWithError("corvane-report failed");
+            return;
+        }
+        maxRss = qMax(maxRss, usage.ru_maxrss);
+        cpu += cpuMilliseconds(usage);
+    }
+    bench.counters["max_rss_mb"] = double(maxRss) / 1024.0;
+    bench.counters["command_cpu_ms"] = cpu / double(bench.iterations());
+    bench.counters["output_bytes"] = double(QFile(output).size());
+}
+BENCHMARK(BM_ComparisonMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -131,8 +131,21 @@ void BM_RecencyMeasures(benchmark::State& bench)
 }
 BENCHMARK(BM_RecencyMeasures);
 
-// The shipped CVNB.TXT and CVNRPT.TXT, read as every report reads them.
+// The shipped CVNB.TXT and CVNRPT.TXT, read and parsed as the first report
+// of a run reads them.
 void BM_LoadScoringTables(benchmark::State& bench)
+{
+    for (auto _ : bench) {
+        auto tables = std::make_unique<ScoringTables>();
+        if (!LoadScoringTables(QStringLiteral(CORVANE_PROGRAM_DIR), tables.get()))
+            bench.SkipWithError("the shipped tables did not load");
+    }
+}
+BENCHMARK(BM_LoadScoringTables)->Unit(benchmark::kMillisecond);
+
+// The same files unchanged since the last report: every report after the
+// first only looks at them.
+void BM_LoadUnchangedScoringTables(benchmark::State& bench)
 {
     auto tables = std::make_unique<ScoringTables>();
     for (auto _ : bench) {
@@ -140,7 +153,7 @@ void BM_LoadScoringTables(benchmark::State& bench)
             bench.SkipWithError("the shipped tables did not load");
     }
 }
-BENCHMARK(BM_LoadScoringTables)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadUnchangedScoringTables)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

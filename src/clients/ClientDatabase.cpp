@@ -2,13 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -26,9 +26,15 @@ const char* const kSsnMatch = "(SSN = ? OR SSN = ?)";
 void bindSsn(QSqlQuery& query, const QString& ssn)
 {
     const QString full = padded(ssn);
+    qsizetype end = full.size();
+    while (end > 0 && full[end - 1] == QLatin1Char(' '))
+        --end;
     query.addBindValue(full);
-    query.addBindValue(QString(full).remove(QRegularExpression(QStringLiteral(" +$"))));
+    query.addBindValue(full.left(end));
 }
+
+const char* const kRowColumns = "Name, SSN, Age, GENDER, Race, Education, MaritalStatus, "
+                                "TodayDate, TAdmin, Answers";
 
 ClientRecord rowToRecord(const QSqlQuery& query)
 {
@@ -258,14 +264,39 @@ bool ClientDatabase::containsSsn(const QString& ssn, Status* error) const
     return query.next();
 }
 
+Status ClientDatabase::findFirstByTrimmedSsn(const QString& id, ClientRecord* row,
+                                             bool* found) const
+{
+    *found = false;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    // SQLite's trim() removes spaces only, as the ID comparison wants.
+    const std::pair<const char*, QStringList> lookups[] = {
+        {"SSN IN (?, ?)", {id.leftJustified(decltype(ClientRecord::SSN)::width), id}},
+        {"trim(SSN) = ?", {id}}};
+    for (const auto& [condition, values] : lookups) {
+        query.prepare(QStringLiteral("SELECT %1 FROM ClientTable WHERE %2 ORDER BY rowid LIMIT 1")
+                          .arg(QLatin1String(kRowColumns), QLatin1String(condition)));
+        for (const QString& value : values)
+            query.addBindValue(value);
+        if (!query.exec())
+            return sqlError(query.lastError().text());
+        if (query.next()) {
+            *row = rowToRecord(query);
+            *found = true;
+            return Status::success();
+        }
+    }
+    return Status::success();
+}
+
 Status ClientDatabase::readAll(QVector<ClientRecord>* rows) const
 {
     rows->clear();
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral(
-            "SELECT Name, SSN, Age, GENDER, Race, Education, MaritalStatus, TodayDate, TAdmin, "
-            "Answers FROM ClientTable ORDER BY rowid")))
+    if (!query.exec(QStringLiteral("SELECT %1 FROM ClientTable ORDER BY rowid")
+                        .arg(QLatin1String(kRowColumns))))
         return sqlError(query.lastError().text());
     while (query.next())
         rows->append(rowToRecord(query));

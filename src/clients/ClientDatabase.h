@@ -49,6 +49,12 @@ public:
     Status updateFirstBySsn(const ClientRecord& record, bool* found);
     // Whether a row carries this ID number (11 characters).
     bool containsSsn(const QString& ssn, Status* error = nullptr) const;
+    // The first row in stored order whose ID number, without the blanks at
+    // either end, is id (already without them), as a record like readAll's.
+    // A row holding id exactly (padded to 11 characters or not) is found
+    // through the index; only when there is none is every row compared.
+    // *found tells whether a row matched.
+    Status findFirstByTrimmedSsn(const QString& id, ClientRecord* row, bool* found) const;
     // Every row in stored order, as records (EditCount, NameDeleted and
     // StoredScore blank).
     Status readAll(QVector<ClientRecord>* rows) const;

@@ -1,5 +1,6 @@
 #include "ClientFiles.h"
 
+#include "core/PlainText.h"
 #include "core/TextCodec.h"
 
 #include <QFile>
@@ -110,10 +111,7 @@ Status ReadFirstLine(const QString& path, QString* line)
     QFile file;
     if (Status status = openFile(file, path, O_RDONLY, QIODevice::ReadOnly); !status)
         return status;
-    QByteArray first = file.readLine(4096);
-    while (first.endsWith('\n') || first.endsWith('\r'))
-        first.chop(1);
-    *line = DecodeTextFile(first);
+    *line = SplitLines(DecodeTextFile(file.read(4096))).value(0);
     return Status::success();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PlainText.h"
+
 #include <QString>
 
 // A fixed-length text field: whatever is assigned is left-aligned, padded
@@ -27,7 +29,9 @@ public:
 
     const QString& str() const { return m_text; }
     operator const QString&() const { return m_text; }
-    QString trimmed() const { return m_text.trimmed(); }
+    // The text without the blanks at either end (tabs and no-break spaces
+    // are part of it).
+    QString trimmed() const { return TrimBlanks(m_text); }
     QChar operator[](int i) const { return m_text[i]; }
 
     bool operator==(const FixedText& other) const { return m_text == other.m_text; }

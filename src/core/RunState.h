@@ -13,6 +13,7 @@
 #include "clients/ClientDatabase.h"
 #include "clients/ClientRecord.h"
 #include "scoring/ReportClientFields.h"
+#include "scoring/ReportTextFiles.h"
 #include "scoring/ScoringTables.h"
 
 #include <QStringList>
@@ -85,6 +86,7 @@ struct RunState
     // scoring run. Administration index t: 1 pretest, 2 posttest; scale
     // index s: 1..7; item index i: 1..148.
     ScoringTables Tables;
+    ReportTextFiles ReportTexts;
     std::array<std::array<int, 149>, 3> AdminAnswers{}; // [t][i]
     std::array<std::array<int, 3>, 8> RawScore{};       // [s][t]
     std::array<std::array<int, 3>, 8> Percentile{};     // [s][t]

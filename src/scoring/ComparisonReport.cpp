@@ -9,13 +9,8 @@
 #include "ScoringClient.h"
 #include "core/DataLocation.h"
 #include "core/RunState.h"
-#include "core/TextCodec.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <array>
-#include <cerrno>
 
 namespace ComparisonRules {
 
@@ -185,11 +180,16 @@ ClientRecord LinkedPretest(const RunState& state)
     return state.PretestClients.size() > 1 ? state.PretestClients[1] : ClientRecord();
 }
 
-// The linked pretest as administration 1, scored as its own pretest report
-// scores it: its answers and its own norm group.
+// The linked pretest's answers as administration 1, against the norm group
+// of the current (posttest) record: its sex and race may have been
+// corrected since the pretest, or the pretest linked may be another
+// person's, and both administrations are to be compared on one norm group.
 void LoadLinkedPretest(RunState& state, const ClientRecord& pretest)
 {
-    state.ReportFields = ReportFieldsOf(pretest);
+    const int current = state.CurrentClient >= 0 && state.CurrentClient <= RunState::MaxClients
+                            ? state.CurrentClient
+                            : 0;
+    state.ReportFields = ReportFieldsOf(state.Clients[current]);
     FillAnswers(state.AdminAnswers[1], pretest);
 }
 
@@ -507,12 +507,11 @@ void WriteStructuredInterview(const RunState& state, ReportChannel& out)
 Status ReadExplanationLines(const RunState& state, QStringList* lines)
 {
     QStringList all;
-    if (Status status = ReadTextLines(state.programFolder, QStringLiteral("\\COMXPLAN.TXT"), &all);
+    if (Status status =
+            state.ReportTexts.lines(state.programFolder, QStringLiteral("\\COMXPLAN.TXT"), &all);
         !status)
         return status;
-    for (QString& line : all) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    for (const QString& line : all) {
         if (line == QLatin1String("END"))
             break;
         lines->append(line);

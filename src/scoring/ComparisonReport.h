@@ -9,14 +9,13 @@ class ReportChannel;
 
 // The pretest-versus-posttest comparison of the current (posttest) client
 // and its linked pretest (PretestClients[1]), appended to out. Scores the
-// linked pretest on its own answers and norm group first, then the current
-// record as administration 2 (which refreshes and saves its StoredScore);
-// the pretest's raw scores, percentiles and recency points of the first
-// pass are what the report compares, and they are left in the scoring
-// arrays. Starts its own page count (PageNumber 1) and ends with the maker's
-// lines; clears the linked pretest when done. Fails only when the client
-// record cannot be saved; nothing is then cleared and the text written to
-// out must be discarded.
+// linked pretest's answers first, against the current record's norm group
+// (its sex and race), then the current record as administration 2 (which refreshes and saves its
+// StoredScore); the pretest's raw scores, percentiles and recency points of the first pass are what
+// the report compares, and they are left in the scoring arrays. Starts its own page count
+// (PageNumber 1) and ends with the maker's lines; clears the linked pretest when done. Fails only
+// when the client record cannot be saved; nothing is then cleared and the text written to out must
+// be discarded.
 Status WriteComparisonReport(RunState& state, ReportChannel& out);
 
 // The comparison explanation page, from COMXPLAN.TXT in the program folder:

@@ -8,12 +8,6 @@
 #include "ScaleScorer.h"
 #include "core/DataLocation.h"
 #include "core/RunState.h"
-#include "core/TextCodec.h"
-
-#include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
 
 namespace {
 
@@ -33,33 +27,6 @@ const char* const kExplanationFiles[] = {"",
 
 } // namespace
 
-Status ReadTextLines(const QString& folder, const QString& name, QStringList* lines)
-{
-    const QString path = DataLocation::FilePath(folder, name);
-    if (path.isEmpty())
-        return Status::error(ErrorNumber::PathNotFound, name.mid(1));
-    const QFileInfo info(path);
-    if (!info.exists())
-        return Status::fromErrno(ENOENT, path);
-    if (info.isDir())
-        return Status::error(ErrorNumber::PathFileAccess, path);
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
-        return Status::fromErrno(errno ? errno : EACCES, path);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Status::fromErrno(errno ? errno : EIO, path);
-
-    QString text = DecodeTextFile(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    *lines = text.split(QLatin1Char('\n'));
-    // A final line end closes the last line; it does not open another.
-    if (!lines->isEmpty() && lines->last().isEmpty())
-        lines->removeLast();
-    return Status::success();
-}
-
 namespace {
 
 // The lines of a block up to its "END", or to the end of the file when the
@@ -72,11 +39,12 @@ QStringList LinesBeforeEnd(const QStringList& lines, qsizetype from)
     return block;
 }
 
-Status ReadExplanationBlock(const QString& folder, const QString& name, const QString& label,
+Status ReadExplanationBlock(const RunState& state, const QString& name, const QString& label,
                             QStringList* block)
 {
+    const QString& folder = state.programFolder;
     QStringList lines;
-    if (Status status = ReadTextLines(folder, name, &lines); !status)
+    if (Status status = state.ReportTexts.lines(folder, name, &lines); !status)
         return status;
     const qsizetype at = lines.indexOf(label);
     if (at < 0)
@@ -459,9 +427,7 @@ Status WriteScaleExplanation(const RunState& state, ReportChannel& out, int s, i
 
     QStringList block;
     const QString file = QLatin1String(kExplanationFiles[s]);
-    if (Status status =
-            ReadExplanationBlock(state.programFolder, file, RiskLabel(p, tables), &block);
-        !status)
+    if (Status status = ReadExplanationBlock(state, file, RiskLabel(p, tables), &block); !status)
         return status;
     for (const QString& line : block) {
         out.Spc(8).Text(line).EndLine();
@@ -496,7 +462,7 @@ Status WriteInvalidProfileText(const RunState& state, ReportChannel& out)
 {
     QStringList lines;
     if (Status status =
-            ReadTextLines(state.programFolder, QStringLiteral("\\CVNINVAL.TXT"), &lines);
+            state.ReportTexts.lines(state.programFolder, QStringLiteral("\\CVNINVAL.TXT"), &lines);
         !status)
         return status;
     for (const QString& line : LinesBeforeEnd(lines, 0)) {

@@ -89,7 +89,3 @@ void WriteOnePageReport(const RunState& state, ReportChannel& out, int t);
 // What the recency table says for a measure ("ALCOHOL", "DRUGS",
 // "DANGEROUSNESS") of points, completed with the counted items it names.
 QString RecencyDescription(const QString& measure, int points, const QList<int>& items);
-
-// Every line of the text file name ("\\CVNINVAL.TXT") of folder, without
-// line ends; a file that is not UTF-8 is read as Windows-1252.
-Status ReadTextLines(const QString& folder, const QString& name, QStringList* lines);

@@ -7,42 +7,23 @@
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 
 #include <cerrno>
-#include <cmath>
 
 namespace {
 
-constexpr int kColumns = 80;
-// Lines a report page may hold: the form-feed line, 58 counted lines and
-// the few lines that some sections write without counting them.
-constexpr int kPageLines = 62;
-
-QPageSize pdfPageSize()
+// The advance of one column per point of font size, as the device draws it.
+double ColumnWidth(const QPagedPaintDevice& device)
 {
-    return QLocale::system().measurementSystem() == QLocale::ImperialUSSystem
-               ? QPageSize(QPageSize::Letter)
-               : QPageSize(QPageSize::A4);
-}
-
-// Centres the 80 columns across the sheet and a full report page down it,
-// so that a page stays on one sheet wherever the paper allows.
-QMarginsF pdfMargins(QPdfWriter& writer, const QPageSize& size)
-{
-    writer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF()));
-    const QFontMetricsF metrics(ReportFont(), &writer);
-    const double toPoints = 72.0 / writer.resolution();
-    const double width = metrics.horizontalAdvance(QString(kColumns, QLatin1Char('M'))) * toPoints;
-    const double height = ReportLinePitch * kPageLines;
-    const QSizeF page = size.size(QPageSize::Point);
-    // A hair of room so that rounding never pushes the last line over.
-    const double side = qBound(0.0, (page.width() - width) / 2 - 0.5, 72.0);
-    const double top = qBound(0.0, (page.height() - height) / 2 - 0.5, 36.0);
-    return QMarginsF(side, top, side, top);
+    const QFont font = ReportFont();
+    const QFontMetricsF metrics(font, &device);
+    const double pixelsPerPoint = device.logicalDpiX() / 72.0;
+    const QString columns(SheetLayout::Columns, QLatin1Char('M'));
+    return metrics.horizontalAdvance(columns) / SheetLayout::Columns /
+           (font.pointSizeF() * pixelsPerPoint);
 }
 
 } // namespace
@@ -52,8 +33,30 @@ QFont ReportFont()
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::Monospace, QFont::PreferMatch);
     font.setFixedPitch(true);
-    font.setPointSizeF(11.5);
+    font.setPointSizeF(SheetLayout::MaxFontSize);
     return font;
+}
+
+SheetLayout LayoutReportSheet(const QSizeF& paper, const QMarginsF& minimumMargins, int lines,
+                              double columnWidth)
+{
+    const double side =
+        qMax(SheetLayout::MinMargin, qMax(minimumMargins.left(), minimumMargins.right()));
+    const double top = qMax(SheetLayout::MinMargin, minimumMargins.top());
+    const double bottom = qMax(SheetLayout::MinMargin, minimumMargins.bottom());
+    const double width = qMax(0.0, paper.width() - 2 * side);
+    const double height = qMax(0.0, paper.height() - top - bottom);
+    const int rows = qMax(lines, SheetLayout::PageLines);
+
+    SheetLayout layout;
+    layout.linePitch = qMin(SheetLayout::MaxLinePitch, height / rows);
+    // A font taller than the pitch would run into the next line.
+    layout.fontSize = qMin(qMin(SheetLayout::MaxFontSize, layout.linePitch),
+                           width / (SheetLayout::Columns * columnWidth));
+    layout.block = QSizeF(SheetLayout::Columns * columnWidth * layout.fontSize,
+                          layout.linePitch * qMax(lines, 0));
+    layout.origin = QPointF((paper.width() - layout.block.width()) / 2, top);
+    return layout;
 }
 
 Status PaintReports(QPagedPaintDevice& device, const QStringList& reports, int* sheets)
@@ -64,24 +67,43 @@ Status PaintReports(QPagedPaintDevice& device, const QStringList& reports, int* 
     if (!painter.begin(&device))
         return Status::error(ErrorNumber::DeviceUnavailable,
                              QStringLiteral("The printer cannot be written to."));
-    painter.setFont(ReportFont());
     painter.setPen(Qt::black);
-    const QFontMetricsF metrics(painter.font(), &device);
-    const double pitch = ReportLinePitch * device.logicalDpiY() / 72.0;
-    const int perSheet = qMax(1, int(std::floor(device.height() / pitch)));
+
+    QPageLayout paper = device.pageLayout();
+    paper.setUnits(QPageLayout::Point);
+    const QSizeF paperSize = paper.fullRect().size();
+    // Painting starts at the paint rectangle's corner: the paper's own in
+    // full-page mode, the margin's otherwise.
+    const QPointF paintOrigin = paper.paintRect().topLeft();
+    const double scaleX = device.logicalDpiX() / 72.0;
+    const double scaleY = device.logicalDpiY() / 72.0;
+    const double columnWidth = ColumnWidth(device);
 
     int painted = 0;
     for (const QString& report : reports) {
-        const QVector<QStringList> pages = ReportPages(report);
-        for (const QStringList& page : pages) {
-            for (int first = 0; first < page.size(); first += perSheet) {
-                if (painted > 0)
-                    device.newPage();
-                ++painted;
-                const int last = qMin(int(page.size()), first + perSheet);
-                for (int i = first; i < last; ++i)
-                    painter.drawText(QPointF(0, (i - first) * pitch + metrics.ascent()), page[i]);
-            }
+        for (const QStringList& page : ReportPages(report)) {
+            const SheetLayout layout =
+                LayoutReportSheet(paperSize, paper.minimumMargins(), int(page.size()), columnWidth);
+            QFont font = ReportFont();
+            font.setPointSizeF(layout.fontSize);
+            painter.setFont(font);
+            // The font as drawn may be a hair wider or narrower than asked;
+            // centre what is drawn.
+            const double drawnWidth =
+                QFontMetricsF(font, &device)
+                    .horizontalAdvance(QString(SheetLayout::Columns, QLatin1Char('M'))) /
+                scaleX;
+            const double left = (paperSize.width() - drawnWidth) / 2 - paintOrigin.x();
+            // The em box sits in the middle of the line's pitch.
+            const double baseline = (layout.linePitch - layout.fontSize) / 2 +
+                                    layout.fontSize * 0.8 + layout.origin.y() - paintOrigin.y();
+
+            if (painted > 0)
+                device.newPage();
+            ++painted;
+            for (int i = 0; i < page.size(); ++i)
+                painter.drawText(QPointF(left * scaleX, (baseline + i * layout.linePitch) * scaleY),
+                                 page[i]);
         }
     }
     painter.end();
@@ -90,7 +112,15 @@ Status PaintReports(QPagedPaintDevice& device, const QStringList& reports, int* 
     return Status::success();
 }
 
-Status WriteReportPdf(const QString& path, const QStringList& reports, int* sheets)
+QPageSize DefaultPdfPaper()
+{
+    return QLocale::system().measurementSystem() == QLocale::ImperialUSSystem
+               ? QPageSize(QPageSize::Letter)
+               : QPageSize(QPageSize::A4);
+}
+
+Status WriteReportPdf(const QString& path, const QStringList& reports, int* sheets,
+                      const QPageSize& paper)
 {
     if (sheets)
         *sheets = 0;
@@ -108,8 +138,9 @@ Status WriteReportPdf(const QString& path, const QStringList& reports, int* shee
         writer.setCreator(QStringLiteral("Corvane"));
         writer.setTitle(QStringLiteral("Corvane report"));
         writer.setResolution(600);
-        const QPageSize size = pdfPageSize();
-        writer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, pdfMargins(writer, size)));
+        QPageLayout layout(paper, QPageLayout::Portrait, QMarginsF(), QPageLayout::Point);
+        layout.setMode(QPageLayout::FullPageMode);
+        writer.setPageLayout(layout);
         status = PaintReports(writer, reports, sheets);
     }
     if (!status) {

@@ -3,6 +3,10 @@
 #include "ReportPrinter.h"
 
 #include <QFont>
+#include <QMarginsF>
+#include <QPageSize>
+#include <QPointF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -16,21 +20,56 @@ class QPagedPaintDevice;
 // Liberation Mono.
 QFont ReportFont();
 
-// The distance of printed lines, in points: six lines to the inch, the
-// fixed-pitch printers' standard, which gives a report page of 58 counted
-// lines and the few uncounted ones room on Letter and A4 paper alike.
-constexpr double ReportLinePitch = 12.0;
+// Where one report page (the text between two form feeds) sits on its
+// sheet. All lengths are in points, measured from the paper's top left.
+struct SheetLayout
+{
+    // The classic printer page of 66 lines: every page of that length or
+    // shorter is laid out alike; a longer one is set smaller to fit.
+    static constexpr int PageLines = 66;
+    static constexpr int Columns = 80;
+    // The largest font and line pitch used: the report's 11.5 point font at
+    // six lines to the inch.
+    static constexpr double MaxFontSize = 11.5;
+    static constexpr double MaxLinePitch = 12.0;
+    // The least margin on every side (10 mm), more where the printer
+    // cannot print so near the edge.
+    static constexpr double MinMargin = 72.0 * 10.0 / 25.4;
 
-// Paints the reports onto device, each report starting on a new sheet:
-// a new page at every form feed, and a page that does not fit on one sheet
-// goes on on the next. The device keeps its own page size and margins.
-// *sheets, when given, receives the number of sheets painted. Fails with
-// 68 when the device cannot be painted on.
+    double fontSize = 0;
+    double linePitch = 0;
+    // The top left of the first line's box: the 80 columns are centred
+    // between equal left and right margins, the lines start at the top
+    // margin.
+    QPointF origin;
+    // The width of the 80 columns and the height of the lines laid out.
+    QSizeF block;
+};
+
+// Lays out a page of `lines` lines on paper of the given size whose edges
+// the printer cannot print within minimumMargins. The pitch fits
+// max(lines, 66) lines between the top and bottom margins; the font is as
+// large as both the pitch and the 80 columns between the side margins
+// allow. columnWidth is the advance of one character per point of font
+// size (0.6 for Courier New).
+SheetLayout LayoutReportSheet(const QSizeF& paper, const QMarginsF& minimumMargins, int lines,
+                              double columnWidth);
+
+// Paints the reports onto device, each report starting on a new sheet and
+// each of its pages (a new page at every form feed) on exactly one sheet,
+// laid out by LayoutReportSheet within the device's paper and minimum
+// margins. The device's own margins are not used: set it to full-page
+// mode. *sheets, when given, receives the number of sheets painted. Fails
+// with 68 when the device cannot be painted on.
 Status PaintReports(QPagedPaintDevice& device, const QStringList& reports, int* sheets = nullptr);
 
-// Writes the reports into a new PDF file at path (replacing an old one), on
-// Letter paper in a US locale and A4 elsewhere.
-Status WriteReportPdf(const QString& path, const QStringList& reports, int* sheets = nullptr);
+// The paper of a new PDF file: Letter in a US locale, A4 elsewhere.
+QPageSize DefaultPdfPaper();
+
+// Writes the reports into a new PDF file at path (replacing an old one) on
+// the given paper.
+Status WriteReportPdf(const QString& path, const QStringList& reports, int* sheets = nullptr,
+                      const QPageSize& paper = DefaultPdfPaper());
 
 // Prints every job into one PDF file at path: the headless command's
 // printer, and the tests'.

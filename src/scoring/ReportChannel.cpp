@@ -3,7 +3,7 @@
 ReportChannel& ReportChannel::Spc(int n)
 {
     if (n > 0) {
-        m_bytes.append(QByteArray(n, ' '));
+        m_text.resize(m_text.size() + n, QLatin1Char(' '));
         m_column += n;
     }
     return *this;
@@ -19,7 +19,7 @@ ReportChannel& ReportChannel::Tab(int n)
 
 ReportChannel& ReportChannel::Text(const QString& text)
 {
-    m_bytes.append(text.toUtf8());
+    m_text.append(text);
     m_column += int(text.size());
     return *this;
 }
@@ -31,7 +31,7 @@ ReportChannel& ReportChannel::Number(int value)
 
 ReportChannel& ReportChannel::EndLine()
 {
-    m_bytes.append("\r\n");
+    m_text.append(QLatin1String("\r\n"));
     m_column = 1;
     return *this;
 }
@@ -40,13 +40,13 @@ ReportChannel& ReportChannel::FormFeedLine()
 {
     if (m_column != 1)
         EndLine();
-    m_bytes.append("\f\r\n");
+    m_text.append(QLatin1String("\f\r\n"));
     return *this;
 }
 
 void ReportChannel::clear()
 {
-    m_bytes.clear();
+    m_text.clear();
     m_column = 1;
     LineCount = 0;
     PageNumber = 0;

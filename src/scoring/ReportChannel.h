@@ -7,7 +7,7 @@
 // layouts: columns counted from 1, Spc(n) and Tab(n) as the report's
 // printing statements have them, numbers in list format, and the page and
 // line counters every section keeps up to date. Text collects in memory
-// (UTF-8, lines ended by CR LF); the caller writes it out.
+// (lines ended by CR LF); the caller writes it out as UTF-8.
 class ReportChannel
 {
 public:
@@ -31,14 +31,15 @@ public:
 
     // The column the next character goes to (1 at the start of a line).
     int column() const { return m_column; }
-    const QByteArray& bytes() const { return m_bytes; }
-    QString text() const { return QString::fromUtf8(m_bytes); }
+    // The text as UTF-8, as the report file holds it.
+    QByteArray bytes() const { return m_text.toUtf8(); }
+    const QString& text() const { return m_text; }
     void clear();
 
     // A number in list format, as Number writes it.
     static QString ListNumber(int value);
 
 private:
-    QByteArray m_bytes;
+    QString m_text;
     int m_column = 1;
 };

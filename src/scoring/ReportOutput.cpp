@@ -10,21 +10,39 @@
 #include "core/RunState.h"
 
 #include <QFile>
-#include <QRegularExpression>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace {
 
+// Replaces the scratch file at path (the report, the batch copies) in one
+// step: the bytes go into a new file beside it, which is then renamed over
+// it, so that no reader ever meets half a report. These files are written
+// for every report and can always be written again, so they are not synced
+// to the disk.
 Status writeWhole(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
+    const QFileInfo target(path);
+    const QFile::Permissions permissions =
+        target.exists()
+            ? target.permissions()
+            : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                        QStringLiteral(".XXXXXX"));
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open())
         return Status::fromErrno(errno ? errno : EACCES, path);
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    errno = 0;
+    if (file.write(bytes) != bytes.size() || !file.flush())
         return Status::fromErrno(errno ? errno : EIO, path);
+    file.setPermissions(permissions);
+    if (std::rename(QFile::encodeName(file.fileName()).constData(),
+                    QFile::encodeName(path).constData()) != 0)
+        return Status::fromErrno(errno ? errno : EACCES, path);
+    file.setAutoRemove(false);
     return Status::success();
 }
 
@@ -57,7 +75,8 @@ Status WriteClientReport(RunState& state, ReportOptions& options, QByteArray* te
 {
     text->clear();
     // A site may replace the tables while the program runs; every report
-    // reads them afresh, and a broken file stops the report, not the program.
+    // reads them as they are on disk (unchanged files are not parsed again),
+    // and a broken file stops the report, not the program.
     if (Status status = LoadScoringTables(state.programFolder, &state.Tables); !status)
         return status;
     const int current = state.CurrentClient;
@@ -87,16 +106,26 @@ Status WriteClientReport(RunState& state, ReportOptions& options, QByteArray* te
     return Status::success();
 }
 
-Status ScoreAndReport(RunState& state, ReportOptions& options)
+namespace {
+
+// ScoreAndReport, leaving the report's text in *text.
+Status scoreAndReport(RunState& state, ReportOptions& options, QByteArray* text)
 {
     const QString path = state.programFile(ReportFiles::Report);
-    QByteArray text;
-    Status status = WriteClientReport(state, options, &text);
+    Status status = WriteClientReport(state, options, text);
     if (status)
-        status = writeWhole(path, text);
+        status = writeWhole(path, *text);
     if (!status)
         QFile::remove(path);
     return status;
+}
+
+} // namespace
+
+Status ScoreAndReport(RunState& state, ReportOptions& options)
+{
+    QByteArray text;
+    return scoreAndReport(state, options, &text);
 }
 
 Status ReadReportFile(const RunState& state, QString* text)
@@ -115,6 +144,16 @@ Status PrintReport(const RunState& state, ReportPrinter& printer)
     return printer.PrintReports({text});
 }
 
+ReportOptions BatchReportOptions(const ReportOptions& chosen, int k)
+{
+    ReportOptions options = chosen;
+    if (k > 1) {
+        options.chkComparison = false;
+        options.chkCompPage = false;
+    }
+    return options;
+}
+
 Status WriteReportBatch(RunState& state, ReportOptions& options, const QVector<int>& clientSlots,
                         QStringList* copies, int* failedSlot)
 {
@@ -125,10 +164,17 @@ Status WriteReportBatch(RunState& state, ReportOptions& options, const QVector<i
     for (int slot : clientSlots) {
         ++k;
         state.CurrentClient = slot;
-        Status status = ScoreAndReport(state, options);
+        ReportOptions working = BatchReportOptions(options, k);
+        QByteArray text;
+        Status status = scoreAndReport(state, working, &text);
+        if (status && k == 1) {
+            options.chkComparison = working.chkComparison;
+            options.chkCompPage = working.chkCompPage;
+        }
         const QString copy = state.programFile(ReportFiles::BatchCopy(k));
+        // The copy of REPORT.PRN, from the text just written to it.
         if (status)
-            status = copyOver(state.programFile(ReportFiles::Report), copy);
+            status = writeWhole(copy, text);
         if (!status) {
             if (failedSlot)
                 *failedSlot = slot;
@@ -153,20 +199,6 @@ Status PrintReportBatch(const RunState& state, const QStringList& copies, Report
     if (reports.isEmpty())
         return Status::success();
     return printer.PrintReports(reports);
-}
-
-QVector<QStringList> ReportPages(const QString& text)
-{
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    QVector<QStringList> pages;
-    for (const QString& piece : text.split(QLatin1Char('\f'))) {
-        QStringList lines = piece.split(lineEnd);
-        while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
-            lines.removeLast();
-        if (!lines.isEmpty())
-            pages.append(lines);
-    }
-    return pages;
 }
 
 QString ReportDisplayText(const QString& text)

@@ -39,13 +39,19 @@ Status ReadReportFile(const RunState& state, QString* text);
 // Prints REPORT.PRN as one job.
 Status PrintReport(const RunState& state, ReportPrinter& printer);
 
+// The choices the k-th report of a batch (counted from 1) starts from: the
+// user's, but the comparison and its explanation page go with the first
+// report only. What the writer clears for one client (an invalid profile
+// clears its one-page report) concerns that client alone.
+ReportOptions BatchReportOptions(const ReportOptions& chosen, int k);
+
 // The first half of a batch: for each slot in order, counting k from 1,
-// the client becomes current, ScoreAndReport writes its reports and
-// REPORT.PRN is copied to "temp" + k. One options value runs through the
-// batch, so what the writer clears for one client (the comparison and its
-// explanation page) stays cleared for the next. Stops at the first client
-// whose report fails, with *failedSlot set to it (0 otherwise); the copies
-// made so far stay, and *copies lists them in order.
+// the client becomes current, ScoreAndReport writes its reports with
+// BatchReportOptions(options, k) and REPORT.PRN is copied to "temp" + k.
+// Afterwards options holds the user's choices with the comparison and its
+// explanation page cleared as the first report cleared them. Stops at the
+// first client whose report fails, with *failedSlot set to it (0
+// otherwise); the copies made so far stay, and *copies lists them in order.
 Status WriteReportBatch(RunState& state, ReportOptions& options, const QVector<int>& clientSlots,
                         QStringList* copies, int* failedSlot = nullptr);
 

@@ -1,6 +1,7 @@
 #include "ScoringTables.h"
 
 #include "core/DataLocation.h"
+#include "core/PlainText.h"
 #include "core/TextCodec.h"
 
 #include <QFile>
@@ -40,11 +41,6 @@ struct Expect
 bool isBlank(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
-bool isLineEnd(QChar c)
-{
-    return c == QLatin1Char('\n') || c == QLatin1Char('\r');
 }
 
 QString quoted(const QString& value)
@@ -100,7 +96,7 @@ public:
         if (m_pos >= m_text.size())
             return fail(ErrorNumber::InputPastEndOfFile, m_line, what, endOfFile());
         const qsizetype start = m_pos;
-        while (m_pos < m_text.size() && !isLineEnd(m_text[m_pos]))
+        while (m_pos < m_text.size() && LineEndLength(m_text, m_pos) == 0)
             ++m_pos;
         *line = m_text.mid(start, m_pos - start);
         consumeLineEnd();
@@ -134,12 +130,10 @@ private:
 
     void consumeLineEnd()
     {
-        if (m_pos >= m_text.size())
+        const int end = LineEndLength(m_text, m_pos);
+        if (end == 0)
             return;
-        if (m_text[m_pos] == QLatin1Char('\r') && m_pos + 1 < m_text.size() &&
-            m_text[m_pos + 1] == QLatin1Char('\n'))
-            ++m_pos;
-        ++m_pos;
+        m_pos += end;
         ++m_line;
     }
 
@@ -155,7 +149,7 @@ private:
         // values separate nothing.
         for (;;) {
             skipBlanks();
-            if (m_pos >= m_text.size() || !isLineEnd(m_text[m_pos]))
+            if (m_pos >= m_text.size() || LineEndLength(m_text, m_pos) == 0)
                 break;
             consumeLineEnd();
         }
@@ -167,7 +161,7 @@ private:
             const qsizetype start = m_pos + 1;
             qsizetype end = start;
             while (end < m_text.size() && m_text[end] != QLatin1Char('"') &&
-                   !isLineEnd(m_text[end]))
+                   LineEndLength(m_text, end) == 0)
                 ++end;
             if (end >= m_text.size() || m_text[end] != QLatin1Char('"'))
                 return fail(ErrorNumber::InvalidFileFormat, m_line, what,
@@ -176,14 +170,14 @@ private:
             m_pos = end + 1;
             skipBlanks();
             if (m_pos < m_text.size() && m_text[m_pos] != QLatin1Char(',') &&
-                !isLineEnd(m_text[m_pos]))
+                LineEndLength(m_text, m_pos) == 0)
                 return fail(
                     ErrorNumber::InvalidFileFormat, m_line, what,
                     QStringLiteral("more text after the closing quote of %1").arg(quoted(*value)));
         } else {
             const qsizetype start = m_pos;
             while (m_pos < m_text.size() && m_text[m_pos] != QLatin1Char(',') &&
-                   !isLineEnd(m_text[m_pos]))
+                   LineEndLength(m_text, m_pos) == 0)
                 ++m_pos;
             *value = m_text.mid(start, m_pos - start).trimmed();
         }
@@ -193,7 +187,7 @@ private:
             // A comma at the end of a line ends the line too, so that a
             // heading or text line read next is the following line.
             skipBlanks();
-            if (m_pos < m_text.size() && isLineEnd(m_text[m_pos]))
+            if (m_pos < m_text.size() && LineEndLength(m_text, m_pos) > 0)
                 consumeLineEnd();
         } else {
             consumeLineEnd();
@@ -250,23 +244,22 @@ private:
     Status m_status;
 };
 
-Status readFile(const QString& folder, const QString& name, QString* path, QString* text)
+Status readFile(const QString& name, const QString& path, QString* text)
 {
-    *path = DataLocation::FilePath(folder, name);
-    if (path->isEmpty())
+    if (path.isEmpty())
         return Status::error(ErrorNumber::PathNotFound, name.mid(1));
-    const QFileInfo info(*path);
+    const QFileInfo info(path);
     if (!info.exists())
-        return Status::fromErrno(ENOENT, *path);
+        return Status::fromErrno(ENOENT, path);
     if (info.isDir())
-        return Status::error(ErrorNumber::PathFileAccess, *path);
-    QFile file(*path);
+        return Status::error(ErrorNumber::PathFileAccess, path);
+    QFile file(path);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        return Status::fromErrno(errno ? errno : EACCES, *path);
+        return Status::fromErrno(errno ? errno : EACCES, path);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return Status::fromErrno(errno ? errno : EIO, *path);
+        return Status::fromErrno(errno ? errno : EIO, path);
     *text = DecodeTextFile(bytes);
     return Status::success();
 }
@@ -438,19 +431,28 @@ bool readScoringTables(TableReader& r, ScoringTables& t)
 
 Status LoadScoringTables(const QString& folder, ScoringTables* tables)
 {
-    ScoringTables loaded;
-    QString path;
-    QString text;
+    const QString reportName = QStringLiteral("\\CVNRPT.TXT");
+    const QString scoringName = QStringLiteral("\\CVNB.TXT");
+    // Parsing the tables is most of a report's work; unchanged files need
+    // not be parsed again.
+    const std::array<FileStamp, 2> sources{FileStamp::inFolder(folder, reportName),
+                                           FileStamp::inFolder(folder, scoringName)};
+    if (sources[0].exists() && sources[1].exists() && sources == tables->Sources)
+        return Status::success();
+    const QString reportPath = DataLocation::FilePath(folder, reportName);
+    const QString scoringPath = DataLocation::FilePath(folder, scoringName);
 
-    if (Status status = readFile(folder, QStringLiteral("\\CVNRPT.TXT"), &path, &text); !status)
+    ScoringTables loaded;
+    QString text;
+    if (Status status = readFile(reportName, reportPath, &text); !status)
         return status;
-    TableReader report(path, std::move(text));
+    TableReader report(reportPath, std::move(text));
     if (!readReportTexts(report, loaded))
         return report.status();
 
-    if (Status status = readFile(folder, QStringLiteral("\\CVNB.TXT"), &path, &text); !status)
+    if (Status status = readFile(scoringName, scoringPath, &text); !status)
         return status;
-    TableReader scoring(path, std::move(text));
+    TableReader scoring(scoringPath, std::move(text));
     if (!readScoringTables(scoring, loaded))
         return scoring.status();
 
@@ -461,6 +463,7 @@ Status LoadScoringTables(const QString& folder, ScoringTables* tables)
     for (int i = 106; i <= 135; ++i)
         loaded.ScaleItems[7].append(i);
 
+    loaded.Sources = sources;
     *tables = std::move(loaded);
     return Status::success();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FileErrors.h"
+#include "core/FileStamp.h"
 
 #include <QString>
 #include <QStringList>
@@ -57,6 +58,10 @@ struct ScoringTables
     // InterviewAnswers[n][0] is "No response given", the text for no answer.
     std::array<QString, InterviewCount + 1> InterviewTexts;
     std::array<std::array<QString, 5>, InterviewCount + 1> InterviewAnswers;
+
+    // The files these tables were read from (CVNRPT.TXT, CVNB.TXT) as they
+    // were when read; tables set up by other means have none.
+    std::array<FileStamp, 2> Sources;
 };
 
 // Reads CVNRPT.TXT and then CVNB.TXT from folder (names matched without
@@ -74,4 +79,6 @@ struct ScoringTables
 //      followed by more than blanks before the next comma or line end.
 // The detail names the file, the line, the block and what was expected.
 // On failure *tables is left as it was and no report may be written.
+// Tables read from the same two files, whose sizes and modification times
+// have not changed since, are kept as they are without reading the files.
 Status LoadScoringTables(const QString& folder, ScoringTables* tables);

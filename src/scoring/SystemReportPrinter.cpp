@@ -46,10 +46,8 @@ Status SystemReportPrinter::PrintReports(const QStringList& reports)
     for (const QString& report : reports) {
         QPrinter printer(info, QPrinter::HighResolution);
         printer.setDocName(QStringLiteral("Corvane report"));
-        printer.setFullPage(false);
-        // The report pages are nearly as long as the paper: give them all
-        // the room the printer can print on.
-        printer.setPageMargins(printer.pageLayout().minimumMargins(), printer.pageLayout().units());
+        // The report sets its own margins, no narrower than the printer's.
+        printer.setFullPage(true);
         if (Status status = PaintReports(printer, {report}); !status)
             return status;
     }

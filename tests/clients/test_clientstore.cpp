@@ -126,6 +126,8 @@ private slots:
     void openDatabaseErrors();
     void openIsExclusive();
     void rowsInStoredOrder();
+    void firstRowByTrimmedId_data();
+    void firstRowByTrimmedId();
 
 private:
     // Lays out a pretest disk with bytes as its client file and points the
@@ -482,6 +484,52 @@ void TestClientStore::rowsInStoredOrder()
     QVERIFY(db.containsSsn(QStringLiteral("900")));
     QVERIFY(db.containsSsn(pad11("050")));
     QVERIFY(!db.containsSsn(QStringLiteral("90")));
+}
+
+void TestClientStore::firstRowByTrimmedId_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("name"); // empty: no row
+
+    QTest::newRow("padded to its width") << "100"
+                                         << "Padded";
+    QTest::newRow("stored without trailing blanks") << "200"
+                                                    << "Bare";
+    // The exact match wins over an earlier row that matches only trimmed.
+    QTest::newRow("exact match first") << "300"
+                                       << "Exact";
+    QTest::newRow("leading blanks, by the scan") << "400"
+                                                 << "Leading";
+    QTest::newRow("first of two in stored order") << "500"
+                                                  << "Earlier";
+    QTest::newRow("a tab is part of the ID") << "600"
+                                             << "";
+    QTest::newRow("longer than the field") << "100        x"
+                                           << "";
+    QTest::newRow("no such ID") << "999"
+                                << "";
+}
+
+void TestClientStore::firstRowByTrimmedId()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, name);
+    QVERIFY(seedRows(databasePath(), {Row{1, QStringLiteral("Padded"), pad11("100")},
+                                      Row{2, QStringLiteral("Bare"), QStringLiteral("200")},
+                                      Row{3, QStringLiteral("Trimmed"), QStringLiteral(" 300")},
+                                      Row{4, QStringLiteral("Exact"), pad11("300")},
+                                      Row{5, QStringLiteral("Leading"), QStringLiteral("  400  ")},
+                                      Row{9, QStringLiteral("Later"), pad11("500")},
+                                      Row{6, QStringLiteral("Earlier"), QStringLiteral("500")},
+                                      Row{7, QStringLiteral("Tab"), QStringLiteral("600\t")}}));
+    ClientDatabase db;
+    QVERIFY(db.open(databasePath()).ok());
+    ClientRecord row;
+    bool found = true;
+    QVERIFY(db.findFirstByTrimmedSsn(id, &row, &found).ok());
+    QCOMPARE(found, !name.isEmpty());
+    if (found)
+        QCOMPARE(row.Name.trimmed(), name);
 }
 
 QTEST_GUILESS_MAIN(TestClientStore)

@@ -152,6 +152,7 @@ class TestComparisonReport : public QObject
 
 private slots:
     void posttestWithExplanation();
+    void pretestScoredOnItsOwn_data();
     void pretestScoredOnItsOwn();
     void failedSaveKeepsLinkedPretest();
     void noLinkedPretestWritesNothing();
@@ -203,17 +204,36 @@ void TestComparisonReport::posttestWithExplanation()
     QVERIFY(out.text().endsWith(QStringLiteral("\r\n")));
 }
 
-// The pretest columns are the linked pretest's own scores, as its pretest
-// report has them: raw scores after its Truthfulness correction and
-// recency points from its answers, although loading the posttest scores
-// the pretest once more without the correction.
+void TestComparisonReport::pretestScoredOnItsOwn_data()
+{
+    QTest::addColumn<QString>("gender");
+    QTest::addColumn<QString>("race");
+    QTest::newRow("client information as at the pretest") << "1"
+                                                          << "2";
+    // Staff corrected the sex and race on the posttest (or linked another
+    // person's pretest): the pretest is normed as the posttest is.
+    QTest::newRow("sex and race edited on the posttest") << "2"
+                                                         << "3";
+}
+
+// The pretest columns are the linked pretest's answers scored as a pretest
+// report of the current client would score them: raw scores after the
+// Truthfulness correction of the posttest record's norm group and recency
+// points from its answers, although loading the posttest scores the
+// pretest once more without the correction.
 void TestComparisonReport::pretestScoredOnItsOwn()
 {
+    QFETCH(QString, gender);
+    QFETCH(QString, race);
     ComparisonFixture fixture;
+    fixture.state->Clients[1].Gender = gender;
+    fixture.state->Clients[1].Race = race;
 
     RunState alone(kProgramDir);
     alone.Tables = fixture.state->Tables;
     alone.Clients[1] = fixture.pretest;
+    alone.Clients[1].Gender = gender;
+    alone.Clients[1].Race = race;
     alone.ClientCount = 1;
     alone.CurrentClient = 1;
     QVERIFY(LoadClientForScoring(alone, 1).ok());
@@ -227,6 +247,17 @@ void TestComparisonReport::pretestScoredOnItsOwn()
     for (int s = 2; s <= 7; ++s)
         corrected = corrected || uncorrected[s][1] != alone.RawScore[s][1];
     QVERIFY(corrected);
+    if (gender != fixture.pretest.Gender.trimmed()) {
+        // The fixture must tell the two norm groups apart.
+        RunState own(kProgramDir);
+        own.Tables = alone.Tables;
+        own.Clients[1] = fixture.pretest;
+        own.ClientCount = own.CurrentClient = 1;
+        QVERIFY(LoadClientForScoring(own, 1).ok());
+        ScoreScales(own, 1);
+        ComputePercentiles(own, 1);
+        QVERIFY(own.Percentile != alone.Percentile);
+    }
 
     RunState& state = *fixture.state;
     fixture.comparisonLines();
@@ -712,6 +743,10 @@ void TestComparisonReport::explanationText_data()
                                   << QStringList{"       One", "       ", "       Two"};
     QTest::newRow("CR LF lines") << "COMXPLAN.TXT" << QByteArray("One\r\nEND\r\nAfter\r\n")
                                  << QStringList{"       One"};
+    // Without the lone CR taken as a line end, END and what follows it
+    // would be printed as part of one line.
+    QTest::newRow("lone CR lines") << "COMXPLAN.TXT" << QByteArray("One\r\rTwo\rEND\rAfter\r")
+                                   << QStringList{"       One", "       ", "       Two"};
     QTest::newRow("no END, no final line end")
         << "COMXPLAN.TXT" << QByteArray("One\nTwo") << QStringList{"       One", "       Two"};
     QTest::newRow("END compared exactly")

@@ -264,6 +264,8 @@ private slots:
     void pageBreakInsideSection();
     void explanationBlocks_data();
     void explanationBlocks();
+    void explanationFileEditedBetweenReports();
+    void clientFieldsTrimBlanksOnly();
     void reportStopsAtMissingText_data();
     void reportStopsAtMissingText();
 };
@@ -650,6 +652,13 @@ void TestIndividualReport::explanationBlocks_data()
     QTest::newRow("CR LF lines, Windows-1252 text")
         << QByteArray("LOW\r\nCaf\xe9 au lait\r\nEND\r\n") << 0 << 0
         << QStringList{QStringLiteral("Caf\u00e9 au lait")};
+    // Line ends of old Macintosh editors: without them honoured the file is
+    // one line and no label is found.
+    QTest::newRow("lone CR lines")
+        << QByteArray("LOW\rlow\rEND\rMEDIUM-LOW\rfirst\r\rthird\rEND\rMAXIMUM-HIGH\rlast\r") << 40
+        << 0 << QStringList{"first", "", "third"};
+    QTest::newRow("mixed line ends") << QByteArray("MEDIUM-LOW\r\none\rtwo\nthree\r\nEND\rafter\n")
+                                     << 41 << 0 << QStringList{"one", "two", "three"};
     QTest::newRow("file missing") << QByteArray() << 10 << int(ErrorNumber::FileNotFound)
                                   << QStringList{};
 }
@@ -686,6 +695,44 @@ void TestIndividualReport::explanationBlocks()
         expected.append(QStringLiteral("        ") + line);
     QCOMPARE(lines.mid(1), expected);
     QCOMPARE(out.LineCount, 1 + int(copied.size()));
+}
+
+// The explanation files are read once for a run of reports, but an edit
+// shows in the next report.
+void TestIndividualReport::explanationFileEditedBetweenReports()
+{
+    TestFolder folder;
+    const QString file = folder.file(QStringLiteral("CVNDG.TXT"));
+    RunState state{folder.path()};
+    state.Tables = LabelledTables();
+    state.Percentile[3][1] = 10;
+    const auto explained = [&state]() {
+        ReportChannel out;
+        const Status status = WriteScaleExplanation(state, out, 3, 1);
+        return status ? LinesOf(out.bytes()).mid(1) : QStringList{status.message()};
+    };
+
+    TestFolder::writeFile(file, "LOW\nfirst text\nEND\n");
+    QCOMPARE(explained(), QStringList{"        first text"});
+    QCOMPARE(explained(), QStringList{"        first text"});
+    TestFolder::writeFile(file, "LOW\nthe second text\nEND\n");
+    QCOMPARE(explained(), QStringList{"        the second text"});
+    QVERIFY(QFile::remove(file));
+    QVERIFY(explained().value(0).contains(QStringLiteral("CVNDG.TXT")));
+}
+
+// The report's client fields lose the blanks at their ends, nothing else.
+void TestIndividualReport::clientFieldsTrimBlanksOnly()
+{
+    ClientRecord record;
+    record.Name = QStringLiteral("\u00a0ANN\tLEE\t");
+    record.SSN = QStringLiteral("  412-55 ");
+    record.Education = QStringLiteral("\t9");
+    const ReportClientFields fields = ReportFieldsOf(record);
+    QCOMPARE(fields.Name, QStringLiteral("\u00a0ANN\tLEE\t"));
+    QCOMPARE(fields.SSN, QStringLiteral("412-55"));
+    QCOMPARE(fields.Education, QStringLiteral("\t9"));
+    QCOMPARE(fields.Age, QString());
 }
 
 void TestIndividualReport::reportStopsAtMissingText_data()

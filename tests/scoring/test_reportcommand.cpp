@@ -25,6 +25,11 @@ struct CommandFixture
         ReportFixture::CopyTexts(folder.path());
         command = folder.file(QStringLiteral("corvane-report"));
         QFile::copy(QStringLiteral(CORVANE_REPORT_COMMAND), command);
+        // Its PDF printing, loaded from beside it.
+        QFile::copy(QFileInfo(QStringLiteral(CORVANE_REPORT_COMMAND))
+                        .dir()
+                        .filePath(QStringLiteral("corvane-pdf.so")),
+                    folder.file(QStringLiteral("corvane-pdf.so")));
         QFile::setPermissions(command, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                            QFileDevice::ExeOwner);
         QFile::copy(folder.file(QStringLiteral("OrgCVNClnt.mdb")), database());
@@ -63,9 +68,9 @@ struct CommandFixture
     }
 
     // What the program writes to REPORT.PRN for these clients of a disk,
-    // one options value running through them as in a batch.
+    // in a batch that starts each from the options.
     QStringList programReports(const QString& disk, const QVector<int>& clients,
-                               ReportOptions options, bool linkPretest = false) const
+                               const ReportOptions& options, bool linkPretest = false) const
     {
         ScriptedPrompter prompter;
         Clock clock;
@@ -83,10 +88,12 @@ struct CommandFixture
             state.PretestClients = {ClientRecord(), rows.value(1)};
         }
         QStringList reports;
+        int k = 0;
         for (int client : clients) {
             state.CurrentClient = client;
             QByteArray text;
-            const Status status = WriteClientReport(state, options, &text);
+            ReportOptions working = BatchReportOptions(options, ++k);
+            const Status status = WriteClientReport(state, working, &text);
             if (!status)
                 qWarning("%s", qPrintable(status.message()));
             reports << QString::fromUtf8(text);
@@ -111,6 +118,8 @@ private slots:
     void writesWhatTheProgramWrites();
     void everyClientStartsOnANewPage();
     void comparisonWithTheLinkedPretest();
+    void eachClientStartsFromTheChosenOptions();
+    void everyClientWithItsOwnPretest();
     void runsWithoutClientDatabaseUnlessComparing();
     void help();
 };
@@ -125,8 +134,10 @@ void TestReportCommand::badInputWritesNothing_data()
     QTest::newRow("no disk") << none << QStringList{"--client", "1"} << "--disk FOLDER is missing";
     QTest::newRow("no client") << none << QStringList{"--disk", "pre"}
                                << "--client N|all is missing";
+    // Worded as the command's own messages are.
     QTest::newRow("unknown option")
-        << none << QStringList{"--disk", "pre", "--client", "1", "--colour"} << "colour";
+        << none << QStringList{"--disk", "pre", "--client", "1", "--colour"}
+        << "corvane-report: unknown option \"--colour\"; see --help\n";
     QTest::newRow("stray argument")
         << none << QStringList{"--disk", "pre", "--client", "1", "extra"} << "\"extra\"";
     QTest::newRow("no such disk") << none << QStringList{"--disk", "gone", "--client", "1"}
@@ -171,6 +182,9 @@ void TestReportCommand::badInputWritesNothing_data()
         << "remove database" << QStringList{"--disk",       "post",         "--client", "1",
                                             "--comparison", "--pretest-id", kPretestId}
         << "no client database at";
+    QTest::newRow("PDF printing missing")
+        << "remove PDF module" << QStringList{"--disk", "pre", "--client", "1", "--pdf", "out.pdf"}
+        << "cannot print into PDF: ";
 }
 
 void TestReportCommand::badInputWritesNothing()
@@ -191,6 +205,8 @@ void TestReportCommand::badInputWritesNothing()
         QVERIFY(held.open(f.database()).ok());
     else if (setup == QLatin1String("remove database"))
         QFile::remove(f.database());
+    else if (setup == QLatin1String("remove PDF module"))
+        QFile::remove(f.folder.file(QStringLiteral("corvane-pdf.so")));
 
     const QByteArray posttestBefore =
         TestFolder::readFile(f.folder.file(QStringLiteral("post/CVNPOST.DAT")));
@@ -240,6 +256,8 @@ void TestReportCommand::everyClientStartsOnANewPage()
     QCOMPARE(text.exitCode, 0);
     const QStringList reports = f.programReports(QStringLiteral("pre"), {1, 2}, {});
     QCOMPARE(QString::fromUtf8(text.out), reports[0] + QStringLiteral("\f\r\n") + reports[1]);
+    for (const char* all : {"ALL", "All"})
+        QCOMPARE(f.run({"--disk", "pre", "--client", all}).out, text.out);
 
     const Outcome pdf = f.run({"--disk", "pre", "--client", "all", "--pdf", "all.pdf"});
     QCOMPARE(pdf.exitCode, 0);
@@ -247,6 +265,92 @@ void TestReportCommand::everyClientStartsOnANewPage()
     const int pages = int(ReportPages(reports[0]).size() + ReportPages(reports[1]).size());
     QVERIFY(pages >= 4);
     QCOMPARE(PdfPageCount(f.folder.file(QStringLiteral("all.pdf"))), pages);
+}
+
+void TestReportCommand::eachClientStartsFromTheChosenOptions()
+{
+    CommandFixture f;
+    ClientRecord invalid = SampleClient(QStringLiteral("ALL TRUE"), QStringLiteral("100-00-0005"),
+                                        QStringLiteral("1"), 5);
+    invalid.Answers = QString(79, QLatin1Char('1')) + invalid.Answers.str().mid(79);
+    f.folder.makeDisk(QStringLiteral("mixed"), "pretest",
+                      {SampleClient(QStringLiteral("FIRST"), QStringLiteral("100-00-0004"),
+                                    QStringLiteral("1"), 4),
+                       invalid,
+                       SampleClient(QStringLiteral("THIRD"), QStringLiteral("100-00-0006"),
+                                    QStringLiteral("1"), 6)});
+    const Outcome outcome = f.run({"--disk", "mixed", "--client", "all", "--one-page"});
+    QCOMPARE(outcome.exitCode, 0);
+    const QString out = QString::fromUtf8(outcome.out);
+    // The invalid profile of the second client leaves out its own one-page
+    // report only.
+    const QStringList clients = out.split(QStringLiteral("\f\r\n\r\n"));
+    QCOMPARE(clients.size(), 3);
+    for (int k : {0, 1, 2})
+        QCOMPARE(clients[k].count(QStringLiteral("CONFIDENTIAL  REPORT")), k == 1 ? 1 : 2);
+    ReportOptions onePage;
+    onePage.chkSumPage = true;
+    QCOMPARE(out, f.programReports(QStringLiteral("mixed"), {1, 2, 3}, onePage)
+                      .join(QStringLiteral("\f\r\n")));
+}
+
+// --pretest-id same: every posttest client compared with the first pretest
+// holding its own ID number; a client with none gets the rest of its
+// reports and a warning.
+void TestReportCommand::everyClientWithItsOwnPretest()
+{
+    CommandFixture f;
+    const ClientRecord other = SampleClient(QStringLiteral("OTHER POST"),
+                                            QStringLiteral("300-00-0009"), QStringLiteral("2"), 19);
+    f.folder.makeDisk(
+        QStringLiteral("posts"), "posttest",
+        {SampleClient(QStringLiteral("LINKED POST"), kPretestId, QStringLiteral("2"), 8), other,
+         SampleClient(QStringLiteral("NEW POST"), QStringLiteral("300-00-0077"),
+                      QStringLiteral("2"), 77)});
+    const Outcome outcome =
+        f.run({"--disk", "posts", "--client", "ALL", "--posttest-report", "--comparison",
+               "--explanation", "--pretest-id", "Same", "--output", "out.txt"});
+    QCOMPARE(outcome.exitCode, 0);
+    const QString err = QString::fromLocal8Bit(outcome.err);
+    QCOMPARE(err.count(QLatin1Char('\n')), 1);
+    QVERIFY2(err.startsWith(QStringLiteral("corvane-report: warning: client 3 (NEW POST)")) &&
+                 err.contains(QStringLiteral("\"300-00-0077\"")),
+             qPrintable(err));
+
+    const QString written =
+        QString::fromUtf8(TestFolder::readFile(f.folder.file(QStringLiteral("out.txt"))));
+    QCOMPARE(written.count(QStringLiteral("CONFIDENTIAL  REPORT")), 3);
+    QCOMPARE(written.count(QStringLiteral("COMPARISON INDEX:")), 2);
+
+    // Each client's text is what the program writes for it with its own
+    // pretest linked.
+    ScriptedPrompter prompter;
+    Clock clock;
+    RunState state(f.folder.path(), Services{&prompter, &clock});
+    LoadCodeTables(state);
+    state.SectionBounds = {0, 79, 105, 134, 148};
+    state.SectionOptions = {0, 5, 5, 4, 4};
+    bool valid = false;
+    QVERIFY(ValidateDataDisk(state, f.folder.file(QStringLiteral("posts")), &valid).ok());
+    QVector<ClientRecord> rows;
+    ClientDatabase db;
+    QVERIFY(db.open(f.database()).ok());
+    QVERIFY(db.readAll(&rows).ok());
+    db.close();
+    QStringList expected;
+    for (int client = 1; client <= 3; ++client) {
+        ReportOptions options;
+        options.chkPostReport = true;
+        options.chkComparison = options.chkCompPage = client < 3;
+        state.PretestClients = {ClientRecord(), client == 1   ? rows[1]
+                                                : client == 2 ? rows[0]
+                                                              : ClientRecord()};
+        state.CurrentClient = client;
+        QByteArray text;
+        QVERIFY(WriteClientReport(state, options, &text).ok());
+        expected << QString::fromUtf8(text);
+    }
+    QCOMPARE(written, expected.join(QStringLiteral("\f\r\n")));
 }
 
 void TestReportCommand::comparisonWithTheLinkedPretest()
@@ -287,6 +391,9 @@ void TestReportCommand::help()
     for (const char* option : {"--disk", "--client", "--posttest-report", "--comparison",
                                "--pretest-id", "--explanation", "--one-page", "--output", "--pdf"})
         QVERIFY2(outcome.out.contains(option), option);
+    const QString help = QString::fromLocal8Bit(outcome.out).simplified();
+    QVERIFY(help.contains(QStringLiteral("after the individual report")));
+    QVERIFY(help.contains(QStringLiteral("--pretest-id <ID|same>")));
 }
 
 QTEST_GUILESS_MAIN(TestReportCommand)

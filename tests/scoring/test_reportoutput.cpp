@@ -5,6 +5,9 @@
 
 #include <QtTest>
 
+#include <tuple>
+#include <utility>
+
 namespace {
 
 // Keeps what it is given to print.
@@ -36,6 +39,22 @@ QString readText(const QString& path)
     return QString::fromUtf8(TestFolder::readFile(path));
 }
 
+// A report page as REPORT.PRN holds it: the form-feed line, the title line
+// and numbered lines up to `lines` printed lines in all (the first line,
+// the one the form feed opened, prints empty).
+QString reportPage(const QString& title, int lines)
+{
+    QString text = QStringLiteral("\f\r\n       ") + title + QStringLiteral("\r\n");
+    for (int i = 3; i <= lines; ++i)
+        text += QStringLiteral("       line %1 of %2\r\n").arg(i).arg(title);
+    return text;
+}
+
+QSizeF paperPoints(QPageSize::PageSizeId id)
+{
+    return QPageSize(id).size(QPageSize::Point);
+}
+
 } // namespace
 
 class TestReportOutput : public QObject
@@ -49,9 +68,14 @@ private slots:
     void reportPages_data();
     void reportPages();
     void printedPdfHasASheetForEachPage();
+    void sheetLayout_data();
+    void sheetLayout();
+    void everyPageOnOneSheet_data();
+    void everyPageOnOneSheet();
     void batchWritesEveryReportBeforePrintingAny();
     void batchStopsAtTheFirstFailedReport();
     void batchCarriesTheComparisonWithTheFirstReportOnly();
+    void batchStartsEachClientFromTheChosenOptions();
 };
 
 void TestReportOutput::scoreAndReportWritesTheReportFile()
@@ -154,34 +178,133 @@ void TestReportOutput::reportPages()
 void TestReportOutput::printedPdfHasASheetForEachPage()
 {
     TestFolder folder;
-    auto page = [](const QString& title, int lines) {
-        QString text = QStringLiteral("\f\r\n       ") + title + QStringLiteral("\r\n");
-        for (int i = 2; i < lines; ++i)
-            text += QStringLiteral("       line %1\r\n").arg(i);
-        return text;
-    };
-    // Three full report pages of 60 lines each, two form feeds between them.
-    const QString threePages = (page(QStringLiteral("ONE"), 60) + page(QStringLiteral("TWO"), 60) +
-                                page(QStringLiteral("THREE"), 60))
-                                   .mid(1);
+    // Three full report pages, two form feeds between them.
+    const QString threePages =
+        (reportPage(QStringLiteral("ONE"), 60) + reportPage(QStringLiteral("TWO"), 60) +
+         reportPage(QStringLiteral("THREE"), 60))
+            .mid(1);
     const QString pdf = folder.file(QStringLiteral("three.pdf"));
     int sheets = 0;
     QVERIFY(WriteReportPdf(pdf, {threePages}, &sheets).ok());
     QCOMPARE(sheets, 3);
     QCOMPARE(PdfPageCount(pdf), 3);
 
-    // A page longer than a sheet goes on on the next; each report of a
-    // batch starts a sheet of its own.
-    const QString longPage = page(QStringLiteral("LONG"), 200).mid(1);
+    // Each report of a batch starts a sheet of its own; a page far longer
+    // than the classic 66 lines is still one sheet.
+    const QString longPage = reportPage(QStringLiteral("LONG"), 200).mid(1);
     PdfReportPrinter printer(folder.file(QStringLiteral("batch.pdf")));
     QVERIFY(printer.PrintReports({threePages, longPage}).ok());
-    QVERIFY(printer.sheets() >= 3 + 4);
+    QCOMPARE(printer.sheets(), 3 + 1);
     QCOMPARE(PdfPageCount(folder.file(QStringLiteral("batch.pdf"))), printer.sheets());
 
     // A folder that does not exist gets no file and says so.
     const Status missing =
         WriteReportPdf(folder.file(QStringLiteral("no/such/folder/x.pdf")), {threePages});
     QCOMPARE(missing.number, ErrorNumber::PathNotFound);
+}
+
+void TestReportOutput::sheetLayout_data()
+{
+    QTest::addColumn<QSizeF>("paper");
+    QTest::addColumn<QMarginsF>("minimum");
+    QTest::addColumn<int>("lines");
+
+    const QMarginsF none;
+    // A printer that cannot print near its edges, less so on one side.
+    const QMarginsF printer(14.0, 40.0, 30.0, 45.0);
+    for (const auto& [name, id] :
+         {std::pair{"Letter", QPageSize::Letter}, std::pair{"A4", QPageSize::A4},
+          std::pair{"Legal", QPageSize::Legal}}) {
+        for (int lines : {30, 65, 66, 67, 100}) {
+            QTest::addRow("%s, %d lines", name, lines) << paperPoints(id) << none << lines;
+            QTest::addRow("%s, %d lines, printer margins", name, lines)
+                << paperPoints(id) << printer << lines;
+        }
+    }
+}
+
+// Every page fits within the paper's margins, the 80 columns centred
+// between equal left and right margins; up to 66 lines a page is laid out
+// as a page of 66, a longer one is set smaller.
+void TestReportOutput::sheetLayout()
+{
+    QFETCH(QSizeF, paper);
+    QFETCH(QMarginsF, minimum);
+    QFETCH(int, lines);
+    const double columnWidth = 0.6;
+    const SheetLayout layout = LayoutReportSheet(paper, minimum, lines, columnWidth);
+
+    const double margin = SheetLayout::MinMargin;
+    const double left = layout.origin.x();
+    const double right = paper.width() - left - layout.block.width();
+    QVERIFY2(qAbs(left - right) < 0.01, qPrintable(QStringLiteral("%1 / %2").arg(left).arg(right)));
+    QVERIFY(left >= qMax(margin, qMax(minimum.left(), minimum.right())) - 0.01);
+    QVERIFY(layout.origin.y() >= qMax(margin, minimum.top()) - 0.01);
+    const double bottom = layout.origin.y() + qMax(lines, 66) * layout.linePitch;
+    QVERIFY2(bottom <= paper.height() - qMax(margin, minimum.bottom()) + 0.01,
+             qPrintable(QString::number(bottom)));
+    QCOMPARE(layout.block.width(), 80 * columnWidth * layout.fontSize);
+    QVERIFY(layout.fontSize <= layout.linePitch + 1e-9);
+    QVERIFY(layout.fontSize <= SheetLayout::MaxFontSize);
+    QVERIFY(layout.linePitch <= SheetLayout::MaxLinePitch);
+    // Still a readable size on the usual papers and printers.
+    QVERIFY2(layout.fontSize >= (lines <= 66 ? 10.0 : 7.0),
+             qPrintable(QString::number(layout.fontSize)));
+
+    const SheetLayout classic = LayoutReportSheet(paper, minimum, 66, columnWidth);
+    if (lines <= 66) {
+        QCOMPARE(layout.fontSize, classic.fontSize);
+        QCOMPARE(layout.linePitch, classic.linePitch);
+    } else {
+        QVERIFY(layout.linePitch <= classic.linePitch);
+    }
+}
+
+void TestReportOutput::everyPageOnOneSheet_data()
+{
+    QTest::addColumn<QPageSize>("paper");
+    QTest::addColumn<QString>("mediaBox");
+    QTest::addColumn<QList<int>>("pageLines");
+
+    for (const auto& [name, id, box] : {std::tuple{"Letter", QPageSize::Letter, "612 792"},
+                                        std::tuple{"A4", QPageSize::A4, "595 842"}}) {
+        QTest::addRow("%s, one page of 66 lines", name)
+            << QPageSize(id) << QString::fromLatin1(box) << QList<int>{66};
+        QTest::addRow("%s, pages of 66, 90 and 40 lines", name)
+            << QPageSize(id) << QString::fromLatin1(box) << QList<int>{66, 90, 40};
+    }
+}
+
+// Real PDF files: every page of the report text is one sheet of the paper
+// asked for, also a page longer than 66 lines.
+void TestReportOutput::everyPageOnOneSheet()
+{
+    QFETCH(QPageSize, paper);
+    QFETCH(QString, mediaBox);
+    QFETCH(QList<int>, pageLines);
+
+    QString text;
+    for (int lines : pageLines)
+        text += reportPage(QStringLiteral("PAGE %1").arg(text.count(QLatin1Char('\f')) + 1), lines);
+    text = text.mid(1);
+    const QVector<QStringList> pages = ReportPages(text);
+    QCOMPARE(pages.size(), pageLines.size());
+    QCOMPARE(int(pages[0].size()), pageLines[0]);
+
+    TestFolder folder;
+    const QString pdf = folder.file(QStringLiteral("report.pdf"));
+    int sheets = 0;
+    QVERIFY(WriteReportPdf(pdf, {text}, &sheets, paper).ok());
+    QCOMPARE(sheets, int(pageLines.size()));
+    QCOMPARE(PdfPageCount(pdf), int(pageLines.size()));
+    const QString bytes = QString::fromLatin1(TestFolder::readFile(pdf));
+    const QRegularExpression box(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"));
+    const QRegularExpressionMatch match = box.match(bytes);
+    QVERIFY(match.hasMatch());
+    QCOMPARE(QStringLiteral("%1 %2")
+                 .arg(qRound(match.captured(1).toDouble()))
+                 .arg(qRound(match.captured(2).toDouble())),
+             mediaBox);
 }
 
 void TestReportOutput::batchWritesEveryReportBeforePrintingAny()
@@ -197,7 +320,13 @@ void TestReportOutput::batchWritesEveryReportBeforePrintingAny()
              QStringList({f.file(QStringLiteral("temp1")), f.file(QStringLiteral("temp2"))}));
     QVERIFY(readText(copies[0]).contains(QStringLiteral("NAME: CLIENT 3")));
     QVERIFY(readText(copies[1]).contains(QStringLiteral("NAME: CLIENT 1")));
+    QCOMPARE(readText(copies[1]), readText(f.file(QStringLiteral("REPORT.PRN"))));
     QCOMPARE(f.state->CurrentClient, 1);
+    // The files are replaced whole: nothing half written is left beside them.
+    QCOMPARE(QDir(f.folder.path())
+                 .entryList({QStringLiteral(".*REPORT*"), QStringLiteral(".temp*")},
+                            QDir::Files | QDir::Hidden),
+             QStringList());
 
     RecordingPrinter printer;
     QVERIFY(PrintReportBatch(*f.state, copies, printer).ok());
@@ -267,6 +396,42 @@ void TestReportOutput::batchCarriesTheComparisonWithTheFirstReportOnly()
     QVERIFY(!options.chkComparison);
     QVERIFY(!options.chkCompPage);
     QVERIFY(options.chkPostReport);
+    VERIFY_PROMPTS(f.prompter);
+}
+
+// Each client of a batch starts from the choices made: an invalid profile
+// leaves out its own one-page report, not the next clients'.
+void TestReportOutput::batchStartsEachClientFromTheChosenOptions()
+{
+    QList<ClientRecord> records = pretests(3);
+    // Every section 1 item answered True: Truthfulness 99, an invalid profile.
+    records[1].Answers = QString(79, QLatin1Char('1')) + records[1].Answers.str().mid(79);
+    ReportFixture f("pretest", records);
+    QVERIFY(f.loaded);
+
+    ReportOptions options;
+    options.chkSumPage = true;
+    QStringList copies;
+    QVERIFY(WriteReportBatch(*f.state, options, {1, 2, 3}, &copies).ok());
+    QCOMPARE(copies.size(), 3);
+    QVERIFY(readText(copies[1]).contains(QStringLiteral("  is excessively high")));
+    // The one-page report has a report header of its own.
+    const QString header = QStringLiteral("CONFIDENTIAL  REPORT");
+    QCOMPARE(readText(copies[0]).count(header), 2);
+    QCOMPARE(readText(copies[1]).count(header), 1);
+    QCOMPARE(readText(copies[2]).count(header), 2);
+    QVERIFY(options.chkSumPage);
+
+    // The rule the program's batches keep: the comparison and its page go
+    // with the first report alone.
+    ReportOptions chosen;
+    chosen.chkSumPage = chosen.chkComparison = chosen.chkCompPage = chosen.chkPostReport = true;
+    for (int k = 1; k <= 3; ++k) {
+        const ReportOptions options = BatchReportOptions(chosen, k);
+        QVERIFY(options.chkSumPage && options.chkPostReport);
+        QCOMPARE(options.chkComparison, k == 1);
+        QCOMPARE(options.chkCompPage, k == 1);
+    }
     VERIFY_PROMPTS(f.prompter);
 }
 

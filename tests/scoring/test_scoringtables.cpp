@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -125,6 +126,7 @@ private slots:
     void textEncodings_data();
     void textEncodings();
     void fileNamesMatchWithoutCase();
+    void unchangedFilesAreNotReadAgain();
 
 private:
     void writeTables(const QByteArray& report, const QByteArray& table);
@@ -258,24 +260,25 @@ void TestScoringTables::layoutVariants_data()
 {
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("replacement");
-    QTest::addColumn<bool>("crlf");
+    QTest::addColumn<QByteArray>("eol");
 
-    QTest::newRow("heading that looks like values") << 13 << "1,2,\"3\"" << false;
-    QTest::newRow("blank lines before a heading") << 49 << "\n   \nScale 6 thresholds" << false;
-    QTest::newRow("norm values over several lines") << 14 << "3,\n11,\n12\n13" << false;
-    QTest::newRow("blanks and tabs around numbers") << 14 << " 3 ,\t11 , +12,13 " << false;
-    QTest::newRow("Windows line ends") << 0 << QString() << true;
+    const QByteArray lf("\n");
+    QTest::newRow("heading that looks like values") << 13 << "1,2,\"3\"" << lf;
+    QTest::newRow("blank lines before a heading") << 49 << "\n   \nScale 6 thresholds" << lf;
+    QTest::newRow("norm values over several lines") << 14 << "3,\n11,\n12\n13" << lf;
+    QTest::newRow("blanks and tabs around numbers") << 14 << " 3 ,\t11 , +12,13 " << lf;
+    QTest::newRow("Windows line ends") << 0 << QString() << QByteArray("\r\n");
+    QTest::newRow("lone CR line ends") << 0 << QString() << QByteArray("\r");
 }
 
 void TestScoringTables::layoutVariants()
 {
     QFETCH(int, line);
     QFETCH(QString, replacement);
-    QFETCH(bool, crlf);
+    QFETCH(QByteArray, eol);
 
-    const char* eol = crlf ? "\r\n" : "\n";
-    writeTables(joined(reportLines(), eol),
-                joined(edited(tableLines(), line, replacement, false), eol));
+    writeTables(joined(reportLines(), eol.constData()),
+                joined(edited(tableLines(), line, replacement, false), eol.constData()));
     ScoringTables t;
     const Status status = LoadScoringTables(m_dir->path(), &t);
     QVERIFY2(status.ok(), qPrintable(status.message()));
@@ -452,6 +455,43 @@ void TestScoringTables::fileNamesMatchWithoutCase()
     const Status status = LoadScoringTables(m_dir->path(), &t);
     QVERIFY2(status.ok(), qPrintable(status.message()));
     QCOMPARE(t.InterviewTexts[14], QStringLiteral("Question 14"));
+}
+
+// Every report loads the tables; files whose size and modification time
+// are as they were are not parsed again, any other change takes effect.
+void TestScoringTables::unchangedFilesAreNotReadAgain()
+{
+    const QString report = path(QStringLiteral("CVNRPT.TXT"));
+    const auto rewrite = [&](const QString& names, const QDateTime& modified) {
+        writeFile(report, joined(edited(reportLines(), 1, names, false)));
+        QFile file(report);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        if (modified.isValid())
+            QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    };
+    writeTables(joined(reportLines()), joined(tableLines()));
+    const QDateTime modified(QDate(2026, 1, 5), QTime(10, 0));
+    rewrite(QStringLiteral("S1,S2,S3,S4,S5,S6,S7"), modified);
+    ScoringTables t;
+    QVERIFY(LoadScoringTables(m_dir->path(), &t).ok());
+    QCOMPARE(t.ScaleNames[1], QStringLiteral("S1"));
+
+    rewrite(QStringLiteral("S9,S2,S3,S4,S5,S6,S7"), modified);
+    QVERIFY(LoadScoringTables(m_dir->path(), &t).ok());
+    QCOMPARE(t.ScaleNames[1], QStringLiteral("S1"));
+
+    rewrite(QStringLiteral("S8,S2,S3,S4,S5,S6,S7"), modified.addSecs(1));
+    QVERIFY(LoadScoringTables(m_dir->path(), &t).ok());
+    QCOMPARE(t.ScaleNames[1], QStringLiteral("S8"));
+
+    rewrite(QStringLiteral("S10,S2,S3,S4,S5,S6,S7"), modified.addSecs(1));
+    QVERIFY(LoadScoringTables(m_dir->path(), &t).ok());
+    QCOMPARE(t.ScaleNames[1], QStringLiteral("S10"));
+
+    // A file gone is missed at once, and the tables stay as they were.
+    QVERIFY(QFile::remove(path(QStringLiteral("CVNB.TXT"))));
+    QCOMPARE(LoadScoringTables(m_dir->path(), &t).number, ErrorNumber::FileNotFound);
+    QCOMPARE(t.ScaleNames[1], QStringLiteral("S10"));
 }
 
 QTEST_GUILESS_MAIN(TestScoringTables)

@@ -3,14 +3,15 @@
 // It works on the program folder it stands in: its scoring and report
 // texts, its settings file and its client database.
 
+#include "PdfModule.h"
 #include "app/DriveSelect.h"
 #include "clients/ClientFiles.h"
 #include "clients/ClientStore.h"
 #include "core/Clock.h"
 #include "core/DataLocation.h"
+#include "core/PlainText.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
-#include "scoring/Printing.h"
 #include "scoring/ReportOutput.h"
 #include "scoring/ScoringTables.h"
 
@@ -18,11 +19,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSaveFile>
 
 #include <cstdio>
-#include <memory>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -34,9 +35,12 @@ const char* const kDescription =
     "program writes to REPORT.PRN, to FILE, to standard output, or printed\n"
     "into a PDF file. The options are the report choices of the supervisor's\n"
     "Reports tab. --client all writes every client's reports one after\n"
-    "another, each client's starting on a new page; as in the program's\n"
-    "batches, the comparison and its explanation page go with the first\n"
-    "report only.\n"
+    "another, each client's starting on a new page and from the choices\n"
+    "given; as in the program's batches, the comparison and its explanation\n"
+    "page go with the first report only. With --pretest-id same, each\n"
+    "posttest client is linked to the first pretest with its own ID number\n"
+    "and every client gets its comparison; a client without such a pretest\n"
+    "gets its other reports and a warning naming it.\n"
     "\n"
     "The scoring and report texts, cvntest.ini and the client database\n"
     "(CVNClnt.mdb, in the folder that NetPath names) are those of the\n"
@@ -101,9 +105,28 @@ struct Request
     QString client; // a number or "all"
     ReportOptions options;
     QString pretestId;
+    bool pretestSame = false; // --pretest-id same: each client's own pretest
     QString output;
     QString pdf;
 };
+
+// The parser's complaint in the words of the command's other messages.
+QString usageError(const QCommandLineParser& parser)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        const QString& name = unknown.first();
+        return QStringLiteral("unknown option \"%1%2\"; see --help")
+            .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
+    }
+    // "Missing value after '--disk'." and the like.
+    QString text = parser.errorText();
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    if (!text.isEmpty())
+        text[0] = text[0].toLower();
+    return text.replace(QLatin1Char('\''), QLatin1Char('"')) + QStringLiteral("; see --help");
+}
 
 // Reads the command line into *request; returns -1 to go on, or the exit code.
 int parseCommandLine(const QStringList& arguments, Request* request)
@@ -128,12 +151,14 @@ int parseCommandLine(const QStringList& arguments, Request* request)
     const QCommandLineOption pretestId(
         QStringLiteral("pretest-id"),
         QStringLiteral("The linked pretest: the first row of the client database with this ID "
+                       "number; same: for each client, the first row with the client's own ID "
                        "number."),
-        QStringLiteral("ID"));
+        QStringLiteral("ID|same"));
     const QCommandLineOption explanation(QStringLiteral("explanation"),
                                          QStringLiteral("Print comparison explanation page."));
-    const QCommandLineOption onePage(QStringLiteral("one-page"),
-                                     QStringLiteral("One-page summary report."));
+    const QCommandLineOption onePage(
+        QStringLiteral("one-page"),
+        QStringLiteral("One-page summary report, after the individual report (if any)."));
     const QCommandLineOption output(QStringLiteral("output"),
                                     QStringLiteral("Writes the report text to FILE instead of "
                                                    "standard output."),
@@ -145,12 +170,12 @@ int parseCommandLine(const QStringList& arguments, Request* request)
         {help, disk, client, posttest, comparison, pretestId, explanation, onePage, output, pdf});
 
     if (!parser.parse(arguments))
-        return fail(parser.errorText(), kUsageError);
+        return fail(usageError(parser), kUsageError);
     if (parser.isSet(help)) {
         std::fputs(qPrintable(parser.helpText().replace(
                        QStringLiteral("[options]"),
                        QStringLiteral("--disk FOLDER --client N|all [--posttest-report] "
-                                      "[--comparison --pretest-id ID] [--explanation] "
+                                      "[--comparison --pretest-id ID|same] [--explanation] "
                                       "[--one-page] [--output FILE | --pdf FILE]"))),
                    stdout);
         return 0;
@@ -177,8 +202,10 @@ int parseCommandLine(const QStringList& arguments, Request* request)
                     kUsageError);
 
     request->disk = parser.value(disk);
-    request->client = parser.value(client).trimmed();
-    request->pretestId = parser.value(pretestId).trimmed();
+    request->client = TrimBlanks(parser.value(client));
+    request->pretestId = TrimBlanks(parser.value(pretestId));
+    request->pretestSame =
+        request->pretestId.compare(QLatin1String("same"), Qt::CaseInsensitive) == 0;
     request->output = parser.value(output);
     request->pdf = parser.value(pdf);
     request->options.chkPostReport = parser.isSet(posttest);
@@ -237,7 +264,7 @@ int checkChoices(const RunState& state, const Request& request, QVector<int>* cl
 
     if (state.ClientCount == 0)
         return fail(QStringLiteral("the data disk %1 holds no clients").arg(request.disk));
-    if (request.client == QLatin1String("all")) {
+    if (request.client.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0) {
         for (int i = 1; i <= state.ClientCount; ++i)
             clients->append(i);
         return -1;
@@ -254,6 +281,21 @@ int checkChoices(const RunState& state, const Request& request, QVector<int>* cl
                         .arg(state.ClientCount));
     clients->append(n);
     return -1;
+}
+
+// Links the first row of the client database whose ID number is id to the
+// current client, as the test-type choice does; *found tells whether there
+// was one.
+Status linkPretest(RunState& state, const QString& id, bool* found)
+{
+    ClientRecord row;
+    if (Status status = state.ClientDB.findFirstByTrimmedSsn(id, &row, found); !status)
+        return status;
+    if (*found) {
+        state.PretestClients = {ClientRecord(), row};
+        state.PretestChosen = true;
+    }
+    return Status::success();
 }
 
 // The client database, found as start-up finds it; needed for the
@@ -279,21 +321,16 @@ int openClientDatabase(RunState& state, const Request& request)
         return fail(QStringLiteral("cannot open the client database %1: it is held by a running "
                                    "Corvane or is not a client database (%2)")
                         .arg(state.ClientDBPath, status.description));
-    if (!request.options.chkComparison)
+    if (!request.options.chkComparison || request.pretestSame)
         return -1;
 
-    QVector<ClientRecord> rows;
-    if (Status status = state.ClientDB.readAll(&rows); !status)
+    bool found = false;
+    if (Status status = linkPretest(state, request.pretestId, &found); !status)
         return fail(QStringLiteral("cannot read the client database: ") + describe(status));
-    for (const ClientRecord& row : rows) {
-        if (row.SSN.trimmed() == request.pretestId) {
-            state.PretestClients = {ClientRecord(), row};
-            state.PretestChosen = true;
-            return -1;
-        }
-    }
-    return fail(QStringLiteral("no pretest with ID number \"%1\" in the client database %2")
-                    .arg(request.pretestId, state.ClientDBPath));
+    if (!found)
+        return fail(QStringLiteral("no pretest with ID number \"%1\" in the client database %2")
+                        .arg(request.pretestId, state.ClientDBPath));
+    return -1;
 }
 
 int writeText(const QString& path, const QByteArray& text)
@@ -309,7 +346,7 @@ int writeText(const QString& path, const QByteArray& text)
     return 0;
 }
 
-int run(const QStringList& arguments)
+int run(const QStringList& arguments, PdfWriteFunction writePdf)
 {
     Request request;
     if (int code = parseCommandLine(arguments, &request); code >= 0)
@@ -339,10 +376,29 @@ int run(const QStringList& arguments)
     // no partial output behind.
     QStringList reports;
     QByteArray text;
+    int k = 0;
     for (int client : clients) {
         state.CurrentClient = client;
+        ReportOptions options =
+            request.pretestSame ? request.options : BatchReportOptions(request.options, ++k);
+        if (request.pretestSame) {
+            const QString id = state.Clients[client].SSN.trimmed();
+            bool found = false;
+            // A client without an ID number has no pretest of its own.
+            if (Status status = id.isEmpty() ? Status::success() : linkPretest(state, id, &found);
+                !status)
+                return fail(QStringLiteral("cannot read the client database: ") + describe(status));
+            if (!found) {
+                state.PretestClients = {ClientRecord(), ClientRecord()};
+                options.chkComparison = options.chkCompPage = false;
+                warn(QStringLiteral("client %1 (%2) has no pretest with ID number \"%3\" in "
+                                    "the client database; its comparison is left out")
+                         .arg(client)
+                         .arg(state.Clients[client].Name.trimmed(), id));
+            }
+        }
         QByteArray report;
-        if (Status status = WriteClientReport(state, request.options, &report); !status)
+        if (Status status = WriteClientReport(state, options, &report); !status)
             return fail(QStringLiteral("the report of client %1 cannot be written: ").arg(client) +
                         describe(status));
         if (!prompter.first().isEmpty())
@@ -352,12 +408,16 @@ int run(const QStringList& arguments)
         if (!text.isEmpty() && !report.startsWith('\f'))
             text += "\f\r\n";
         text += report;
-        reports.append(QString::fromUtf8(report));
+        if (!request.pdf.isEmpty())
+            reports.append(QString::fromUtf8(report));
     }
 
     if (!request.pdf.isEmpty()) {
-        PdfReportPrinter printer(request.pdf);
-        if (Status status = printer.PrintReports(reports); !status)
+        Status status = Status::error(ErrorNumber::DeviceUnavailable,
+                                      QStringLiteral("no PDF printing in this run"));
+        if (writePdf)
+            writePdf(request.pdf, reports, &status);
+        if (!status)
             return fail(QStringLiteral("cannot print into %1: ").arg(request.pdf) +
                         describe(status));
         return 0;
@@ -373,26 +433,54 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
         std::fprintf(stderr, "corvane-report: %s\n", qPrintable(oneLine(message)));
 }
 
+// What the application's run needs from the loaded PDF module.
+struct PdfPrinting
+{
+    PdfWriteFunction write = nullptr;
+};
+
+int runApplication(void* context)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("corvane-report"));
+    return run(QCoreApplication::arguments(), static_cast<PdfPrinting*>(context)->write);
+}
+
+// The PDF module beside the command: its entry and its printer, or a
+// message saying why it cannot be used.
+QString loadPdfModule(PdfMainFunction* pdfMain, PdfWriteFunction* writePdf)
+{
+    const QString folder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    const QString path = folder + QLatin1Char('/') + QLatin1String(PdfModuleFile);
+    void* module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!module)
+        return QStringLiteral("cannot print into PDF: %1").arg(QString::fromLocal8Bit(dlerror()));
+    *pdfMain = reinterpret_cast<PdfMainFunction>(dlsym(module, PdfMainSymbol));
+    *writePdf = reinterpret_cast<PdfWriteFunction>(dlsym(module, PdfWriteSymbol));
+    if (!*pdfMain || !*writePdf)
+        return QStringLiteral("cannot print into PDF: %1 is not the PDF module of this command")
+            .arg(path);
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qInstallMessageHandler(quietQtMessages);
-    // Printing into a PDF needs fonts, which need a GUI application; it
-    // never needs a display.
     bool pdf = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
         if (argument == "--pdf" || argument.startsWith("--pdf="))
             pdf = true;
     }
-    std::unique_ptr<QCoreApplication> app;
     if (pdf) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
+        PdfMainFunction pdfMain = nullptr;
+        PdfPrinting printing;
+        if (const QString error = loadPdfModule(&pdfMain, &printing.write); !error.isEmpty())
+            return fail(error);
+        return pdfMain(&argc, argv, runApplication, &printing);
     }
-    QCoreApplication::setApplicationName(QStringLiteral("corvane-report"));
-    return run(QCoreApplication::arguments());
+    QCoreApplication app(argc, argv);
+    PdfPrinting none;
+    return runApplication(&none);
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The rules every reader of the program's text files shares, whichever
+// system wrote the file.
+
+// The length of the line end that starts at pos: 2 for CR LF, 1 for a
+// lone LF or a lone CR, 0 when no line ends there (or pos is past the end).
+inline int LineEndLength(const QString& text, qsizetype pos)
+{
+    if (pos < 0 || pos >= text.size())
+        return 0;
+    const QChar c = text[pos];
+    if (c == QLatin1Char('\n'))
+        return 1;
+    if (c != QLatin1Char('\r'))
+        return 0;
+    return pos + 1 < text.size() && text[pos + 1] == QLatin1Char('\n') ? 2 : 1;
+}
+
+// The lines of text, without their ends. A line ends at CR LF, LF or a lone
+// CR; a line end at the very end closes the last line and opens no other.
+QStringList SplitLines(const QString& text);
+
+// text without the blanks at either end. Only the space is a blank: a tab
+// or a no-break space is part of the text.
+QString TrimBlanks(const QString& text);
