@@ -40,8 +40,14 @@ bool SingleInstance::listen()
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_name)) {
-        // A copy that crashed leaves its socket file behind; nobody answered
-        // on it, so it is stale.
+        // A copy that crashed leaves its socket file behind, which nobody
+        // answers on. A copy that answers is alive: its socket stays.
+        QLocalSocket probe;
+        probe.connectToServer(m_name);
+        if (probe.waitForConnected(500)) {
+            probe.disconnectFromServer();
+            return false;
+        }
         QLocalServer::removeServer(m_name);
         if (!m_server->listen(m_name))
             return false;
@@ -50,11 +56,28 @@ bool SingleInstance::listen()
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
                 if (socket->readAll().contains("restore"))
-                    emit restoreRequested();
+                    requestRestore();
                 socket->deleteLater();
             });
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         }
     });
     return true;
+}
+
+void SingleInstance::setReady()
+{
+    m_ready = true;
+    if (m_pending) {
+        m_pending = false;
+        emit restoreRequested();
+    }
+}
+
+void SingleInstance::requestRestore()
+{
+    if (m_ready)
+        emit restoreRequested();
+    else
+        m_pending = true;
 }

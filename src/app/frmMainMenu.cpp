@@ -11,12 +11,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -43,12 +46,14 @@ bool isPosttestDisk(const RunState& state)
 }
 
 // Shows a disabled button's help text while the mouse is over its panel,
-// since a disabled button never gets the focus.
+// since a disabled button never gets the focus; leaving the panel gives
+// the help line back to the control that has the focus.
 class DisabledHelp : public QObject
 {
 public:
-    DisabledHelp(QWidget* panel, QPushButton* button, QLabel* helpLine)
-        : QObject(panel), m_button(button), m_helpLine(helpLine)
+    DisabledHelp(QWidget* panel, QPushButton* button, QLabel* helpLine,
+                 std::function<void()> restore)
+        : QObject(panel), m_button(button), m_helpLine(helpLine), m_restore(std::move(restore))
     {
         panel->setAttribute(Qt::WA_Hover);
     }
@@ -56,14 +61,21 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::HoverEnter && !m_button->isEnabled())
+        if (event->type() == QEvent::HoverEnter && !m_button->isEnabled()) {
             m_helpLine->setText(HelpText(m_button));
+            m_showing = true;
+        } else if (event->type() == QEvent::HoverLeave && m_showing) {
+            m_showing = false;
+            m_restore();
+        }
         return false;
     }
 
 private:
     QPushButton* m_button;
     QLabel* m_helpLine;
+    std::function<void()> m_restore;
+    bool m_showing = false;
 };
 
 } // namespace
@@ -74,9 +86,11 @@ frmMainMenu::frmMainMenu(RunState& state, DriveChooser& chooser, ModalRunner& ru
 {
     setObjectName(QStringLiteral("frmMainMenu"));
     setWindowTitle(QStringLiteral("Corvane"));
+    setWindowIcon(QIcon(CorvaneLogo()));
     buildControls();
     buildMenu();
     resize(900, 640);
+    qApp->installEventFilter(this);
 }
 
 void frmMainMenu::buildControls()
@@ -177,8 +191,8 @@ void frmMainMenu::buildControls()
     InstallListFocus(lbNameDisplay, fraClient, MsgPanel,
                      {cmdMenuChoice[1], cmdMenuChoice[2], cmdMenuChoice[3], cmdMenuChoice[4]});
     for (int i = 0; i <= kLastChoice; ++i)
-        sspMenuChoice[i]->installEventFilter(
-            new DisabledHelp(sspMenuChoice[i], cmdMenuChoice[i], MsgPanel));
+        sspMenuChoice[i]->installEventFilter(new DisabledHelp(
+            sspMenuChoice[i], cmdMenuChoice[i], MsgPanel, [this] { refreshHelpLine(); }));
 
     connect(lbNameDisplay, &QListWidget::currentTextChanged, this, [this](const QString& text) {
         const int dash = text.indexOf(QLatin1Char('-'));
@@ -219,9 +233,39 @@ void frmMainMenu::buildMenu()
 
 bool frmMainMenu::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && !m_activating)
+    // Coming back from another program changes nothing here: only a return
+    // from one of this program's screens runs the activation again.
+    if (event->type() == QEvent::WindowActivate && !m_activating && m_screenShown) {
+        m_screenShown = false;
         Activate();
+    }
     return QMainWindow::event(event);
+}
+
+bool frmMainMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+        const auto* widget = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = widget->windowType();
+        // A message box is not a screen; menus and tool tips are not either.
+        if (widget->isWindow() && (type == Qt::Dialog || type == Qt::Window) &&
+            !qobject_cast<const QMessageBox*>(widget))
+            m_screenShown = true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMainMenu::refreshHelpLine()
+{
+    QWidget* focus = focusWidget();
+    for (int i = 0; i <= kLastChoice; ++i) {
+        if (focus == cmdMenuChoice[i]) {
+            HighlightMenuChoice(this, kLastChoice, i);
+            MsgPanel->setText(HelpText(focus));
+            return;
+        }
+    }
+    MsgPanel->setText(focus == lbNameDisplay ? HelpText(lbNameDisplay) : QString());
 }
 
 void frmMainMenu::resizeEvent(QResizeEvent* event)
@@ -260,8 +304,7 @@ void frmMainMenu::Activate()
                                           "display.")
                          : QStringLiteral("Switch to Posttest data disk and refresh client names "
                                           "display."));
-    if (cmdMenuChoice[3]->hasFocus())
-        MsgPanel->setText(HelpText(cmdMenuChoice[3]));
+    refreshHelpLine();
     if (UnloadOthers) {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window != this && window->isVisible() && !window->isModal())
@@ -311,11 +354,16 @@ void frmMainMenu::switchDataDisk()
 {
     const bool toPosttest = cmdMenuChoice[3]->text() == QLatin1String("Switch to Posttest");
     MouseWait();
-    const DiskSwitchOutcome outcome = SwitchDataDisk(m_state, toPosttest, m_chooser);
+    const DiskSwitchOutcome outcome =
+        SwitchDataDisk(m_state, toPosttest, m_chooser, [](bool wait) {
+            if (wait)
+                MouseWait();
+            else
+                MouseDefault();
+        });
     MouseDefault();
     if (outcome == DiskSwitchOutcome::EndProgram) {
-        m_state.ClientDB.close();
-        emit programEnded();
+        close();
         return;
     }
     RefreshNameDisplay();
@@ -326,8 +374,7 @@ void frmMainMenu::switchDataDisk()
 void frmMainMenu::selectDrive()
 {
     if (DriveSelect(m_state, false, m_chooser) == DriveSelectOutcome::EndProgram) {
-        m_state.ClientDB.close();
-        emit programEnded();
+        close();
         return;
     }
     Activate();
@@ -362,7 +409,15 @@ void frmMainMenu::addNonDeviantSample()
 
 void frmMainMenu::exitApplication()
 {
-    hide();
+    close();
+}
+
+void frmMainMenu::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (m_ended)
+        return;
+    m_ended = true;
     m_state.ClientDB.close();
     emit programEnded();
 }

@@ -31,7 +31,10 @@ public:
     void setAboutOpener(AboutOpener opener) { m_openAbout = std::move(opener); }
 
     // Lays out the menu, refreshes the client list and the disk indicator.
-    // Runs whenever the window becomes active.
+    // Runs at start-up, after the disk switch and the drive selection, and
+    // whenever the window becomes active again after one of the program's
+    // own screens (not a message box) was shown; coming back from another
+    // program does not run it.
     void Activate();
     void RefreshNameDisplay();
     // Puts the focus where the user starts: the client list, or the first
@@ -49,6 +52,9 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The close box and Alt+F4 end the program as "Exit Application" does.
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -56,6 +62,9 @@ private:
     void buildMenu();
     void placeMenuFrame();
     void enableEdit();
+    // The help line describes the focused control, and a focused button is
+    // the highlighted one.
+    void refreshHelpLine();
     void menuChoiceClicked(int index);
     void switchDataDisk();
     void selectDrive();
@@ -87,4 +96,6 @@ private:
     QAction* mnuOptionsPrintDOS = nullptr;
     QAction* mnuHelpAbout = nullptr;
     bool m_activating = false;
+    bool m_ended = false;
+    bool m_screenShown = false;
 };

@@ -1,18 +1,32 @@
 #include "ClientDatabase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QVariant>
 
 #include <atomic>
+#include <cerrno>
 
 namespace {
 
 std::atomic<int> s_connections{0};
+
+// The first bytes of every SQLite database file.
+const QByteArray kHeader("SQLite format 3\0", 16);
+
+// The engine's result code of a failed call (the driver gives it as text).
+int resultCode(const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? code : -1;
+}
 
 QString padded(const QString& ssn)
 {
@@ -57,6 +71,14 @@ Status CheckDatabaseFile(const QString& path)
         return Status::error(ErrorNumber::DbCouldNotFindFile, path);
     if (!info.isFile())
         return Status::error(ErrorNumber::DbCannotOpen, path);
+    // The engine would take an empty or foreign file for a new database and
+    // write one into it: only a file that starts as a database is opened.
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly))
+        return Status::fromErrno(errno ? errno : EACCES, path);
+    if (file.read(kHeader.size()) != kHeader)
+        return Status::error(ErrorNumber::DbCannotOpen, path);
     return Status::success();
 }
 
@@ -88,6 +110,8 @@ ClientDatabase::~ClientDatabase()
 
 Status ClientDatabase::CreateEmpty(const QString& path)
 {
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        return Status::error(ErrorNumber::DbCannotOpen, path);
     const QString connection = QStringLiteral("corvane-create-%1").arg(s_connections.fetch_add(1));
     Status status;
     {
@@ -119,29 +143,36 @@ Status ClientDatabase::open(const QString& path)
         return status;
 
     m_path = path;
-    bool usable = false;
+    Status status;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-        db.setDatabaseName(path);
+        // "mode=rw": a file that vanished since the check is not created anew.
+        QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+        uri.setQuery(QStringLiteral("mode=rw"));
+        db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
         // Without a busy timeout a file held by another program fails at once.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-        if (db.open()) {
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=0"));
+        if (!db.open()) {
+            status = Status::fromSqlite(resultCode(db.lastError()), path);
+        } else {
             QSqlQuery query(db);
             // The exclusive lock is taken by the first write transaction and
             // then kept until the connection closes.
-            usable = query.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")) &&
-                     query.exec(QStringLiteral("BEGIN EXCLUSIVE")) &&
-                     query.exec(QStringLiteral("COMMIT")) &&
-                     query.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = "
-                                               "'table' AND name = 'ClientTable'")) &&
-                     query.next();
+            for (const char* statement :
+                 {"PRAGMA locking_mode = EXCLUSIVE", "BEGIN EXCLUSIVE", "COMMIT",
+                  "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'ClientTable'"}) {
+                if (!query.exec(QString::fromLatin1(statement))) {
+                    status = Status::fromSqlite(resultCode(query.lastError()), path);
+                    break;
+                }
+            }
+            if (status && !query.next())
+                status = Status::error(ErrorNumber::DbCannotOpen, path);
         }
     }
-    if (!usable) {
+    if (!status)
         close();
-        return Status::error(ErrorNumber::DbCannotOpen, path);
-    }
-    return Status::success();
+    return status;
 }
 
 void ClientDatabase::close()
@@ -154,11 +185,11 @@ bool ClientDatabase::isOpen() const
     return IsSqlConnectionOpen(m_connection);
 }
 
-Status ClientDatabase::sqlError(const QString& what) const
+Status ClientDatabase::sqlError(const QSqlError& error) const
 {
-    Status status = Status::error(ErrorNumber::DbCannotOpen, m_path);
-    if (!what.isEmpty())
-        status.detail = m_path + QLatin1Char('\r') + what;
+    Status status = Status::fromSqlite(resultCode(error), m_path);
+    if (!error.text().isEmpty())
+        status.detail = m_path + QLatin1Char('\r') + error.text();
     return status;
 }
 
@@ -167,7 +198,7 @@ int ClientDatabase::rowCount(Status* error) const
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM ClientTable")) || !query.next()) {
         if (error)
-            *error = sqlError(query.lastError().text());
+            *error = sqlError(query.lastError());
         return -1;
     }
     return query.value(0).toInt();
@@ -184,7 +215,7 @@ Status ClientDatabase::insert(const ClientRecord& r)
           r.MaritalStatus.str(), r.TodayDate.str(), r.TAdmin.str(), r.Answers.str()})
         query.addBindValue(value);
     if (!query.exec())
-        return sqlError(query.lastError().text());
+        return sqlError(query.lastError());
     return Status::success();
 }
 
@@ -196,7 +227,7 @@ Status ClientDatabase::updateFirstBySsn(const ClientRecord& r, bool* found)
                       .arg(QLatin1String(kSsnMatch)));
     bindSsn(query, r.SSN);
     if (!query.exec())
-        return sqlError(query.lastError().text());
+        return sqlError(query.lastError());
     if (!query.next())
         return Status::success();
     const qlonglong rowid = query.value(0).toLongLong();
@@ -209,7 +240,7 @@ Status ClientDatabase::updateFirstBySsn(const ClientRecord& r, bool* found)
         query.addBindValue(value);
     query.addBindValue(rowid);
     if (!query.exec())
-        return sqlError(query.lastError().text());
+        return sqlError(query.lastError());
     *found = true;
     return Status::success();
 }
@@ -222,7 +253,7 @@ bool ClientDatabase::containsSsn(const QString& ssn, Status* error) const
     bindSsn(query, ssn);
     if (!query.exec()) {
         if (error)
-            *error = sqlError(query.lastError().text());
+            *error = sqlError(query.lastError());
         return false;
     }
     return query.next();
@@ -236,7 +267,7 @@ Status ClientDatabase::readAll(QVector<ClientRecord>* rows) const
     if (!query.exec(QStringLiteral(
             "SELECT Name, SSN, Age, GENDER, Race, Education, MaritalStatus, TodayDate, TAdmin, "
             "Answers FROM ClientTable ORDER BY rowid")))
-        return sqlError(query.lastError().text());
+        return sqlError(query.lastError());
     while (query.next())
         rows->append(rowToRecord(query));
     return Status::success();

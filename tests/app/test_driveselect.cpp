@@ -13,16 +13,18 @@ namespace {
 
 using Answer = Prompter::Answer;
 
-// The drive dialog, answered from a queue; an exhausted queue is the user
-// pressing Done without a choice.
+// The drive dialog, answered from a queue; an exhausted queue (or an empty
+// entry) is the user leaving it with Esc: no new location.
 class QueuedChooser : public DriveChooser
 {
 public:
     QStringList queue;
+    QStringList openedOn; // the disk in use each time the dialog opened
     int shown = 0;
-    QString chooseDrive() override
+    QString chooseDrive(const QString& inUse) override
     {
         ++shown;
+        openedOn << inUse;
         return queue.isEmpty() ? QString() : queue.takeFirst();
     }
 };

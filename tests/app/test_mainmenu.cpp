@@ -21,10 +21,12 @@ class QueuedChooser : public DriveChooser
 {
 public:
     QStringList locations;
+    QStringList openedOn;
     int asked = 0;
-    QString chooseDrive() override
+    QString chooseDrive(const QString& inUse) override
     {
         ++asked;
+        openedOn << inUse;
         return locations.isEmpty() ? QString() : locations.takeFirst();
     }
 };

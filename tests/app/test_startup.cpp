@@ -24,7 +24,7 @@ class NoChooser : public DriveChooser
 {
 public:
     int asked = 0;
-    QString chooseDrive() override
+    QString chooseDrive(const QString&) override
     {
         ++asked;
         return {};
