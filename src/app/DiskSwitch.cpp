@@ -93,9 +93,9 @@ DiskSwitchOutcome SwitchDataDisk(RunState& state, bool toPosttest, DriveChooser&
                                  const WaitPointer& waitPointer)
 {
     Next next = Next::Load;
-    const Status status = DataLocation::MediumStatus(
-        switchOnce(state, toPosttest, chooser, waitPointer, &next), state.DataFolder,
-        state.DataVolume);
+    const Status status =
+        DataLocation::MediumStatus(switchOnce(state, toPosttest, chooser, waitPointer, &next),
+                                   state.DataFolder, state.DataVolume);
     if (next == Next::EndProgram)
         return DiskSwitchOutcome::EndProgram;
     bool selectAgain = next == Next::SelectDrive;
@@ -116,8 +116,7 @@ DiskSwitchOutcome SwitchDataDisk(RunState& state, bool toPosttest, DriveChooser&
             return DiskSwitchOutcome::EndProgram;
         }
     }
-    if (selectAgain &&
-        selectDrive(state, chooser, waitPointer) == DriveSelectOutcome::EndProgram)
+    if (selectAgain && selectDrive(state, chooser, waitPointer) == DriveSelectOutcome::EndProgram)
         return DiskSwitchOutcome::EndProgram;
     return DiskSwitchOutcome::Done;
 }

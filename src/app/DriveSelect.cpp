@@ -133,11 +133,11 @@ DriveSelectOutcome DriveSelect(RunState& state, bool startup, DriveChooser& choo
             return startup ? DriveSelectOutcome::EndProgram : reloadPrevious();
         }
         if (isNoDiskError(status.number)) {
-            const Answer other = prompter.ask(
-                QStringLiteral("No test information found on drive ") +
-                    DataLocation::DisplayName(location) +
-                    QStringLiteral(", would you like to try another drive?"),
-                {}, Buttons::YesNo);
+            const Answer other =
+                prompter.ask(QStringLiteral("No test information found on drive ") +
+                                 DataLocation::DisplayName(location) +
+                                 QStringLiteral(", would you like to try another drive?"),
+                             {}, Buttons::YesNo);
             if (other == Answer::Yes)
                 continue;
             return startup ? DriveSelectOutcome::EndProgram : reloadPrevious();

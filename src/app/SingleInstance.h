@@ -28,6 +28,8 @@ public:
     // Restore requests that arrive before the main window is first shown
     // (while start-up runs) are held, and delivered once when it is ready.
     void setReady();
+    // A request arrived and is held until setReady().
+    bool restorePending() const { return m_pending; }
 
     QString serverName() const { return m_name; }
 

@@ -26,7 +26,8 @@ bool isRemovableDevice(const QByteArray& device)
         return false;
     const QString node = QFileInfo(QString::fromLocal8Bit(device)).canonicalFilePath();
     const QString block =
-        QStringLiteral("/sys/class/block/") + QFileInfo(node.isEmpty() ? QString::fromLocal8Bit(device) : node).fileName();
+        QStringLiteral("/sys/class/block/") +
+        QFileInfo(node.isEmpty() ? QString::fromLocal8Bit(device) : node).fileName();
     const QString sysPath = QFileInfo(block).canonicalFilePath();
     if (sysPath.isEmpty())
         return false;
@@ -52,8 +53,8 @@ bool IsOfferedVolume(const QString& rootPath, bool removable)
         return false;
     // A removable disk may carry the system itself (a live stick); its
     // system mounts are still not a place for client data.
-    for (const char* system : {"/boot", "/proc", "/sys", "/dev", "/run", "/usr", "/var", "/etc",
-                               "/tmp", "/snap"}) {
+    for (const char* system :
+         {"/boot", "/proc", "/sys", "/dev", "/run", "/usr", "/var", "/etc", "/tmp", "/snap"}) {
         const QLatin1String prefix(system);
         if (root == prefix || root.startsWith(prefix + QLatin1Char('/')))
             return false;
@@ -114,10 +115,10 @@ frmDriveSelect::frmDriveSelect(const QString& programFolder, const QString& inUs
         current = findLocation(inUse);
         if (!current) {
             const QString folder = DataLocation::ResolveFolder(inUse, programFolder);
-            current = addLocation(QStringLiteral("Disk in use (%1)")
-                                      .arg(folder.isNull() ? DataLocation::DisplayName(inUse)
-                                                           : folder),
-                                  inUse);
+            current =
+                addLocation(QStringLiteral("Disk in use (%1)")
+                                .arg(folder.isNull() ? DataLocation::DisplayName(inUse) : folder),
+                            inUse);
         }
     }
     drDrive->setCurrentItem(current);
@@ -157,8 +158,7 @@ QListWidgetItem* frmDriveSelect::findLocation(const QString& location) const
             continue;
         const QString listed = item->data(kLocationRole).toString();
         if (listed == location ||
-            (!folder.isNull() &&
-             DataLocation::ResolveFolder(listed, m_programFolder) == folder))
+            (!folder.isNull() && DataLocation::ResolveFolder(listed, m_programFolder) == folder))
             return item;
     }
     return nullptr;

@@ -354,13 +354,12 @@ void frmMainMenu::switchDataDisk()
 {
     const bool toPosttest = cmdMenuChoice[3]->text() == QLatin1String("Switch to Posttest");
     MouseWait();
-    const DiskSwitchOutcome outcome =
-        SwitchDataDisk(m_state, toPosttest, m_chooser, [](bool wait) {
-            if (wait)
-                MouseWait();
-            else
-                MouseDefault();
-        });
+    const DiskSwitchOutcome outcome = SwitchDataDisk(m_state, toPosttest, m_chooser, [](bool wait) {
+        if (wait)
+            MouseWait();
+        else
+            MouseDefault();
+    });
     MouseDefault();
     if (outcome == DiskSwitchOutcome::EndProgram) {
         close();

@@ -19,10 +19,10 @@ QString ResolveFolder(const QString& location, const QString& programFolder);
 // design's spelling is used. A null folder gives a null path.
 QString FilePath(const QString& folder, const QString& name);
 
-// The spelling under which path exists: path itself when it exists; otherwise the entry of its folder whose name
-// differs only in letter case; otherwise path unchanged (a file to be
-// created keeps the spelling given). Looked up afresh on every call, since a
-// disk can be exchanged under the same folder.
+// The spelling under which path exists: path itself when it exists; otherwise the entry of its
+// folder whose name differs only in letter case; otherwise path unchanged (a file to be created
+// keeps the spelling given). Looked up afresh on every call, since a disk can be exchanged under
+// the same folder.
 QString ExistingPath(const QString& path);
 
 // A location as messages show it "in capital letters": a drive letter in

@@ -96,8 +96,16 @@ Status Status::fromSqlite(int resultCode, const QString& path)
 {
     // SQLite's primary result codes; an extended code carries its primary
     // code in the low byte.
-    enum { Perm = 3, Busy = 5, Locked = 6, ReadOnly = 8, IoErr = 10, Corrupt = 11, Full = 13,
-           Auth = 23 };
+    enum {
+        Perm = 3,
+        Busy = 5,
+        Locked = 6,
+        ReadOnly = 8,
+        IoErr = 10,
+        Corrupt = 11,
+        Full = 13,
+        Auth = 23
+    };
     switch (resultCode & 0xff) {
     case Busy:
     case Locked:

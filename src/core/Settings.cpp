@@ -32,7 +32,8 @@ QString Settings::readPath(const QString& key, const QString& defaultValue) cons
 
 bool Settings::readBool(const QString& key) const
 {
-    return profile().readString(kSettings, key, QStringLiteral("True"), kBoolBuffer)
+    return profile()
+        .readString(kSettings, key, QStringLiteral("True"), kBoolBuffer)
         .startsWith(QLatin1String("Tru"));
 }
 
@@ -87,5 +88,6 @@ QString Settings::SecretCode(QString* refused) const
 
 Status Settings::WriteSystemDB(const QString& workgroupPath)
 {
-    return profile().writeString(QStringLiteral("Options"), QStringLiteral("SystemDB"), workgroupPath);
+    return profile().writeString(QStringLiteral("Options"), QStringLiteral("SystemDB"),
+                                 workgroupPath);
 }

@@ -5,11 +5,11 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QIcon>
 #include <QFrame>
+#include <QIcon>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
