@@ -257,15 +257,17 @@ bool frmMainMenu::eventFilter(QObject* watched, QEvent* event)
 
 void frmMainMenu::refreshHelpLine()
 {
-    QWidget* focus = focusWidget();
+    // Only a control that really has the focus counts: while another window
+    // is active nothing here is highlighted or explained, and the focus
+    // conventions bring both back when the menu is active again.
     for (int i = 0; i <= kLastChoice; ++i) {
-        if (focus == cmdMenuChoice[i]) {
+        if (cmdMenuChoice[i]->hasFocus()) {
             HighlightMenuChoice(this, kLastChoice, i);
-            MsgPanel->setText(HelpText(focus));
+            MsgPanel->setText(HelpText(cmdMenuChoice[i]));
             return;
         }
     }
-    MsgPanel->setText(focus == lbNameDisplay ? HelpText(lbNameDisplay) : QString());
+    MsgPanel->setText(lbNameDisplay->hasFocus() ? HelpText(lbNameDisplay) : QString());
 }
 
 void frmMainMenu::resizeEvent(QResizeEvent* event)
