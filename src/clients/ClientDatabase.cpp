@@ -204,9 +204,10 @@ int ClientDatabase::rowCount(Status* error) const
     return query.value(0).toInt();
 }
 
-Status ClientDatabase::insert(const ClientRecord& r)
+namespace {
+
+bool insertRow(QSqlQuery& query, const ClientRecord& r)
 {
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.prepare(QStringLiteral(
         "INSERT INTO ClientTable (Name, SSN, Age, GENDER, Race, Education, MaritalStatus, "
         "TodayDate, TAdmin, Answers) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -214,8 +215,37 @@ Status ClientDatabase::insert(const ClientRecord& r)
          {r.Name.str(), r.SSN.str(), r.Age.str(), r.Gender.str(), r.Race.str(), r.Education.str(),
           r.MaritalStatus.str(), r.TodayDate.str(), r.TAdmin.str(), r.Answers.str()})
         query.addBindValue(value);
-    if (!query.exec())
+    return query.exec();
+}
+
+} // namespace
+
+Status ClientDatabase::insert(const ClientRecord& r)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    if (!insertRow(query, r))
         return sqlError(query.lastError());
+    return Status::success();
+}
+
+Status ClientDatabase::insertAll(const QVector<ClientRecord>& records)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction())
+        return sqlError(db.lastError());
+    QSqlQuery query(db);
+    for (const ClientRecord& record : records) {
+        if (!insertRow(query, record)) {
+            const Status status = sqlError(query.lastError());
+            db.rollback();
+            return status;
+        }
+    }
+    if (!db.commit()) {
+        const Status status = sqlError(db.lastError());
+        db.rollback();
+        return status;
+    }
     return Status::success();
 }
 

@@ -47,6 +47,9 @@ public:
     int rowCount(Status* error = nullptr) const;
     // Adds a row with the record's ten table fields.
     Status insert(const ClientRecord& record);
+    // Adds a row for each record, in order, in one transaction: all of them
+    // or, on failure, none.
+    Status insertAll(const QVector<ClientRecord>& records);
     // Rewrites every field but "SSN" of the first row whose ID number equals
     // the record's (11 characters). *found tells whether a row matched.
     Status updateFirstBySsn(const ClientRecord& record, bool* found);
