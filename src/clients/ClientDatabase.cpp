@@ -71,8 +71,11 @@ Status CheckDatabaseFile(const QString& path)
         return Status::error(ErrorNumber::DbCouldNotFindFile, path);
     if (!info.isFile())
         return Status::error(ErrorNumber::DbCannotOpen, path);
-    // The engine would take an empty or foreign file for a new database and
-    // write one into it: only a file that starts as a database is opened.
+    return Status::success();
+}
+
+Status CheckDatabaseHeader(const QString& path)
+{
     QFile file(path);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly))
@@ -139,7 +142,11 @@ Status ClientDatabase::CreateEmpty(const QString& path)
 Status ClientDatabase::open(const QString& path)
 {
     close();
+    // The engine would take an empty or foreign file for a new database and
+    // write one into it: only a file that starts as a database is opened.
     if (Status status = CheckDatabaseFile(path); !status)
+        return status;
+    if (Status status = CheckDatabaseHeader(path); !status)
         return status;
 
     m_path = path;

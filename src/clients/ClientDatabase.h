@@ -9,9 +9,11 @@ class QSqlError;
 #include <QVector>
 
 // Whether a database file can be tried at all: 3044 when its folder is
-// missing, 3024 when the file is, 3051 when the name is not a file or the
-// file does not start as a database does (an empty file, say). Reads only.
+// missing, 3024 when the file is, 3051 when the name is not a file.
 Status CheckDatabaseFile(const QString& path);
+// Whether a file starts as a database does: 3051 for an empty or foreign
+// file (which the engine would otherwise turn into a database). Reads only.
+Status CheckDatabaseHeader(const QString& path);
 
 // Closes and forgets a named Qt Sql connection, if it exists.
 void CloseSqlConnection(const QString& connection);

@@ -327,6 +327,7 @@ private slots:
         const QString old = f.folder.file(QStringLiteral("cvny.mdb"));
         TestFolder::writeFile(old, "old data");
         TestFolder::writeFile(f.folder.file(QStringLiteral("importDB.sh")), script);
+        f.expectNewDatabase(f.folder.path());
         f.prompter.expect(QStringLiteral("A previous Pretest database"), Prompter::Answer::Yes);
         if (converts) {
             f.prompter.expect(QStringLiteral("DATA.CVN ends with an incomplete record (100 bytes)."
