@@ -61,6 +61,25 @@ public:
     // StoredScore blank).
     Status readAll(QVector<ClientRecord>* rows) const;
 
+    // Whether a row's ID number, without surrounding blanks, equals text
+    // exactly (letter case counts).
+    bool containsTrimmedSsn(const QString& text, Status* error = nullptr) const;
+    // The first row in stored order whose ID number equals ssn (11
+    // characters); *found tells whether one did.
+    Status firstBySsn(const QString& ssn, ClientRecord* record, bool* found) const;
+
+    // One row of a pretest list: its place in stored order, ID and name.
+    struct ListRow
+    {
+        qint64 rowid = 0;
+        QString ssn;
+        QString name;
+    };
+    // Up to limit rows following the row afterRowid in stored order (0: from
+    // the first), appended to *rows. Reads only what it returns, so a long
+    // table is listed page by page.
+    Status readListPage(qint64 afterRowid, int limit, QVector<ListRow>* rows) const;
+
 private:
     Status sqlError(const QSqlError& error) const;
 
