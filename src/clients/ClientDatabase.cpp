@@ -317,7 +317,7 @@ bool ClientDatabase::containsTrimmedSsn(const QString& text, Status* error) cons
     query.addBindValue(text);
     if (!query.exec()) {
         if (error)
-            *error = sqlError(query.lastError().text());
+            *error = sqlError(query.lastError());
         return false;
     }
     return query.next();
@@ -333,7 +333,7 @@ Status ClientDatabase::firstBySsn(const QString& ssn, ClientRecord* record, bool
                       .arg(QLatin1String(kSsnMatch)));
     bindSsn(query, ssn);
     if (!query.exec())
-        return sqlError(query.lastError().text());
+        return sqlError(query.lastError());
     if (query.next()) {
         *record = rowToRecord(query);
         *found = true;
@@ -350,7 +350,7 @@ Status ClientDatabase::readListPage(qint64 afterRowid, int limit, QVector<ListRo
     query.addBindValue(afterRowid);
     query.addBindValue(limit);
     if (!query.exec())
-        return sqlError(query.lastError().text());
+        return sqlError(query.lastError());
     while (query.next())
         rows->append(ListRow{query.value(0).toLongLong(), query.value(1).toString(),
                              query.value(2).toString()});
