@@ -32,7 +32,7 @@ public:
 class NoChooser : public DriveChooser
 {
 public:
-    QString chooseDrive() override { return {}; }
+    QString chooseDrive(const QString&) override { return {}; }
 };
 
 // A program folder whose client database holds kRows pretests, made once

@@ -32,7 +32,7 @@ public:
 class NoChooser : public DriveChooser
 {
 public:
-    QString chooseDrive() override { return {}; }
+    QString chooseDrive(const QString&) override { return {}; }
 };
 
 ClientRecord sample(int n)
@@ -156,6 +156,10 @@ BENCHMARK(BM_IdUniquenessCheck)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The screens are built but never looked at: without a platform chosen,
+    // run offscreen, so the benchmark needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

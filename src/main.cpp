@@ -23,7 +23,9 @@ int main(int argc, char** argv)
     SingleInstance instance(programFolder);
     if (instance.notifyRunningCopy())
         return 0;
-    instance.listen();
+    // A copy started at the same instant may have won the socket meanwhile.
+    if (!instance.listen() && instance.notifyRunningCopy())
+        return 0;
 
     QtPrompter prompter;
     Clock clock;
@@ -53,6 +55,7 @@ int main(int argc, char** argv)
     };
     if (!startup.run())
         return 1;
+    instance.setReady();
     const int code = app.exec();
     state.ClientDB.close();
     return code;

@@ -3,6 +3,7 @@
 #include "DriveSelect.h"
 #include "clients/ClientFiles.h"
 #include "clients/ClientStore.h"
+#include "core/DataLocation.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 
@@ -10,14 +11,35 @@ namespace {
 
 using Answer = Prompter::Answer;
 
+enum class Next { Load, DriveSelected, SelectDrive, EndProgram };
+
+// The drive selection with the normal pointer, the wait pointer back after.
+DriveSelectOutcome selectDrive(RunState& state, DriveChooser& chooser, const WaitPointer& pointer)
+{
+    if (pointer)
+        pointer(false);
+    const DriveSelectOutcome outcome = DriveSelect(state, false, chooser);
+    if (pointer)
+        pointer(true);
+    return outcome;
+}
+
+Status readType(RunState& state)
+{
+    state.TypeFile = DataLocation::FilePath(state.DataFolder, DiskFiles::TypeFile);
+    return ClientFiles::ReadFirstLine(state.TypeFile, &state.DiskType);
+}
+
 // One pass of the switch; a failure comes back as the error it met.
-Status switchOnce(RunState& state, bool toPosttest, DriveChooser& chooser, bool* endProgram)
+Status switchOnce(RunState& state, bool toPosttest, DriveChooser& chooser,
+                  const WaitPointer& pointer, Next* next)
 {
     Prompter& prompter = *state.services.prompter;
-    if (Status status = ClientFiles::ReadFirstLine(state.TypeFile, &state.DiskType); !status)
+    *next = Next::Load;
+    if (Status status = readType(state); !status)
         return status;
     for (;;) {
-        if (Status status = ClientFiles::ReadFirstLine(state.TypeFile, &state.DiskType); !status)
+        if (Status status = readType(state); !status)
             return status;
         const QString kind = state.DiskType.trimmed();
         const bool sameKind =
@@ -32,24 +54,30 @@ Status switchOnce(RunState& state, bool toPosttest, DriveChooser& chooser, bool*
                                "try again. "),
             QStringLiteral("Data Disk"), Prompter::Buttons::YesNoCancel);
         if (answer == Answer::Yes) {
-            if (DriveSelect(state, false, chooser) == DriveSelectOutcome::EndProgram) {
-                *endProgram = true;
-                return Status::success();
-            }
-            break;
+            *next = selectDrive(state, chooser, pointer) == DriveSelectOutcome::EndProgram
+                        ? Next::EndProgram
+                        : Next::DriveSelected;
+            return Status::success();
         }
         if (answer == Answer::Cancel) {
-            if (Status status = ClientFiles::ReadFirstLine(state.TypeFile, &state.DiskType);
-                !status)
+            if (Status status = readType(state); !status)
                 return status;
             break;
         }
     }
     const QString clientFile = ClientFileFor(state, state.DiskType);
-    if (!clientFile.isNull()) {
-        state.ClientFile = clientFile;
-        state.EntryConfirmed = true;
+    if (clientFile.isNull()) {
+        // The disk put in is no data disk: nothing of it is loaded, and the
+        // clients in memory are not taken to belong to it.
+        prompter.ask(QStringLiteral("This is not a Corvane data disk."),
+                     QStringLiteral("Data Disk Error"), Prompter::Buttons::Ok,
+                     Prompter::Icon::Critical);
+        *next = Next::SelectDrive;
+        return Status::success();
     }
+    state.ClientFile = clientFile;
+    state.PairFile = DataLocation::FilePath(state.DataFolder, DiskFiles::PairFile);
+    state.EntryConfirmed = true;
     QString notice;
     if (Status status = LoadClients(state, &notice); !status)
         return status;
@@ -61,25 +89,34 @@ Status switchOnce(RunState& state, bool toPosttest, DriveChooser& chooser, bool*
 
 } // namespace
 
-DiskSwitchOutcome SwitchDataDisk(RunState& state, bool toPosttest, DriveChooser& chooser)
+DiskSwitchOutcome SwitchDataDisk(RunState& state, bool toPosttest, DriveChooser& chooser,
+                                 const WaitPointer& waitPointer)
 {
-    bool endProgram = false;
-    const Status status = switchOnce(state, toPosttest, chooser, &endProgram);
-    if (endProgram)
+    Next next = Next::Load;
+    const Status status =
+        DataLocation::MediumStatus(switchOnce(state, toPosttest, chooser, waitPointer, &next),
+                                   state.DataFolder, state.DataVolume);
+    if (next == Next::EndProgram)
         return DiskSwitchOutcome::EndProgram;
-    if (status)
-        return DiskSwitchOutcome::Done;
-    switch (status.number) {
-    case ErrorNumber::DiskNotReady:
-    case ErrorNumber::PathNotFound:
-    case ErrorNumber::PathFileAccess:
-        return DriveSelect(state, false, chooser) == DriveSelectOutcome::EndProgram
-                   ? DiskSwitchOutcome::EndProgram
-                   : DiskSwitchOutcome::Done;
-    default:
-        state.services.prompter->ask(
-            QStringLiteral("Unexpected Error:\r%1: %2").arg(status.number).arg(status.description));
-        state.ClientDB.close();
-        return DiskSwitchOutcome::EndProgram;
+    bool selectAgain = next == Next::SelectDrive;
+    if (!status) {
+        switch (status.number) {
+        case ErrorNumber::DiskNotReady:
+        case ErrorNumber::PathNotFound:
+        case ErrorNumber::PathFileAccess:
+            selectAgain = true;
+            break;
+        default:
+            if (waitPointer)
+                waitPointer(false);
+            state.services.prompter->ask(QStringLiteral("Unexpected Error:\r%1: %2")
+                                             .arg(status.number)
+                                             .arg(status.description));
+            state.ClientDB.close();
+            return DiskSwitchOutcome::EndProgram;
+        }
     }
+    if (selectAgain && selectDrive(state, chooser, waitPointer) == DriveSelectOutcome::EndProgram)
+        return DiskSwitchOutcome::EndProgram;
+    return DiskSwitchOutcome::Done;
 }

@@ -59,6 +59,7 @@ Status ValidateDataDisk(RunState& state, const QString& location, bool* valid)
     *valid = true;
     state.DataPath = location;
     state.DataFolder = DataLocation::ResolveFolder(location, state.programFolder);
+    state.DataVolume = DataLocation::VolumeRoot(state.DataFolder);
     state.TypeFile = DataLocation::FilePath(state.DataFolder, DiskFiles::TypeFile);
     state.PairFile = DataLocation::FilePath(state.DataFolder, DiskFiles::PairFile);
 
@@ -102,19 +103,22 @@ DriveSelectOutcome DriveSelect(RunState& state, bool startup, DriveChooser& choo
 
     QString location;
     bool choose = true;
+    bool picked = true;
     for (;;) {
         if (choose) {
             if (startup && firstAttempt) {
                 location = state.settings.GetINIFilePath();
                 firstAttempt = false;
+                picked = true;
             } else {
-                location = chooser.chooseDrive();
+                location = chooser.chooseDrive(previous);
+                picked = !location.trimmed().isEmpty();
             }
         }
         choose = true;
 
         bool valid = false;
-        const Status status = ValidateDataDisk(state, location, &valid);
+        const Status status = picked ? ValidateDataDisk(state, location, &valid) : Status();
         if (status.ok() && valid) {
             if (Status saved = state.settings.WriteINIFilePath(location); !saved)
                 prompter.ask(saved.message());
@@ -129,10 +133,11 @@ DriveSelectOutcome DriveSelect(RunState& state, bool startup, DriveChooser& choo
             return startup ? DriveSelectOutcome::EndProgram : reloadPrevious();
         }
         if (isNoDiskError(status.number)) {
-            const Answer other = prompter.ask(
-                QStringLiteral("No test information found on drive ") + location.toUpper() +
-                    QStringLiteral(", would you like to try another drive?"),
-                {}, Buttons::YesNo);
+            const Answer other =
+                prompter.ask(QStringLiteral("No test information found on drive ") +
+                                 DataLocation::DisplayName(location) +
+                                 QStringLiteral(", would you like to try another drive?"),
+                             {}, Buttons::YesNo);
             if (other == Answer::Yes)
                 continue;
             return startup ? DriveSelectOutcome::EndProgram : reloadPrevious();

@@ -6,13 +6,15 @@
 
 struct RunState;
 
-// Shows the drive dialog modally and returns the location picked (its
-// NewDrive); an empty string when nothing was picked.
+// Shows the drive dialog modally, opened on inUse (the location of the
+// disk in use, empty when there is none), and returns the location picked
+// (its NewDrive). An empty string is "no new location": Esc, the close box,
+// or Done with nothing picked.
 class DriveChooser
 {
 public:
     virtual ~DriveChooser() = default;
-    virtual QString chooseDrive() = 0;
+    virtual QString chooseDrive(const QString& inUse) = 0;
 };
 
 enum class DriveSelectOutcome {
@@ -24,7 +26,8 @@ enum class DriveSelectOutcome {
 };
 
 // Chooses and checks the data disk: at start-up from the saved location
-// first, otherwise (and after each failure) from the drive dialog. Every
+// first, otherwise (and after each failure) from the drive dialog. No new
+// location from the dialog counts as an unsuccessful selection. Every
 // question and message goes through state.services.prompter.
 DriveSelectOutcome DriveSelect(RunState& state, bool startup, DriveChooser& chooser);
 

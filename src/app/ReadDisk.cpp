@@ -2,6 +2,7 @@
 
 #include "DriveSelect.h"
 #include "clients/ClientFiles.h"
+#include "core/DataLocation.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 
@@ -25,7 +26,10 @@ DiskCheck ReadDisk(RunState& state, const QString& requested, DriveChooser& choo
     Prompter& prompter = *state.services.prompter;
     state.EntryConfirmed = false;
     for (;;) {
-        const Status status = ClientFiles::ReadFirstLine(state.TypeFile, &state.DiskType);
+        // An I/O error on a medium that is gone is the disk not being ready.
+        const Status status =
+            DataLocation::MediumStatus(ClientFiles::ReadFirstLine(state.TypeFile, &state.DiskType),
+                                       state.DataFolder, state.DataVolume);
         if (!status) {
             switch (status.number) {
             case ErrorNumber::DiskNotReady:

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 
 namespace {
 const QByteArray kRestore = "restore\n";
@@ -38,10 +39,22 @@ bool SingleInstance::notifyRunningCopy()
 bool SingleInstance::listen()
 {
     m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // A plain bind on the name, so that of two copies starting together
+    // exactly one gets it. (With access options Qt binds elsewhere and
+    // renames over the name, taking it from a copy that is running.) The
+    // socket's permissions follow the umask, which keeps other users out.
     if (!m_server->listen(m_name)) {
-        // A copy that crashed leaves its socket file behind; nobody answered
-        // on it, so it is stale.
+        // A copy that crashed leaves its socket file behind, which nobody
+        // answers on; a copy that answers is alive and its socket stays.
+        // Copies that find the same stale file take turns removing it.
+        QLockFile lock(QDir::tempPath() + QLatin1Char('/') + m_name + QStringLiteral(".lock"));
+        lock.lock();
+        QLocalSocket probe;
+        probe.connectToServer(m_name);
+        if (probe.waitForConnected(500)) {
+            probe.disconnectFromServer();
+            return false;
+        }
         QLocalServer::removeServer(m_name);
         if (!m_server->listen(m_name))
             return false;
@@ -50,11 +63,28 @@ bool SingleInstance::listen()
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
                 if (socket->readAll().contains("restore"))
-                    emit restoreRequested();
+                    requestRestore();
                 socket->deleteLater();
             });
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         }
     });
     return true;
+}
+
+void SingleInstance::setReady()
+{
+    m_ready = true;
+    if (m_pending) {
+        m_pending = false;
+        emit restoreRequested();
+    }
+}
+
+void SingleInstance::requestRestore()
+{
+    if (m_ready)
+        emit restoreRequested();
+    else
+        m_pending = true;
 }

@@ -109,7 +109,8 @@ Status Startup::convertLegacyDatabase()
                                     "is CVNY.BAK."),
                      QStringLiteral("Note"), Buttons::Ok, Icon::Information);
     }
-    const QString backup = QFileInfo(old).absolutePath() + QStringLiteral("/CVNY.BAK");
+    const QString backup =
+        DataLocation::FilePath(QFileInfo(old).absolutePath(), QStringLiteral("\\CVNY.BAK"));
     QFile::remove(backup);
     errno = 0;
     if (!QFile::rename(old, backup))
@@ -138,13 +139,34 @@ bool Startup::run()
     s.ClientDBPath =
         DataLocation::FilePath(DataLocation::ResolveFolder(s.NetPath, s.programFolder), kClientDb);
 
+    bool created = false;
     const bool haveDatabase = attempt([&] {
         if (!s.ClientDBPath.isNull() && QFileInfo::exists(s.ClientDBPath))
             return Status::success();
-        return copyFile(s.programFile(kEmptyClientDb), s.ClientDBPath);
+        Status status = copyFile(s.programFile(kEmptyClientDb), s.ClientDBPath);
+        created = status.ok();
+        return status;
     });
     if (!haveDatabase)
         return false;
+    // Said once, when it happens: a NetPath naming a share that is not
+    // mounted would otherwise start a second pretest database unnoticed.
+    if (created)
+        s.services.prompter->ask(
+            QStringLiteral("No pretest database was found in the folder\r%1\r\rA new, empty "
+                           "pretest database (CVNClnt.mdb) was created there.")
+                .arg(QFileInfo(s.ClientDBPath).absolutePath()),
+            QStringLiteral("Pretest Database"), Buttons::Ok, Icon::Information);
+
+    QString refusedCode;
+    s.settings.SecretCode(&refusedCode);
+    if (!refusedCode.isEmpty())
+        s.services.prompter->ask(
+            QStringLiteral("The secret code in the settings file (cvntest.ini, [Settings] "
+                           "SecretCode) is longer than %1 characters and could never be typed.\r"
+                           "The standard secret code applies until the setting is corrected.")
+                .arg(SecretCodeMaxLength),
+            QStringLiteral("Secret Code"), Buttons::Ok, Icon::Exclamation);
 
     if (DriveSelect(s, true, m_chooser) == DriveSelectOutcome::EndProgram) {
         m_screens.closeAll();

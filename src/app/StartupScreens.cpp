@@ -4,7 +4,7 @@
 #include "frmMainMenu.h"
 #include "supervisor/frmAbout.h"
 
-#include <QCoreApplication>
+#include <QEventLoop>
 
 MainStartupScreens::MainStartupScreens(frmMainMenu& mainWindow) : m_main(mainWindow) {}
 
@@ -28,8 +28,13 @@ void MainStartupScreens::showSplash()
     if (m_closingMs >= 0)
         m_splash->setClosingInterval(m_closingMs);
     m_splash->show();
-    while (m_splash && !m_splash->FadeDone())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    if (m_splash->FadeDone())
+        return;
+    // Sleeps in the event loop until the wipe ends (or the splash is gone).
+    QEventLoop wait;
+    QObject::connect(m_splash, &frmAbout::wipeFinished, &wait, &QEventLoop::quit);
+    QObject::connect(m_splash, &QObject::destroyed, &wait, &QEventLoop::quit);
+    wait.exec();
 }
 
 void MainStartupScreens::showMainWindow()

@@ -1,11 +1,14 @@
 #include "frmDriveSelect.h"
 
 #include "ScreenConventions.h"
+#include "core/DataLocation.h"
 #include "core/ModalRunner.h"
 #include "core/Prompter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -14,10 +17,54 @@
 namespace {
 constexpr int kLocationRole = Qt::UserRole;
 constexpr int kBrowseRole = Qt::UserRole + 1;
+
+// The kernel's own word on whether a block device takes removable media; a
+// partition asks the disk it is on.
+bool isRemovableDevice(const QByteArray& device)
+{
+    if (!device.startsWith("/dev/"))
+        return false;
+    const QString node = QFileInfo(QString::fromLocal8Bit(device)).canonicalFilePath();
+    const QString block =
+        QStringLiteral("/sys/class/block/") +
+        QFileInfo(node.isEmpty() ? QString::fromLocal8Bit(device) : node).fileName();
+    const QString sysPath = QFileInfo(block).canonicalFilePath();
+    if (sysPath.isEmpty())
+        return false;
+    for (const QString& dir : {sysPath, QFileInfo(sysPath).path()}) {
+        QFile flag(dir + QStringLiteral("/removable"));
+        if (flag.open(QIODevice::ReadOnly))
+            return flag.readAll().trimmed() == "1";
+    }
+    return false;
+}
 } // namespace
 
-frmDriveSelect::frmDriveSelect(const QString& programFolder, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), m_prompter(prompter)
+bool IsOfferedVolume(const QString& rootPath, bool removable)
+{
+    const QString root = QDir::cleanPath(rootPath);
+    for (const char* userMounts : {"/media/", "/run/media/", "/mnt/"}) {
+        if (root.startsWith(QLatin1String(userMounts)))
+            return true;
+    }
+    if (root == QLatin1String("/mnt"))
+        return true;
+    if (!removable)
+        return false;
+    // A removable disk may carry the system itself (a live stick); its
+    // system mounts are still not a place for client data.
+    for (const char* system :
+         {"/boot", "/proc", "/sys", "/dev", "/run", "/usr", "/var", "/etc", "/tmp", "/snap"}) {
+        const QLatin1String prefix(system);
+        if (root == prefix || root.startsWith(prefix + QLatin1Char('/')))
+            return false;
+    }
+    return root != QLatin1String("/");
+}
+
+frmDriveSelect::frmDriveSelect(const QString& programFolder, const QString& inUse,
+                               Prompter& prompter, QWidget* parent)
+    : QDialog(parent), m_programFolder(programFolder), m_prompter(prompter)
 {
     setObjectName(QStringLiteral("frmDriveSelect"));
     setWindowTitle(QStringLiteral("Select Drive"));
@@ -42,7 +89,11 @@ frmDriveSelect::frmDriveSelect(const QString& programFolder, Prompter& prompter,
         (*panelButton)->setGeometry(help ? 16 : 334, 250, 110, 34);
         (*panelButton)->setAutoDefault(false);
     }
+    // Enter anywhere but on Help is "Done": the list passes it on.
     cmdDone->setDefault(true);
+
+    auto* browse = new QListWidgetItem(QStringLiteral("Other folder..."), drDrive);
+    browse->setData(kBrowseRole, true);
 
     // The sample disks first: they are what a new site tries.
     const QDir samples(programFolder + QStringLiteral("/disks"));
@@ -50,7 +101,8 @@ frmDriveSelect::frmDriveSelect(const QString& programFolder, Prompter& prompter,
         addLocation(QStringLiteral("Sample %1 disk (disks/%1)").arg(name),
                     QStringLiteral("disks/") + name);
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (!volume.isValid() || !volume.isReady())
+        if (!volume.isValid() || !volume.isReady() ||
+            !IsOfferedVolume(volume.rootPath(), isRemovableDevice(volume.device())))
             continue;
         const QString name = volume.displayName();
         addLocation(name == volume.rootPath()
@@ -58,18 +110,26 @@ frmDriveSelect::frmDriveSelect(const QString& programFolder, Prompter& prompter,
                         : QStringLiteral("%1 (%2)").arg(name, volume.rootPath()),
                     volume.rootPath());
     }
-    auto* browse = new QListWidgetItem(QStringLiteral("Other folder..."), drDrive);
-    browse->setData(kBrowseRole, true);
+    QListWidgetItem* current = nullptr;
+    if (!inUse.trimmed().isEmpty()) {
+        current = findLocation(inUse);
+        if (!current) {
+            const QString folder = DataLocation::ResolveFolder(inUse, programFolder);
+            current =
+                addLocation(QStringLiteral("Disk in use (%1)")
+                                .arg(folder.isNull() ? DataLocation::DisplayName(inUse) : folder),
+                            inUse);
+        }
+    }
+    drDrive->setCurrentItem(current);
 
     m_chooseFolder = [](QWidget* parent) {
         return QFileDialog::getExistingDirectory(parent, QStringLiteral("Data Disk Folder"));
     };
 
-    connect(drDrive, &QListWidget::currentItemChanged, this,
-            [this](QListWidgetItem* item) { itemChosen(item); });
-    connect(drDrive, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        if (!item->data(kBrowseRole).toBool())
-            cmdDone->click();
+    connect(drDrive, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        drDrive->setCurrentItem(item);
+        takeHighlighted();
     });
     connect(cmdhelp, &QPushButton::clicked, this, [this] {
         m_prompter.ask(QStringLiteral(
@@ -77,34 +137,55 @@ frmDriveSelect::frmDriveSelect(const QString& programFolder, Prompter& prompter,
             "Flash Drive is in. Floppy drives are usually A: or\r\nB: and USB drives are usually "
             "F: or G:"));
     });
-    connect(cmdDone, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdDone, &QPushButton::clicked, this, &frmDriveSelect::takeHighlighted);
 }
 
-void frmDriveSelect::addLocation(const QString& label, const QString& location)
+QListWidgetItem* frmDriveSelect::addLocation(const QString& label, const QString& location)
 {
     auto* item = new QListWidgetItem(label);
     item->setData(kLocationRole, location);
-    // Keep "Other folder..." last.
-    const int browse =
-        drDrive->count() > 0 && drDrive->item(drDrive->count() - 1)->data(kBrowseRole).toBool()
-            ? drDrive->count() - 1
-            : drDrive->count();
-    drDrive->insertItem(browse, item);
+    // "Other folder..." stays last.
+    drDrive->insertItem(drDrive->count() - 1, item);
+    return item;
 }
 
-void frmDriveSelect::itemChosen(QListWidgetItem* item)
+QListWidgetItem* frmDriveSelect::findLocation(const QString& location) const
 {
-    if (!item)
+    const QString folder = DataLocation::ResolveFolder(location, m_programFolder);
+    for (int row = 0; row < drDrive->count(); ++row) {
+        QListWidgetItem* item = drDrive->item(row);
+        if (item->data(kBrowseRole).toBool())
+            continue;
+        const QString listed = item->data(kLocationRole).toString();
+        if (listed == location ||
+            (!folder.isNull() && DataLocation::ResolveFolder(listed, m_programFolder) == folder))
+            return item;
+    }
+    return nullptr;
+}
+
+void frmDriveSelect::takeHighlighted()
+{
+    QListWidgetItem* item = drDrive->currentItem();
+    if (!item || !item->isSelected()) {
+        // Nothing highlighted, nothing picked: no new location.
+        reject();
         return;
+    }
     if (!item->data(kBrowseRole).toBool()) {
         NewDrive = item->data(kLocationRole).toString();
+        accept();
         return;
     }
     const QString folder = m_chooseFolder ? m_chooseFolder(this) : QString();
     if (folder.isEmpty())
         return;
-    addLocation(folder, folder);
-    drDrive->setCurrentRow(drDrive->count() - 2);
+    QListWidgetItem* picked = findLocation(folder);
+    if (!picked)
+        picked = addLocation(folder, folder);
+    drDrive->setCurrentItem(picked);
+    NewDrive = folder;
+    accept();
 }
 
 DialogDriveChooser::DialogDriveChooser(const QString& programFolder, Prompter& prompter,
@@ -113,11 +194,12 @@ DialogDriveChooser::DialogDriveChooser(const QString& programFolder, Prompter& p
 {
 }
 
-QString DialogDriveChooser::chooseDrive()
+QString DialogDriveChooser::chooseDrive(const QString& inUse)
 {
     const NormalPointer pointer;
-    frmDriveSelect dialog(m_programFolder, m_prompter, m_parent);
+    frmDriveSelect dialog(m_programFolder, inUse, m_prompter, m_parent);
     CenterForm(&dialog);
-    m_runner.run(dialog);
+    if (m_runner.run(dialog) != QDialog::Accepted)
+        return {};
     return dialog.NewDrive;
 }

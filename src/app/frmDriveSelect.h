@@ -12,9 +12,19 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 
-// The drive dialog: the sample data disks, the mounted volumes and any
-// folder picked with a folder dialog. NewDrive holds the location last
-// picked in the list, as a plain folder prefix.
+// Whether the drive list offers a mounted volume: removable ones and those
+// the user mounts (under /media, /run/media, /mnt), never the system's own
+// mounts ("/", /boot, /proc...).
+bool IsOfferedVolume(const QString& rootPath, bool removable);
+
+// The drive dialog: the sample data disks, the removable and user-mounted
+// volumes, the disk in use and any folder picked with a folder dialog.
+// It opens with the disk in use highlighted. "Done" (or Enter, or a
+// double-click) takes the highlighted row: NewDrive then holds its location
+// as a plain folder prefix and the dialog is accepted; on "Other folder..."
+// the folder dialog opens instead, and a folder picked there is taken.
+// Esc, the close box and "Done" with no row highlighted reject the dialog
+// and leave NewDrive empty.
 class frmDriveSelect : public QDialog
 {
     Q_OBJECT
@@ -23,16 +33,20 @@ public:
     // Picks a folder; returns an empty string when the user cancels.
     using FolderChooser = std::function<QString(QWidget* parent)>;
 
-    frmDriveSelect(const QString& programFolder, Prompter& prompter, QWidget* parent = nullptr);
+    // inUse is the location of the disk in use, empty when there is none.
+    frmDriveSelect(const QString& programFolder, const QString& inUse, Prompter& prompter,
+                   QWidget* parent = nullptr);
 
     QString NewDrive;
 
     void setFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
 
 private:
-    void addLocation(const QString& label, const QString& location);
-    void itemChosen(QListWidgetItem* item);
+    QListWidgetItem* addLocation(const QString& label, const QString& location);
+    QListWidgetItem* findLocation(const QString& location) const;
+    void takeHighlighted();
 
+    QString m_programFolder;
     Prompter& m_prompter;
     FolderChooser m_chooseFolder;
     QListWidget* drDrive = nullptr;
@@ -47,7 +61,7 @@ public:
     DialogDriveChooser(const QString& programFolder, Prompter& prompter, ModalRunner& runner,
                        QWidget* parent = nullptr);
     void setParent(QWidget* parent) { m_parent = parent; }
-    QString chooseDrive() override;
+    QString chooseDrive(const QString& inUse) override;
 
 private:
     QString m_programFolder;

@@ -15,12 +15,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -47,12 +50,14 @@ bool isPosttestDisk(const RunState& state)
 }
 
 // Shows a disabled button's help text while the mouse is over its panel,
-// since a disabled button never gets the focus.
+// since a disabled button never gets the focus; leaving the panel gives
+// the help line back to the control that has the focus.
 class DisabledHelp : public QObject
 {
 public:
-    DisabledHelp(QWidget* panel, QPushButton* button, QLabel* helpLine)
-        : QObject(panel), m_button(button), m_helpLine(helpLine)
+    DisabledHelp(QWidget* panel, QPushButton* button, QLabel* helpLine,
+                 std::function<void()> restore)
+        : QObject(panel), m_button(button), m_helpLine(helpLine), m_restore(std::move(restore))
     {
         panel->setAttribute(Qt::WA_Hover);
     }
@@ -60,14 +65,21 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::HoverEnter && !m_button->isEnabled())
+        if (event->type() == QEvent::HoverEnter && !m_button->isEnabled()) {
             m_helpLine->setText(HelpText(m_button));
+            m_showing = true;
+        } else if (event->type() == QEvent::HoverLeave && m_showing) {
+            m_showing = false;
+            m_restore();
+        }
         return false;
     }
 
 private:
     QPushButton* m_button;
     QLabel* m_helpLine;
+    std::function<void()> m_restore;
+    bool m_showing = false;
 };
 
 } // namespace
@@ -79,9 +91,11 @@ frmMainMenu::frmMainMenu(RunState& state, DriveChooser& chooser, ModalRunner& ru
 {
     setObjectName(QStringLiteral("frmMainMenu"));
     setWindowTitle(QStringLiteral("Corvane"));
+    setWindowIcon(QIcon(CorvaneLogo()));
     buildControls();
     buildMenu();
     resize(900, 640);
+    qApp->installEventFilter(this);
 }
 
 frmMainMenu::~frmMainMenu() = default;
@@ -184,8 +198,8 @@ void frmMainMenu::buildControls()
     InstallListFocus(lbNameDisplay, fraClient, MsgPanel,
                      {cmdMenuChoice[1], cmdMenuChoice[2], cmdMenuChoice[3], cmdMenuChoice[4]});
     for (int i = 0; i <= kLastChoice; ++i)
-        sspMenuChoice[i]->installEventFilter(
-            new DisabledHelp(sspMenuChoice[i], cmdMenuChoice[i], MsgPanel));
+        sspMenuChoice[i]->installEventFilter(new DisabledHelp(
+            sspMenuChoice[i], cmdMenuChoice[i], MsgPanel, [this] { refreshHelpLine(); }));
 
     connect(lbNameDisplay, &QListWidget::currentTextChanged, this, [this](const QString& text) {
         const int dash = text.indexOf(QLatin1Char('-'));
@@ -226,9 +240,41 @@ void frmMainMenu::buildMenu()
 
 bool frmMainMenu::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && !m_activating)
+    // Coming back from another program changes nothing here: only a return
+    // from one of this program's screens runs the activation again.
+    if (event->type() == QEvent::WindowActivate && !m_activating && m_screenShown) {
+        m_screenShown = false;
         Activate();
+    }
     return QMainWindow::event(event);
+}
+
+bool frmMainMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+        const auto* widget = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = widget->windowType();
+        // A message box is not a screen; menus and tool tips are not either.
+        if (widget->isWindow() && (type == Qt::Dialog || type == Qt::Window) &&
+            !qobject_cast<const QMessageBox*>(widget))
+            m_screenShown = true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMainMenu::refreshHelpLine()
+{
+    // Only a control that really has the focus counts: while another window
+    // is active nothing here is highlighted or explained, and the focus
+    // conventions bring both back when the menu is active again.
+    for (int i = 0; i <= kLastChoice; ++i) {
+        if (cmdMenuChoice[i]->hasFocus()) {
+            HighlightMenuChoice(this, kLastChoice, i);
+            MsgPanel->setText(HelpText(cmdMenuChoice[i]));
+            return;
+        }
+    }
+    MsgPanel->setText(lbNameDisplay->hasFocus() ? HelpText(lbNameDisplay) : QString());
 }
 
 void frmMainMenu::resizeEvent(QResizeEvent* event)
@@ -267,8 +313,7 @@ void frmMainMenu::Activate()
                                           "display.")
                          : QStringLiteral("Switch to Posttest data disk and refresh client names "
                                           "display."));
-    if (cmdMenuChoice[3]->hasFocus())
-        MsgPanel->setText(HelpText(cmdMenuChoice[3]));
+    refreshHelpLine();
     if (UnloadOthers) {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window != this && window->isVisible() && !window->isModal())
@@ -353,8 +398,7 @@ void frmMainMenu::addNewClient()
         endProgram = typeTest.programMustEnd();
     }
     if (endProgram) {
-        m_state.ClientDB.close();
-        emit programEnded();
+        close();
         return;
     }
     if (m_state.EntryConfirmed) {
@@ -371,11 +415,15 @@ void frmMainMenu::switchDataDisk()
 {
     const bool toPosttest = cmdMenuChoice[3]->text() == QLatin1String("Switch to Posttest");
     MouseWait();
-    const DiskSwitchOutcome outcome = SwitchDataDisk(m_state, toPosttest, m_chooser);
+    const DiskSwitchOutcome outcome = SwitchDataDisk(m_state, toPosttest, m_chooser, [](bool wait) {
+        if (wait)
+            MouseWait();
+        else
+            MouseDefault();
+    });
     MouseDefault();
     if (outcome == DiskSwitchOutcome::EndProgram) {
-        m_state.ClientDB.close();
-        emit programEnded();
+        close();
         return;
     }
     RefreshNameDisplay();
@@ -386,8 +434,7 @@ void frmMainMenu::switchDataDisk()
 void frmMainMenu::selectDrive()
 {
     if (DriveSelect(m_state, false, m_chooser) == DriveSelectOutcome::EndProgram) {
-        m_state.ClientDB.close();
-        emit programEnded();
+        close();
         return;
     }
     Activate();
@@ -422,7 +469,15 @@ void frmMainMenu::addNonDeviantSample()
 
 void frmMainMenu::exitApplication()
 {
-    hide();
+    close();
+}
+
+void frmMainMenu::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (m_ended)
+        return;
+    m_ended = true;
     m_state.ClientDB.close();
     emit programEnded();
 }

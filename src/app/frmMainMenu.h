@@ -37,7 +37,10 @@ public:
     void setNewClientSteps(NewClientSteps* steps) { m_steps = steps; }
 
     // Lays out the menu, refreshes the client list and the disk indicator.
-    // Runs whenever the window becomes active.
+    // Runs at start-up, after the disk switch and the drive selection, and
+    // whenever the window becomes active again after one of the program's
+    // own screens (not a message box) was shown; coming back from another
+    // program does not run it.
     void Activate();
     void RefreshNameDisplay();
     // Puts the focus where the user starts: the client list, or the first
@@ -55,6 +58,9 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The close box and Alt+F4 end the program as "Exit Application" does.
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -62,6 +68,9 @@ private:
     void buildMenu();
     void placeMenuFrame();
     void enableEdit();
+    // The help line describes the focused control, and a focused button is
+    // the highlighted one.
+    void refreshHelpLine();
     void menuChoiceClicked(int index);
     void editCurrentClient();
     void addNewClient();
@@ -97,4 +106,6 @@ private:
     QAction* mnuOptionsPrintDOS = nullptr;
     QAction* mnuHelpAbout = nullptr;
     bool m_activating = false;
+    bool m_ended = false;
+    bool m_screenShown = false;
 };

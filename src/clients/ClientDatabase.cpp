@@ -1,18 +1,32 @@
 #include "ClientDatabase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QVariant>
 
 #include <atomic>
+#include <cerrno>
 #include <utility>
 
 namespace {
 
 std::atomic<int> s_connections{0};
+
+// The first bytes of every SQLite database file.
+const QByteArray kHeader("SQLite format 3\0", 16);
+
+// The engine's result code of a failed call (the driver gives it as text).
+int resultCode(const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? code : -1;
+}
 
 QString padded(const QString& ssn)
 {
@@ -66,6 +80,17 @@ Status CheckDatabaseFile(const QString& path)
     return Status::success();
 }
 
+Status CheckDatabaseHeader(const QString& path)
+{
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly))
+        return Status::fromErrno(errno ? errno : EACCES, path);
+    if (file.read(kHeader.size()) != kHeader)
+        return Status::error(ErrorNumber::DbCannotOpen, path);
+    return Status::success();
+}
+
 void CloseSqlConnection(const QString& connection)
 {
     if (!QSqlDatabase::contains(connection))
@@ -94,6 +119,8 @@ ClientDatabase::~ClientDatabase()
 
 Status ClientDatabase::CreateEmpty(const QString& path)
 {
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        return Status::error(ErrorNumber::DbCannotOpen, path);
     const QString connection = QStringLiteral("corvane-create-%1").arg(s_connections.fetch_add(1));
     Status status;
     {
@@ -121,33 +148,44 @@ Status ClientDatabase::CreateEmpty(const QString& path)
 Status ClientDatabase::open(const QString& path)
 {
     close();
+    // The engine would take an empty or foreign file for a new database and
+    // write one into it: only a file that starts as a database is opened.
     if (Status status = CheckDatabaseFile(path); !status)
+        return status;
+    if (Status status = CheckDatabaseHeader(path); !status)
         return status;
 
     m_path = path;
-    bool usable = false;
+    Status status;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-        db.setDatabaseName(path);
+        // "mode=rw": a file that vanished since the check is not created anew.
+        QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+        uri.setQuery(QStringLiteral("mode=rw"));
+        db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
         // Without a busy timeout a file held by another program fails at once.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-        if (db.open()) {
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=0"));
+        if (!db.open()) {
+            status = Status::fromSqlite(resultCode(db.lastError()), path);
+        } else {
             QSqlQuery query(db);
             // The exclusive lock is taken by the first write transaction and
             // then kept until the connection closes.
-            usable = query.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")) &&
-                     query.exec(QStringLiteral("BEGIN EXCLUSIVE")) &&
-                     query.exec(QStringLiteral("COMMIT")) &&
-                     query.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = "
-                                               "'table' AND name = 'ClientTable'")) &&
-                     query.next();
+            for (const char* statement :
+                 {"PRAGMA locking_mode = EXCLUSIVE", "BEGIN EXCLUSIVE", "COMMIT",
+                  "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'ClientTable'"}) {
+                if (!query.exec(QString::fromLatin1(statement))) {
+                    status = Status::fromSqlite(resultCode(query.lastError()), path);
+                    break;
+                }
+            }
+            if (status && !query.next())
+                status = Status::error(ErrorNumber::DbCannotOpen, path);
         }
     }
-    if (!usable) {
+    if (!status)
         close();
-        return Status::error(ErrorNumber::DbCannotOpen, path);
-    }
-    return Status::success();
+    return status;
 }
 
 void ClientDatabase::close()
@@ -160,11 +198,11 @@ bool ClientDatabase::isOpen() const
     return IsSqlConnectionOpen(m_connection);
 }
 
-Status ClientDatabase::sqlError(const QString& what) const
+Status ClientDatabase::sqlError(const QSqlError& error) const
 {
-    Status status = Status::error(ErrorNumber::DbCannotOpen, m_path);
-    if (!what.isEmpty())
-        status.detail = m_path + QLatin1Char('\r') + what;
+    Status status = Status::fromSqlite(resultCode(error), m_path);
+    if (!error.text().isEmpty())
+        status.detail = m_path + QLatin1Char('\r') + error.text();
     return status;
 }
 
@@ -173,7 +211,7 @@ int ClientDatabase::rowCount(Status* error) const
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM ClientTable")) || !query.next()) {
         if (error)
-            *error = sqlError(query.lastError().text());
+            *error = sqlError(query.lastError());
         return -1;
     }
     return query.value(0).toInt();
@@ -199,7 +237,7 @@ Status ClientDatabase::insert(const ClientRecord& r)
 {
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     if (!insertRow(query, r))
-        return sqlError(query.lastError().text());
+        return sqlError(query.lastError());
     return Status::success();
 }
 
@@ -207,17 +245,17 @@ Status ClientDatabase::insertAll(const QVector<ClientRecord>& records)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.transaction())
-        return sqlError(db.lastError().text());
+        return sqlError(db.lastError());
     QSqlQuery query(db);
     for (const ClientRecord& record : records) {
         if (!insertRow(query, record)) {
-            const Status status = sqlError(query.lastError().text());
+            const Status status = sqlError(query.lastError());
             db.rollback();
             return status;
         }
     }
     if (!db.commit()) {
-        const Status status = sqlError(db.lastError().text());
+        const Status status = sqlError(db.lastError());
         db.rollback();
         return status;
     }
@@ -232,7 +270,7 @@ Status ClientDatabase::updateFirstBySsn(const ClientRecord& r, bool* found)
                       .arg(QLatin1String(kSsnMatch)));
     bindSsn(query, r.SSN);
     if (!query.exec())
-        return sqlError(query.lastError().text());
+        return sqlError(query.lastError());
     if (!query.next())
         return Status::success();
     const qlonglong rowid = query.value(0).toLongLong();
@@ -245,7 +283,7 @@ Status ClientDatabase::updateFirstBySsn(const ClientRecord& r, bool* found)
         query.addBindValue(value);
     query.addBindValue(rowid);
     if (!query.exec())
-        return sqlError(query.lastError().text());
+        return sqlError(query.lastError());
     *found = true;
     return Status::success();
 }
@@ -258,7 +296,7 @@ bool ClientDatabase::containsSsn(const QString& ssn, Status* error) const
     bindSsn(query, ssn);
     if (!query.exec()) {
         if (error)
-            *error = sqlError(query.lastError().text());
+            *error = sqlError(query.lastError());
         return false;
     }
     return query.next();
@@ -280,7 +318,7 @@ Status ClientDatabase::findFirstByTrimmedSsn(const QString& id, ClientRecord* ro
         for (const QString& value : values)
             query.addBindValue(value);
         if (!query.exec())
-            return sqlError(query.lastError().text());
+            return sqlError(query.lastError());
         if (query.next()) {
             *row = rowToRecord(query);
             *found = true;
@@ -297,7 +335,7 @@ Status ClientDatabase::readAll(QVector<ClientRecord>* rows) const
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT %1 FROM ClientTable ORDER BY rowid")
                         .arg(QLatin1String(kRowColumns))))
-        return sqlError(query.lastError().text());
+        return sqlError(query.lastError());
     while (query.next())
         rows->append(rowToRecord(query));
     return Status::success();
@@ -310,7 +348,7 @@ bool ClientDatabase::containsTrimmedSsn(const QString& text, Status* error) cons
     query.addBindValue(text);
     if (!query.exec()) {
         if (error)
-            *error = sqlError(query.lastError().text());
+            *error = sqlError(query.lastError());
         return false;
     }
     return query.next();
@@ -326,7 +364,7 @@ Status ClientDatabase::firstBySsn(const QString& ssn, ClientRecord* record, bool
                       .arg(QLatin1String(kSsnMatch)));
     bindSsn(query, ssn);
     if (!query.exec())
-        return sqlError(query.lastError().text());
+        return sqlError(query.lastError());
     if (query.next()) {
         *record = rowToRecord(query);
         *found = true;
@@ -343,7 +381,7 @@ Status ClientDatabase::readListPage(qint64 afterRowid, int limit, QVector<ListRo
     query.addBindValue(afterRowid);
     query.addBindValue(limit);
     if (!query.exec())
-        return sqlError(query.lastError().text());
+        return sqlError(query.lastError());
     while (query.next())
         rows->append(ListRow{query.value(0).toLongLong(), query.value(1).toString(),
                              query.value(2).toString()});

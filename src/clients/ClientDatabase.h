@@ -4,11 +4,16 @@
 #include "core/FileErrors.h"
 
 #include <QString>
+
+class QSqlError;
 #include <QVector>
 
 // Whether a database file can be tried at all: 3044 when its folder is
 // missing, 3024 when the file is, 3051 when the name is not a file.
 Status CheckDatabaseFile(const QString& path);
+// Whether a file starts as a database does: 3051 for an empty or foreign
+// file (which the engine would otherwise turn into a database). Reads only.
+Status CheckDatabaseHeader(const QString& path);
 
 // Closes and forgets a named Qt Sql connection, if it exists.
 void CloseSqlConnection(const QString& connection);
@@ -27,11 +32,14 @@ public:
     ClientDatabase& operator=(const ClientDatabase&) = delete;
 
     // Creates an empty client database at path (the shipped empty copy).
+    // Refuses (3051) when anything already exists at path.
     static Status CreateEmpty(const QString& path);
 
     // Opens path exclusively: no other program can read or write the file
-    // until close(). Fails with 3024 (no such file), 3044 (no such folder) or
-    // 3051 (locked by another program, not a database, or no "ClientTable").
+    // until close(). Fails with 3024 (no such file), 3044 (no such folder),
+    // 3051 (not a database, or no "ClientTable"), 3045 (held by another
+    // program), 3049 (damaged), or what the engine met (57, 61, 70). A file
+    // that fails is never written to, created or truncated.
     Status open(const QString& path);
     void close();
     bool isOpen() const;
@@ -79,7 +87,7 @@ public:
     Status readListPage(qint64 afterRowid, int limit, QVector<ListRow>* rows) const;
 
 private:
-    Status sqlError(const QString& what) const;
+    Status sqlError(const QSqlError& error) const;
 
     QString m_connection;
     QString m_path;

@@ -1,5 +1,6 @@
 #include "ClientFiles.h"
 
+#include "core/DataLocation.h"
 #include "core/PlainText.h"
 #include "core/TextCodec.h"
 
@@ -20,9 +21,12 @@ Status missingPath(const QString& path)
 }
 
 // Opens path through the system call, so a failure carries its own errno
-// (Qt's open may overwrite it on the way back).
-Status openFile(QFile& file, const QString& path, int flags, QIODevice::OpenMode mode)
+// (Qt's open may overwrite it on the way back). The name is matched without
+// regard to letter case at every open: the disk may have been exchanged
+// for one written elsewhere since the name was last looked up.
+Status openFile(QFile& file, const QString& givenPath, int flags, QIODevice::OpenMode mode)
 {
+    const QString path = DataLocation::ExistingPath(givenPath);
     if (QFileInfo(path).isDir())
         return Status::error(ErrorNumber::PathFileAccess, path);
     const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, 0666);
@@ -84,7 +88,7 @@ Status AppendPairRecord(const QString& path, const PairRecord& record)
 {
     if (Status missing = missingPath(path); !missing)
         return missing;
-    const qint64 length = QFileInfo(path).size();
+    const qint64 length = QFileInfo(DataLocation::ExistingPath(path)).size();
     const qint64 records = (length + PairRecord::Size - 1) / PairRecord::Size;
     return writeAt(path, records * PairRecord::Size, record.toBytes());
 }

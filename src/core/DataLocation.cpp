@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 namespace DataLocation {
 
@@ -37,6 +38,45 @@ QString FilePath(const QString& folder, const QString& name)
             return dir.filePath(entry);
     }
     return exact;
+}
+
+QString ExistingPath(const QString& path)
+{
+    if (path.isEmpty())
+        return path;
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0 || slash == path.size() - 1)
+        return path;
+    return FilePath(slash == 0 ? QStringLiteral("/") : path.left(slash), path.mid(slash + 1));
+}
+
+QString DisplayName(const QString& location)
+{
+    QString shown = location;
+    int start = 0;
+    while (start < shown.size() && shown[start].isSpace())
+        ++start;
+    if (shown.size() >= start + 2 && shown[start + 1] == QLatin1Char(':') &&
+        shown[start].isLetter())
+        shown[start] = shown[start].toUpper();
+    return shown;
+}
+
+QString VolumeRoot(const QString& folder)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return {};
+    return QStorageInfo(folder).rootPath();
+}
+
+Status MediumStatus(const Status& status, const QString& folder, const QString& volumeRoot)
+{
+    if (status.number != ErrorNumber::DeviceIO)
+        return status;
+    const QString now = VolumeRoot(folder);
+    if (now.isEmpty() || (!volumeRoot.isEmpty() && now != volumeRoot))
+        return Status::error(ErrorNumber::DiskNotReady, status.detail);
+    return status;
 }
 
 } // namespace DataLocation

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileErrors.h"
+
 #include <QString>
 
 // How the design's locations map onto folders here. A location is what the
@@ -16,5 +18,26 @@ QString ResolveFolder(const QString& location, const QString& programFolder);
 // only in letter case is found (disks move between systems); otherwise the
 // design's spelling is used. A null folder gives a null path.
 QString FilePath(const QString& folder, const QString& name);
+
+// The spelling under which path exists: path itself when it exists; otherwise the entry of its
+// folder whose name differs only in letter case; otherwise path unchanged (a file to be created
+// keeps the spelling given). Looked up afresh on every call, since a disk can be exchanged under
+// the same folder.
+QString ExistingPath(const QString& path);
+
+// A location as messages show it "in capital letters": a drive letter in
+// capitals, a folder path as it is spelled (upper-casing it would name
+// another folder here). "q:\data" shows as "Q:\data".
+QString DisplayName(const QString& location);
+
+// The root of the mounted volume that holds folder; empty when folder does
+// not exist.
+QString VolumeRoot(const QString& folder);
+
+// A device I/O error (57) on a data disk whose folder no longer exists, or
+// no longer lies on the volume it was accepted on (volumeRoot), is the
+// removable medium gone: 71, "Disk not ready". Any other status is
+// returned as it is.
+Status MediumStatus(const Status& status, const QString& folder, const QString& volumeRoot);
 
 } // namespace DataLocation

@@ -40,6 +40,10 @@ QString ErrorDescription(int number)
         return QStringLiteral("Could not find file");
     case ErrorNumber::DbNotAValidPath:
         return QStringLiteral("Not a valid path");
+    case ErrorNumber::DbInUse:
+        return QStringLiteral("The database is in use by another program");
+    case ErrorNumber::DbDamaged:
+        return QStringLiteral("The database file is damaged");
     case ErrorNumber::DbCannotOpen:
         return QStringLiteral("Cannot open the file");
     default:
@@ -85,6 +89,39 @@ Status Status::fromErrno(int err, const QString& path)
 #endif
     default:
         return error(ErrorNumber::PathFileAccess, path);
+    }
+}
+
+Status Status::fromSqlite(int resultCode, const QString& path)
+{
+    // SQLite's primary result codes; an extended code carries its primary
+    // code in the low byte.
+    enum {
+        Perm = 3,
+        Busy = 5,
+        Locked = 6,
+        ReadOnly = 8,
+        IoErr = 10,
+        Corrupt = 11,
+        Full = 13,
+        Auth = 23
+    };
+    switch (resultCode & 0xff) {
+    case Busy:
+    case Locked:
+        return error(ErrorNumber::DbInUse, path);
+    case Corrupt:
+        return error(ErrorNumber::DbDamaged, path);
+    case Full:
+        return error(ErrorNumber::DiskFull, path);
+    case IoErr:
+        return error(ErrorNumber::DeviceIO, path);
+    case Perm:
+    case ReadOnly:
+    case Auth:
+        return error(ErrorNumber::PermissionDenied, path);
+    default:
+        return error(ErrorNumber::DbCannotOpen, path);
     }
 }
 

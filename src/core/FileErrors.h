@@ -21,6 +21,8 @@ constexpr int PathNotFound = 76;
 constexpr int InvalidFileFormat = 321;
 constexpr int DbCouldNotFindFile = 3024;
 constexpr int DbNotAValidPath = 3044;
+constexpr int DbInUse = 3045;
+constexpr int DbDamaged = 3049;
 constexpr int DbCannotOpen = 3051;
 } // namespace ErrorNumber
 
@@ -42,6 +44,11 @@ struct Status
     // The errno of a failed system call on path, mapped by the table. A
     // missing file in a missing folder is 76, in an existing folder 53.
     static Status fromErrno(int err, const QString& path);
+    // A failed SQLite call on the database file path, by its result code
+    // (primary or extended): a full disk is 61, an I/O error 57, a locked or
+    // busy file "in use" (3045), a corrupt one "damaged" (3049), a refused
+    // write 70; anything else 3051.
+    static Status fromSqlite(int resultCode, const QString& path);
 
     // "Error " + number + ":" + description, as every generic message shows it.
     QString message() const;

@@ -50,6 +50,7 @@ struct RunState
     QString ClientDBPath;
     QString DataPath;   // the location as chosen ("a:", a folder)
     QString DataFolder; // the folder it stands for; null when it names none
+    QString DataVolume; // root of the volume DataFolder was accepted on
     QString DiskType;   // first line of the type file as read
     QString TypeFile;
     QString ClientFile;

@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include "DataLocation.h"
+
 namespace {
 const QString kPath = QStringLiteral("Path");
 const QString kSettings = QStringLiteral("Settings");
@@ -12,19 +14,26 @@ QString boolText(bool value)
 }
 } // namespace
 
-Settings::Settings(const QString& programFolder)
-    : m_file(programFolder + QStringLiteral("/cvntest.ini"))
+Settings::Settings(const QString& programFolder) : m_programFolder(programFolder)
 {
+    profile();
+}
+
+ProfileFile& Settings::profile() const
+{
+    m_file.setPath(DataLocation::FilePath(m_programFolder, QStringLiteral("\\cvntest.ini")));
+    return m_file;
 }
 
 QString Settings::readPath(const QString& key, const QString& defaultValue) const
 {
-    return m_file.readString(kPath, key, defaultValue, kPathBuffer);
+    return profile().readString(kPath, key, defaultValue, kPathBuffer);
 }
 
 bool Settings::readBool(const QString& key) const
 {
-    return m_file.readString(kSettings, key, QStringLiteral("True"), kBoolBuffer)
+    return profile()
+        .readString(kSettings, key, QStringLiteral("True"), kBoolBuffer)
         .startsWith(QLatin1String("Tru"));
 }
 
@@ -43,7 +52,7 @@ QString Settings::GetINISndPath() const
 
 Status Settings::WriteINIFilePath(const QString& location)
 {
-    return m_file.writeString(kPath, QStringLiteral("FilePath"), location);
+    return profile().writeString(kPath, QStringLiteral("FilePath"), location);
 }
 
 bool Settings::ReadNumLock() const
@@ -57,23 +66,28 @@ bool Settings::ReadPrintDOS() const
 
 Status Settings::WriteNumLock(bool value)
 {
-    return m_file.writeString(kSettings, QStringLiteral("NumLock"), boolText(value));
+    return profile().writeString(kSettings, QStringLiteral("NumLock"), boolText(value));
 }
 
 Status Settings::WritePrintDOS(bool value)
 {
-    return m_file.writeString(kSettings, QStringLiteral("PrintDOS"), boolText(value));
+    return profile().writeString(kSettings, QStringLiteral("PrintDOS"), boolText(value));
 }
 
-QString Settings::SecretCode() const
+QString Settings::SecretCode(QString* refused) const
 {
-    // An empty code could never be entered, and the screen locked after a
-    // test would stay locked: it falls back to the default.
-    const QString code = m_file.readString(kSettings, QStringLiteral("SecretCode"), {});
-    return code.isEmpty() ? QStringLiteral("K") : code;
+    const QString code = profile().readString(kSettings, QStringLiteral("SecretCode"), {});
+    if (refused)
+        refused->clear();
+    if (code.size() > SecretCodeMaxLength && refused)
+        *refused = code;
+    if (code.isEmpty() || code.size() > SecretCodeMaxLength)
+        return QStringLiteral("K");
+    return code;
 }
 
 Status Settings::WriteSystemDB(const QString& workgroupPath)
 {
-    return m_file.writeString(QStringLiteral("Options"), QStringLiteral("SystemDB"), workgroupPath);
+    return profile().writeString(QStringLiteral("Options"), QStringLiteral("SystemDB"),
+                                 workgroupPath);
 }

@@ -2,16 +2,21 @@
 
 #include "ProfileFile.h"
 
+// The longest secret code the Secret Code prompt lets the user type.
+constexpr int SecretCodeMaxLength = 8;
+
 // The settings file "\cvntest.ini" with the reading rules of the design:
 // path values at most 49 characters with leading blanks removed; Boolean
-// values true when their first three characters are "Tru".
+// values true when their first three characters are "Tru". The file is
+// looked up in the program folder without regard to letter case on every
+// read and write, and written under the spelling it already has.
 class Settings
 {
 public:
     explicit Settings(const QString& programFolder);
 
-    const QString& path() const { return m_file.path(); }
-    ProfileFile& file() { return m_file; }
+    const QString& path() const { return profile().path(); }
+    ProfileFile& file() { return profile(); }
 
     QString GetINIFilePath() const; // [Path] FilePath, default "a:"
     QString GetININetPath() const;  // [Path] NetPath, default "c:"
@@ -24,14 +29,19 @@ public:
     Status WritePrintDOS(bool value);
 
     // [Settings] SecretCode, default "K": the code that opens the staff
-    // functions, kept out of the program so a site can change it.
-    QString SecretCode() const;
+    // functions, kept out of the program so a site can change it. A code
+    // that cannot be typed into the prompt (empty, or longer than
+    // SecretCodeMaxLength) would keep a locked screen locked for good: the
+    // default applies, and *refused (when given) holds the value refused.
+    QString SecretCode(QString* refused = nullptr) const;
 
     Status WriteSystemDB(const QString& workgroupPath);
 
 private:
     QString readPath(const QString& key, const QString& defaultValue) const;
     bool readBool(const QString& key) const;
+    ProfileFile& profile() const;
 
-    ProfileFile m_file;
+    QString m_programFolder;
+    mutable ProfileFile m_file;
 };

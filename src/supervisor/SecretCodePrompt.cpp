@@ -13,7 +13,7 @@ bool CheckSecretCode(RunState& state, ModalRunner& runner, QWidget* parent)
     for (;;) {
         // A fresh prompt each pass, so that nothing of a refused entry remains.
         frmMyInputBox prompt(prompter, parent);
-        prompt.setInputLength(8);
+        prompt.setInputLength(SecretCodeMaxLength);
         prompt.setHelpMessage(QStringLiteral("Enter the Secret Code to continue.  For security, "
                                              "asterisks (*) will show as you type."));
         prompt.setWindowTitle(QStringLiteral("Secret Code"));

@@ -6,7 +6,10 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFrame>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
@@ -71,6 +74,7 @@ frmAbout::frmAbout(bool splash, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Corvane"));
+    setWindowIcon(QIcon(CorvaneLogo()));
     setFixedSize(486, 222);
 
     m_imgOSLLogo = new QLabel(this);
@@ -204,12 +208,16 @@ bool frmAbout::runClosingTicks()
 {
     m_closing = true;
     QPointer<frmAbout> self(this);
+    // One tick per start: however late the loop gets its turn, a tick is
+    // never counted twice.
+    m_timer1->setSingleShot(true);
     m_timer1->setInterval(m_closingInterval);
-    for (int tick = 0; tick < ClosingTicks; ++tick) {
+    for (int tick = 0; tick < ClosingTicks && !m_hurried; ++tick) {
         m_fadeDone = false;
         m_timer1->start();
         QEventLoop wait;
         connect(m_timer1, &QTimer::timeout, &wait, &QEventLoop::quit);
+        connect(this, &frmAbout::hurried, &wait, &QEventLoop::quit);
         connect(this, &QObject::destroyed, &wait, &QEventLoop::quit);
         wait.exec();
         if (!self)
@@ -220,5 +228,33 @@ bool frmAbout::runClosingTicks()
             return false;
     }
     m_timer1->stop();
+    m_fadeDone = true;
     return true;
+}
+
+void frmAbout::hurry()
+{
+    if (!m_splash || !m_closing || m_hurried)
+        return;
+    m_hurried = true;
+    emit hurried();
+}
+
+void frmAbout::keyPressEvent(QKeyEvent* event)
+{
+    // Staff start the program many times a day: any key cuts the closing
+    // delay short.
+    if (m_splash && m_closing) {
+        hurry();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmAbout::mousePressEvent(QMouseEvent* event)
+{
+    if (m_splash && m_closing)
+        hurry();
+    QDialog::mousePressEvent(event);
 }

@@ -7,6 +7,8 @@
 #include <array>
 
 class QCloseEvent;
+class QKeyEvent;
+class QMouseEvent;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -36,6 +38,7 @@ QPixmap CorvaneLogo();
 // (FadeDone becomes true when it ends), and any request to close it (close(),
 // closeSplash(), Esc) keeps it on screen for seven closing ticks before it
 // closes; the request returns only then, the event loop running meanwhile.
+// A key press or a click on the splash during those ticks closes it at once.
 // As the about box it closes at once with "OK", Enter or Esc.
 class frmAbout : public QDialog
 {
@@ -64,19 +67,25 @@ public:
 signals:
     // The wipe has uncovered the whole logo.
     void wipeFinished();
+    // A key or click cut the closing delay short.
+    void hurried();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void onTick();
     void setStripHeight(int twips);
     // False when the screen was destroyed while waiting.
     bool runClosingTicks();
+    void hurry();
 
     bool m_splash;
     bool m_fadeDone = false;
     bool m_closing = false;
+    bool m_hurried = false;
     int m_stripTwips;
     int m_wipeInterval = 60;
     int m_closingInterval = 1000;

@@ -13,16 +13,18 @@ namespace {
 
 using Answer = Prompter::Answer;
 
-// The drive dialog, answered from a queue; an exhausted queue is the user
-// pressing Done without a choice.
+// The drive dialog, answered from a queue; an exhausted queue (or an empty
+// entry) is the user leaving it with Esc: no new location.
 class QueuedChooser : public DriveChooser
 {
 public:
     QStringList queue;
+    QStringList openedOn; // the disk in use each time the dialog opened
     int shown = 0;
-    QString chooseDrive() override
+    QString chooseDrive(const QString& inUse) override
     {
         ++shown;
+        openedOn << inUse;
         return queue.isEmpty() ? QString() : queue.takeFirst();
     }
 };
@@ -92,6 +94,8 @@ private slots:
     void givingUpReturnsToPreviousDisk_data();
     void givingUpReturnsToPreviousDisk();
     void mediumRemovedBetweenOperations();
+    void dialogLeftWithoutAPick_data();
+    void dialogLeftWithoutAPick();
     void fileNamesMatchWithoutCase_data();
     void fileNamesMatchWithoutCase();
 
@@ -242,12 +246,13 @@ void TestDriveSelect::noTestInformation_data()
 
     QTest::newRow("no settings file: drive A:, then another") << QString() << "A:" << true;
     QTest::newRow("no settings file: drive A:, give up") << QString() << "A:" << false;
+    // A folder path is shown as spelled: in capitals it would name another.
     QTest::newRow("folder gone, then another") << "%1/gone"
-                                               << "%1/GONE" << true;
+                                               << "%1/gone" << true;
     QTest::newRow("folder without type file, give up") << "%1"
                                                        << "%1" << false;
     QTest::newRow("lower-case drive letter") << "q:\\data"
-                                             << "Q:\\DATA" << true;
+                                             << "Q:\\data" << true;
 }
 
 void TestDriveSelect::noTestInformation()
@@ -260,7 +265,7 @@ void TestDriveSelect::noTestInformation()
         location = expand(location, m_folder->path());
         QVERIFY(m_state->settings.WriteINIFilePath(location).ok());
     }
-    shown = expand(shown, m_folder->path().toUpper());
+    shown = expand(shown, m_folder->path());
     m_prompter.expect(noDiskQuestion(shown), tryAnother ? Answer::Yes : Answer::No);
     m_chooser.queue << m_diskA;
 
@@ -422,7 +427,7 @@ void TestDriveSelect::mediumRemovedBetweenOperations()
     // Choosing the same place again finds nothing, and the old disk cannot
     // be reloaded either: the program cannot go on.
     m_chooser.queue << m_diskA;
-    m_prompter.expect(noDiskQuestion(m_diskA.toUpper()), Answer::No)
+    m_prompter.expect(noDiskQuestion(m_diskA), Answer::No)
         .expect(QStringLiteral("Reload of original data disk failed, aborting Program"));
     QCOMPARE(DriveSelect(*m_state, false, m_chooser), DriveSelectOutcome::EndProgram);
     VERIFY_PROMPTS(m_prompter);
@@ -437,6 +442,47 @@ void TestDriveSelect::mediumRemovedBetweenOperations()
     VERIFY_PROMPTS(m_prompter);
     QCOMPARE(m_state->ClientCount, 1);
     QCOMPARE(savedLocation(), diskB);
+}
+
+void TestDriveSelect::dialogLeftWithoutAPick_data()
+{
+    QTest::addColumn<bool>("startup");
+    QTest::addColumn<bool>("tryAgain");
+    QTest::addColumn<DriveSelectOutcome>("outcome");
+    QTest::newRow("from the menu, give up") << false << false << DriveSelectOutcome::Reverted;
+    QTest::newRow("from the menu, try again") << false << true << DriveSelectOutcome::Accepted;
+    QTest::newRow("at start-up, give up") << true << false << DriveSelectOutcome::EndProgram;
+}
+
+void TestDriveSelect::dialogLeftWithoutAPick()
+{
+    QFETCH(bool, startup);
+    QFETCH(bool, tryAgain);
+    QFETCH(DriveSelectOutcome, outcome);
+    const QString diskB = m_folder->makeDisk(QStringLiteral("diskB"), "posttest");
+    QString inUse;
+    if (startup) {
+        QVERIFY(m_state->settings.WriteINIFilePath(QStringLiteral("q:")).ok());
+        m_prompter.expect(noDiskQuestion(QStringLiteral("Q:")), Answer::Yes);
+    } else {
+        startOn(m_diskA);
+        inUse = m_diskA;
+    }
+    // Esc in the dialog: no new location, nothing validated or saved.
+    m_chooser.queue << QString();
+    m_prompter.expect(kTryAgain, tryAgain ? Answer::Yes : Answer::No);
+    if (tryAgain)
+        m_chooser.queue << diskB;
+
+    QCOMPARE(DriveSelect(*m_state, startup, m_chooser), outcome);
+    VERIFY_PROMPTS(m_prompter);
+    QCOMPARE(m_chooser.openedOn.first(), inUse);
+    QCOMPARE(m_chooser.shown, tryAgain ? 2 : 1);
+    if (outcome == DriveSelectOutcome::Reverted) {
+        QCOMPARE(m_state->DataPath, m_diskA);
+        QCOMPARE(m_state->ClientCount, 2);
+    }
+    QCOMPARE(savedLocation(), tryAgain ? diskB : startup ? QStringLiteral("q:") : m_diskA);
 }
 
 void TestDriveSelect::fileNamesMatchWithoutCase_data()

@@ -4,17 +4,23 @@
 #include "TestFolder.h"
 #include "app/DriveSelect.h"
 #include "app/ScreenConventions.h"
+#include "app/StartupScreens.h"
 #include "app/frmMainMenu.h"
 #include "core/ModalRunner.h"
 #include "core/RunState.h"
+#include "supervisor/frmAbout.h"
 #include "testing/NewClientSteps.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -25,10 +31,12 @@ class QueuedChooser : public DriveChooser
 {
 public:
     QStringList locations;
+    QStringList openedOn;
     int asked = 0;
-    QString chooseDrive() override
+    QString chooseDrive(const QString& inUse) override
     {
         ++asked;
+        openedOn << inUse;
         return locations.isEmpty() ? QString() : locations.takeFirst();
     }
 };
@@ -275,6 +283,123 @@ private slots:
         QVERIFY(!f.state.ClientDB.isOpen());
     }
 
+    void everyWayOutEndsTheProgram_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("close box or Alt+F4") << "close";
+        QTest::newRow("Exit Application") << "button";
+        QTest::newRow("menu entry Exit") << "menu";
+    }
+    void everyWayOutEndsTheProgram()
+    {
+        QFETCH(QString, how);
+        MenuFixture f;
+        QSignalSpy ended(f.menu.get(), &frmMainMenu::programEnded);
+        if (how == QLatin1String("close"))
+            QVERIFY(f.menu->close());
+        else if (how == QLatin1String("button"))
+            f.button(4)->click();
+        else
+            f.menu->findChild<QAction*>(QStringLiteral("mnuExit"))->trigger();
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!f.menu->isVisible());
+        QVERIFY(!f.state.ClientDB.isOpen());
+        VERIFY_PROMPTS(f.prompter);
+    }
+
+    void windowCarriesTheLogo()
+    {
+        MenuFixture f;
+        QVERIFY(!f.menu->windowIcon().isNull());
+    }
+
+    void activationRunsAfterOwnScreensOnly()
+    {
+        MenuFixture f(clients(3));
+        f.list()->setCurrentRow(1);
+        QCOMPARE(f.state.CurrentClient, 2);
+        auto activate = [&] {
+            QEvent event(QEvent::WindowActivate);
+            QApplication::sendEvent(f.menu.get(), &event);
+        };
+
+        // Back from another program, and after a message box: nothing is redone.
+        activate();
+        QCOMPARE(f.list()->currentRow(), 1);
+        {
+            QMessageBox box(f.menu.get());
+            box.show();
+            box.hide();
+        }
+        activate();
+        QCOMPARE(f.list()->currentRow(), 1);
+
+        // Back from one of the program's screens: the menu is brought up to date.
+        {
+            QDialog screen(f.menu.get());
+            screen.show();
+            screen.hide();
+        }
+        f.state.ClientCount = 2;
+        activate();
+        QCOMPARE(f.list()->count(), 2);
+        QCOMPARE(f.list()->currentRow(), -1);
+        // Once: the next return from elsewhere keeps the new selection.
+        f.list()->setCurrentRow(0);
+        activate();
+        QCOMPARE(f.list()->currentRow(), 0);
+    }
+
+    void helpLineFollowsFocusAndHighlight()
+    {
+        MenuFixture f(clients(2));
+        f.chooser.locations << f.posttestDisk;
+        f.prompter.expect(QStringLiteral("A pretest data disk"), Prompter::Answer::Yes);
+        f.menu->activateWindow();
+        f.button(3)->setFocus();
+        QTRY_VERIFY(f.button(3)->hasFocus());
+        auto* help = f.find<QLabel>(QStringLiteral("MsgPanel"));
+        auto* panel3 = f.find<QWidget>(QStringLiteral("sspMenuChoice3"));
+
+        QTest::keyClick(f.button(3), Qt::Key_Return);
+        VERIFY_PROMPTS(f.prompter);
+        QVERIFY(f.button(3)->hasFocus());
+        QCOMPARE(PanelColor(panel3), PanelCyan);
+        QCOMPARE(help->text(),
+                 QStringLiteral("Switch to Pretest data disk and refresh client names display."));
+
+        // A disabled button explains itself while hovered, and only then.
+        auto* panel0 = f.find<QWidget>(QStringLiteral("sspMenuChoice0"));
+        QHoverEvent enter(QEvent::HoverEnter, QPointF(5, 5), QPointF(-1, -1));
+        QApplication::sendEvent(panel0, &enter);
+        QCOMPARE(help->text(), HelpText(f.button(0)));
+        QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(5, 5));
+        QApplication::sendEvent(panel0, &leave);
+        QCOMPARE(help->text(), HelpText(f.button(3)));
+    }
+
+    void splashWaitSleepsInTheEventLoop()
+    {
+        MenuFixture f;
+        MainStartupScreens screens(*f.menu);
+        screens.setSplashIntervals(10, 0);
+        int blocks = 0;
+        const QMetaObject::Connection counting =
+            connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                    this, [&] { ++blocks; });
+        screens.showSplash();
+        disconnect(counting);
+        QVERIFY2(blocks > 0, "the wait never gave the processor back");
+        QVERIFY(!f.menu->isVisible());
+        frmAbout* splash = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* about = qobject_cast<frmAbout*>(window); about && about->isVisible())
+                splash = about;
+        }
+        QVERIFY(splash && splash->Splash());
+        QVERIFY(splash->FadeDone());
+    }
+
     void emptyListPassesFocusOn()
     {
         MenuFixture f;
@@ -367,8 +492,52 @@ private slots:
         f.button(3)->click();
         VERIFY_PROMPTS(f.prompter);
         QCOMPARE(f.chooser.asked, 1);
+        QCOMPARE(f.chooser.openedOn.first(), f.pretestDisk);
         QCOMPARE(f.state.DiskType, QStringLiteral("posttest"));
         QCOMPARE(f.items().size(), 1);
+        QVERIFY(f.menu->isVisible());
+    }
+
+    void exchangedDiskIsReadUnderItsOwnSpelling()
+    {
+        MenuFixture f(clients(2));
+        // The posttest disk put in was written elsewhere, in lower case.
+        QVERIFY(QDir(f.pretestDisk).removeRecursively());
+        QVERIFY(QDir().mkpath(f.pretestDisk));
+        TestFolder::writeFile(f.pretestDisk + QStringLiteral("/tid"), "posttest\r\n");
+        TestFolder::writeFile(
+            f.pretestDisk + QStringLiteral("/cvnpost.dat"),
+            TestFolder::readFile(f.posttestDisk + QStringLiteral("/CVNPOST.DAT")));
+        f.button(3)->click();
+        VERIFY_PROMPTS(f.prompter);
+        QCOMPARE(f.chooser.asked, 0);
+        QCOMPARE(f.state.ClientFile, f.pretestDisk + QStringLiteral("/cvnpost.dat"));
+        QCOMPARE(f.items().size(), 1);
+        QCOMPARE(f.button(3)->text(), QStringLiteral("Switch to Pretest"));
+    }
+
+    void switchRefusesADiskOfNeitherKind()
+    {
+        MenuFixture f(clients(2));
+        f.setDiskType(f.pretestDisk, "garbage data disk");
+        f.chooser.locations << QString() << f.posttestDisk;
+        bool waitPointerShown = true;
+        f.prompter.expect(QStringLiteral("This is not a Corvane data disk."));
+        // The drive selection's questions come with the normal pointer.
+        f.prompter.expect(QStringLiteral("Drive select unsuccessful"), Prompter::Answer::Yes,
+                          [&] { waitPointerShown = QApplication::overrideCursor() != nullptr; });
+        f.button(3)->click();
+
+        VERIFY_PROMPTS(f.prompter);
+        const Prompter::Message& refusal = f.prompter.asked().first();
+        QCOMPARE(refusal.text, QStringLiteral("This is not a Corvane data disk."));
+        QCOMPARE(refusal.title, QStringLiteral("Data Disk Error"));
+        QCOMPARE(refusal.icon, Prompter::Icon::Critical);
+        QVERIFY(!waitPointerShown);
+        QCOMPARE(f.chooser.openedOn.first(), f.pretestDisk);
+        QCOMPARE(f.state.DataPath, f.posttestDisk);
+        QCOMPARE(f.items().size(), 1);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 
     void optionsArePersisted()

@@ -24,7 +24,7 @@ class NoChooser : public DriveChooser
 {
 public:
     int asked = 0;
-    QString chooseDrive() override
+    QString chooseDrive(const QString&) override
     {
         ++asked;
         return {};
@@ -35,9 +35,17 @@ struct StartupFixture
 {
     StartupFixture() : state(folder.path(), Services{&prompter, nullptr}) {}
 
-    void writeSettings(const QByteArray& text)
+    void writeSettings(const QByteArray& text, const QString& name = QStringLiteral("cvntest.ini"))
     {
-        TestFolder::writeFile(folder.file(QStringLiteral("cvntest.ini")), text);
+        TestFolder::writeFile(folder.file(name), text);
+    }
+    // The one message that tells of a new, empty pretest database in folder.
+    void expectNewDatabase(const QString& folderPath)
+    {
+        prompter.expect(QStringLiteral("No pretest database was found in the folder\r") +
+                        folderPath +
+                        QStringLiteral("\r\rA new, empty pretest database (CVNClnt.mdb) was "
+                                       "created there."));
     }
     bool run(std::function<Status(LegacyImportResult*)> conversion = {})
     {
@@ -60,17 +68,29 @@ class TestStartup : public QObject
     Q_OBJECT
 
 private slots:
+    void firstRunCreatesTheClientDatabaseInNetPath_data()
+    {
+        QTest::addColumn<QString>("settingsName");
+        QTest::newRow("settings file as the program writes it") << "cvntest.ini";
+        QTest::newRow("settings file in capitals") << "CVNTEST.INI";
+    }
     void firstRunCreatesTheClientDatabaseInNetPath()
     {
+        QFETCH(QString, settingsName);
         StartupFixture f;
         f.folder.makeDisk(
             QStringLiteral("disk"), "pretest",
             {TestFolder::sampleRecord("ANN", "1"), TestFolder::sampleRecord("BO", "2")});
         QDir().mkpath(f.folder.file(QStringLiteral("net")));
-        f.writeSettings("[Path]\r\nFilePath=disk\r\nNetPath=  net\r\n");
+        f.writeSettings("[Path]\r\nFilePath=disk\r\nNetPath=  net\r\n", settingsName);
+        f.expectNewDatabase(f.folder.file(QStringLiteral("net")));
 
         QVERIFY(f.run());
         VERIFY_PROMPTS(f.prompter);
+        QCOMPARE(f.prompter.asked().first().title, QStringLiteral("Pretest Database"));
+        QCOMPARE(
+            QDir(f.folder.path()).entryList({QStringLiteral("*.ini"), QStringLiteral("*.INI")}),
+            QStringList{settingsName});
         QCOMPARE(f.screens.calls, (QStringList{"splash", "main", "activate"}));
         QCOMPARE(f.state.ClientDBPath, f.folder.file(QStringLiteral("net/CVNClnt.mdb")));
         QVERIFY(QFile::exists(f.state.ClientDBPath));
@@ -84,7 +104,7 @@ private slots:
         QCOMPARE(f.state.RaceNames.at(5), QStringLiteral("Native American"));
         QCOMPARE(f.state.SndPath, QStringLiteral("c:"));
         // The settings file gains SystemDB and keeps what was there.
-        const QByteArray ini = TestFolder::readFile(f.folder.file(QStringLiteral("cvntest.ini")));
+        const QByteArray ini = TestFolder::readFile(f.folder.file(settingsName));
         QVERIFY(ini.startsWith("[Path]\r\nFilePath=disk\r\nNetPath=  net\r\n"));
         QVERIFY(ini.contains("SystemDB=" + f.folder.path().toUtf8() + "/ostrel.mda"));
     }
@@ -110,6 +130,7 @@ private slots:
     void noSettingsFileTriesDriveA()
     {
         StartupFixture f;
+        f.expectNewDatabase(f.folder.path());
         f.prompter.expect(QStringLiteral("No test information found on drive A:, would you like to "
                                          "try another drive?"),
                           Prompter::Answer::No);
@@ -131,8 +152,13 @@ private slots:
                                                      << "Error 53:File not found";
         QTest::newRow("not a database") << "garbage"
                                         << "Error 3051:Cannot open the file";
-        QTest::newRow("held by another program") << "locked"
-                                                 << "Error 3051:Cannot open the file";
+        QTest::newRow("empty file") << "empty"
+                                    << "Error 3051:Cannot open the file";
+        QTest::newRow("held by another program")
+            << "locked"
+            << "Error 3045:The database is in use by another program";
+        QTest::newRow("damaged") << "damaged"
+                                 << "Error 3049:The database file is damaged";
         QTest::newRow("folder named in NetPath is gone") << "nofolder"
                                                          << "Error 76:Path not found";
     }
@@ -150,20 +176,81 @@ private slots:
             QFile::remove(f.folder.file(QStringLiteral("OrgCVNClnt.mdb")));
         } else if (kind == QLatin1String("garbage")) {
             TestFolder::writeFile(db, QByteArray(4096, 'x'));
+        } else if (kind == QLatin1String("empty")) {
+            TestFolder::writeFile(db, {});
         } else if (kind == QLatin1String("locked")) {
             QVERIFY(ClientDatabase::CreateEmpty(db));
             QVERIFY(holder.open(db));
+        } else if (kind == QLatin1String("damaged")) {
+            QVERIFY(ClientDatabase::CreateEmpty(db));
+            QByteArray bytes = TestFolder::readFile(db);
+            bytes.replace(100, 200, QByteArray(200, '\xee'));
+            TestFolder::writeFile(db, bytes);
         } else {
             settings += "NetPath=gone\n";
         }
         f.writeSettings(settings);
+        const QByteArray before = TestFolder::readFile(db);
         f.prompter.expect(message);
         QVERIFY(!f.run());
         VERIFY_PROMPTS(f.prompter);
         QVERIFY(f.screens.calls.endsWith(QStringLiteral("close")));
         QVERIFY(!f.state.ClientDB.isOpen());
-        if (kind == QLatin1String("garbage"))
-            QCOMPARE(TestFolder::readFile(db), QByteArray(4096, 'x'));
+        // A file that failed its check is left exactly as it was.
+        if (kind != QLatin1String("nofolder") && kind != QLatin1String("missing")) {
+            holder.close();
+            QCOMPARE(TestFolder::readFile(db), before);
+        }
+    }
+
+    void writeProtectedDatabaseFolder_data()
+    {
+        QTest::addColumn<bool>("retry");
+        QTest::newRow("OK after making it writable") << true;
+        QTest::newRow("Cancel") << false;
+    }
+    void writeProtectedDatabaseFolder()
+    {
+        QFETCH(bool, retry);
+        StartupFixture f;
+        f.folder.makeDisk(QStringLiteral("disk"), "pretest");
+        const QString net = f.folder.file(QStringLiteral("net"));
+        QVERIFY(QDir().mkpath(net));
+        f.writeSettings("[Path]\nFilePath=disk\nNetPath=net\n");
+        auto guard = std::make_unique<ReadOnlyFolder>(net);
+        if (!guard->isActive())
+            QSKIP("no way to make a folder read-only here");
+        f.prompter.expect(QStringLiteral("Data disk write protected!\r\rSet the data disk to "
+                                         "writable and replace in drive."),
+                          retry ? Prompter::Answer::Ok : Prompter::Answer::Cancel, [&] {
+                              if (retry)
+                                  guard.reset();
+                          });
+        if (retry)
+            f.expectNewDatabase(net);
+
+        QCOMPARE(f.run(), retry);
+        VERIFY_PROMPTS(f.prompter);
+        QCOMPARE(f.prompter.asked().first().title, QStringLiteral("Data Disk Error"));
+        QCOMPARE(QFile::exists(net + QStringLiteral("/CVNClnt.mdb")), retry);
+        QCOMPARE(f.state.ClientDB.isOpen(), retry);
+        if (!retry)
+            QCOMPARE(f.screens.calls, QStringList{"close"});
+    }
+
+    void untypableSecretCodeIsRefusedAtStartUp()
+    {
+        StartupFixture f;
+        f.folder.makeDisk(QStringLiteral("disk"), "pretest");
+        TestFolder::writeFile(
+            f.folder.file(QStringLiteral("CVNClnt.mdb")),
+            TestFolder::readFile(f.folder.file(QStringLiteral("OrgCVNClnt.mdb"))));
+        f.writeSettings("[Path]\nFilePath=disk\n[Settings]\nSecretCode=LONGERTHAN8\n");
+        f.prompter.expect(QStringLiteral("is longer than 8 characters and could never be typed"));
+        QVERIFY(f.run());
+        VERIFY_PROMPTS(f.prompter);
+        QCOMPARE(f.prompter.asked().first().title, QStringLiteral("Secret Code"));
+        QCOMPARE(f.state.settings.SecretCode(), QStringLiteral("K"));
     }
 
     void oldDosDatabaseIsOfferedOnce_data()
@@ -193,6 +280,7 @@ private slots:
                 result->converted = true;
                 return Status::success();
             };
+        f.expectNewDatabase(f.folder.path());
         if (conversionBuilt) {
             f.prompter.expect(QStringLiteral("A previous Pretest database from the DOS version has "
                                              "been detected.\r\rWould ou like to convert it"),
@@ -239,6 +327,7 @@ private slots:
         const QString old = f.folder.file(QStringLiteral("cvny.mdb"));
         TestFolder::writeFile(old, "old data");
         TestFolder::writeFile(f.folder.file(QStringLiteral("importDB.sh")), script);
+        f.expectNewDatabase(f.folder.path());
         f.prompter.expect(QStringLiteral("A previous Pretest database"), Prompter::Answer::Yes);
         if (converts) {
             f.prompter.expect(QStringLiteral("DATA.CVN ends with an incomplete record (100 bytes)."
@@ -275,6 +364,7 @@ private slots:
         startup.loadScoringTables = [] {
             return Status::error(ErrorNumber::FileNotFound, QStringLiteral("CVNB.TXT"));
         };
+        f.expectNewDatabase(f.folder.path());
         f.prompter.expect(QStringLiteral("Error 53:File not found\rCVNB.TXT"));
         QVERIFY(startup.run());
         VERIFY_PROMPTS(f.prompter);
@@ -304,6 +394,7 @@ private slots:
         auto guard = std::make_unique<ReadOnlyFolder>(disk);
         if (!guard->isActive())
             QSKIP("no way to make a folder read-only here");
+        f.expectNewDatabase(f.folder.path());
         f.prompter.expect(QStringLiteral("Data disk write protected!"), Prompter::Answer::Ok,
                           [&] { guard.reset(); });
         const bool ran = f.run();

@@ -10,7 +10,7 @@ namespace {
 class NoChooser : public DriveChooser
 {
 public:
-    QString chooseDrive() override { return {}; }
+    QString chooseDrive(const QString&) override { return {}; }
 };
 
 struct TypeScreen

@@ -414,6 +414,8 @@ void TestClientStore::openDatabaseErrors_data()
     QTest::newRow("not a database")
         << "text.mdb" << QByteArray("This is a text file, not a database at all.\n").repeated(200)
         << 3051;
+    // The engine would make an empty file into a database; it stays empty.
+    QTest::newRow("empty file") << "empty.mdb" << QByteArray("") << 3051;
     QTest::newRow("a folder") << "" << QByteArray() << 3051;
 }
 
@@ -443,7 +445,7 @@ void TestClientStore::openIsExclusive()
     QVERIFY(first.open(databasePath()).ok());
 
     ClientDatabase second;
-    QCOMPARE(second.open(databasePath()).number, 3051);
+    QCOMPARE(second.open(databasePath()).number, int(ErrorNumber::DbInUse));
     QVERIFY(!second.isOpen());
     // Nor can anything else read or write it behind the program's back.
     QVERIFY(!seedRows(databasePath(), {Row{0, QStringLiteral("Intruder"), QStringLiteral("1")}}));

@@ -15,7 +15,7 @@ class QueuedChooser : public DriveChooser
 public:
     QStringList locations;
     int asked = 0;
-    QString chooseDrive() override
+    QString chooseDrive(const QString&) override
     {
         ++asked;
         return locations.isEmpty() ? QString() : locations.takeFirst();

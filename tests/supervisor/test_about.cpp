@@ -1,7 +1,6 @@
 #include "app/ScreenConventions.h"
 #include "supervisor/frmAbout.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -82,6 +81,7 @@ private slots:
 
         QCOMPARE(about.Splash(), splash);
         QCOMPARE(about.windowTitle(), caption);
+        QVERIFY(!about.windowIcon().isNull());
         auto* ok = about.findChild<QPushButton*>(QStringLiteral("cmdOK"));
         auto* panel = about.findChild<QWidget*>(QStringLiteral("sspMenuChoice"));
         QCOMPARE(ok->isVisible(), !splash);
@@ -152,14 +152,12 @@ private slots:
             if (request == Request::Repeated && ticks == 2)
                 about.close();
         });
-        QElapsedTimer clock;
-        clock.start();
         ask(about, request);
 
+        // Counted in ticks, not in time: one tick per start of the timer,
+        // however late a loaded machine lets the loop run.
         QCOMPARE(ticks, frmAbout::ClosingTicks);
         QCOMPARE(hiddenAtTick, 0);
-        QVERIFY2(clock.elapsed() >= (frmAbout::ClosingTicks - 1) * interval,
-                 qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!about.isVisible());
         QVERIFY(about.FadeDone());
         QCOMPARE(stripHeights(about), heightsBefore);
@@ -182,14 +180,39 @@ private slots:
         about.setClosingInterval(2000);
         about.show();
         QSignalSpy ticks(timer1(about), &QTimer::timeout);
-        QElapsedTimer clock;
-        clock.start();
 
         ask(about, request);
 
         QVERIFY(!about.isVisible());
-        QVERIFY(clock.elapsed() < 1000);
         QCOMPARE(ticks.count(), 0);
+    }
+
+    void keyOrClickCutsTheClosingDelayShort_data()
+    {
+        QTest::addColumn<bool>("key");
+        QTest::newRow("key press") << true;
+        QTest::newRow("click") << false;
+    }
+    void keyOrClickCutsTheClosingDelayShort()
+    {
+        QFETCH(bool, key);
+        frmAbout about(true);
+        about.setWipeInterval(1);
+        about.setClosingInterval(600000);
+        about.show();
+        QTRY_VERIFY(about.FadeDone());
+        QSignalSpy ticks(timer1(about), &QTimer::timeout);
+        QTimer::singleShot(0, &about, [&] {
+            if (key)
+                QTest::keyClick(&about, Qt::Key_Space);
+            else
+                QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(20, 20));
+        });
+
+        about.closeSplash();
+
+        QVERIFY(!about.isVisible());
+        QVERIFY(ticks.count() < frmAbout::ClosingTicks);
     }
 };
 

@@ -176,18 +176,34 @@ private slots:
         QVERIFY2(m_prompter.asked().isEmpty(), qPrintable(m_prompter.report()));
     }
 
-    void honoursTheCodeInTheSettingsFile()
+    void codeFromTheSettingsFile_data()
     {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QStringList>("entries"); // every one but the last is refused
+        QTest::newRow("the site's code") << "Owl9" << QStringList{"K", "owl9"};
+        QTest::newRow("eight characters") << "ABCDEFGH" << QStringList{"K", "abcdefgh"};
+        // A code that cannot be typed would keep the screen locked for good.
+        QTest::newRow("too long to type: the default opens")
+            << "LONGERTHAN8" << QStringList{"LONGERTH", "K"};
+    }
+    void codeFromTheSettingsFile()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QStringList, entries);
         QVERIFY(m_state->settings.file()
-                    .writeString(QStringLiteral("Settings"), QStringLiteral("SecretCode"),
-                                 QStringLiteral("Owl9"))
+                    .writeString(QStringLiteral("Settings"), QStringLiteral("SecretCode"), setting)
                     .ok());
-        m_prompter.expect(kWrongCode);
-        PromptRunner runner({enter(QStringLiteral("K")), enter(QStringLiteral("owl9"))});
+        QList<PromptRunner::Action> steps;
+        for (const QString& entry : entries) {
+            steps << enter(entry);
+            if (steps.size() < entries.size())
+                m_prompter.expect(kWrongCode);
+        }
+        PromptRunner runner(steps);
 
         QVERIFY(CheckSecretCode(*m_state, runner));
 
-        QCOMPARE(runner.shown, 2);
+        QCOMPARE(runner.shown, int(entries.size()));
         VERIFY_PROMPTS(m_prompter);
     }
 
