@@ -9,6 +9,8 @@
 #include "core/RunState.h"
 #include "scoring/ScoringTables.h"
 #include "supervisor/frmAbout.h"
+#include "testing/OnScreenTest.h"
+#include "testing/QtAudioPlayer.h"
 
 #include <QApplication>
 
@@ -26,7 +28,8 @@ int main(int argc, char** argv)
 
     QtPrompter prompter;
     Clock clock;
-    RunState state(programFolder, Services{&prompter, &clock});
+    QtAudioPlayer audio;
+    RunState state(programFolder, Services{&prompter, &clock, &audio});
     ModalRunner runner;
     DialogDriveChooser chooser(programFolder, prompter, runner);
     frmMainMenu mainWindow(state, chooser, runner);
@@ -49,6 +52,9 @@ int main(int argc, char** argv)
     };
     if (!startup.run())
         return 1;
+    // A test cut short by a crash or a power cut is offered before anything else.
+    if (OfferInterruptedTest(state, runner, &mainWindow))
+        mainWindow.Activate();
     const int code = app.exec();
     state.ClientDB.close();
     return code;
