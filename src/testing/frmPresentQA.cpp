@@ -6,13 +6,16 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedLayout>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -70,6 +73,9 @@ frmPresentQA::frmPresentQA(Presentation& presentation, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint);
     setWindowState(Qt::WindowFullScreen);
+    // Also without a window manager to honour the full-screen state.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->geometry());
     setColors(this, Qt::black, kBackground);
     setPointSize(this, 16);
 
@@ -83,6 +89,7 @@ frmPresentQA::frmPresentQA(Presentation& presentation, QWidget* parent)
     m_txtInstructions->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_txtInstructions->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_txtInstructions->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_txtInstructions->document()->setDocumentMargin(12);
     setColors(m_txtInstructions, Qt::black, kPaper);
     setPointSize(m_txtInstructions, 17);
     auto* instructionsLayout = new QVBoxLayout(m_fraInstructions);
@@ -140,12 +147,12 @@ frmPresentQA::frmPresentQA(Presentation& presentation, QWidget* parent)
             afterAction();
         });
     }
-    answerLayout->addStretch();
     auto* qaLayout = new QVBoxLayout(m_frQandA);
     qaLayout->setContentsMargins(0, 0, 0, 0);
     qaLayout->setSpacing(16);
     qaLayout->addWidget(m_fraQuestions);
-    qaLayout->addWidget(m_fraAnswer, 1);
+    qaLayout->addWidget(m_fraAnswer);
+    qaLayout->addStretch(1);
 
     auto* pagesHolder = new QWidget(this);
     pagesHolder->setMaximumWidth(1100);
