@@ -219,6 +219,8 @@ void frmPresentQA::showEvent(QShowEvent* event)
     QMetaObject::invokeMethod(
         this,
         [this] {
+            raise();
+            activateWindow();
             if (m_resume)
                 m_presentation.resume(m_resumeCodes, m_resumeAt);
             else

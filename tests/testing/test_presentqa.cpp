@@ -115,6 +115,7 @@ private slots:
     void unreadableItemBankDiscardsTheClient();
     void interruptedTestTakenUp();
     void interruptedTestDiscarded();
+    void journalOfASavedTestIsDropped();
     void unusableJournalLeftInPlace_data();
     void unusableJournalLeftInPlace();
 
@@ -217,6 +218,7 @@ void TestPresentQA::onlyTheTestEndsTheScreen()
     QVERIFY(!screen.isVisible());
     QCOMPARE(screen.result(), int(QDialog::Rejected));
     QCOMPARE(p.outcome(), Presentation::Outcome::Abandoned);
+    VERIFY_PROMPTS(f->prompter);
 }
 
 void TestPresentQA::administerLocksUntilTheCode()
@@ -252,6 +254,7 @@ void TestPresentQA::abandonedTestAsksNoCode()
     QCOMPARE(f->clientFile().size(), 0);
     QCOMPARE(f->state->Clients[1].Name.trimmed(), QString());
     QVERIFY(!QFileInfo::exists(f->journal()));
+    VERIFY_PROMPTS(f->prompter);
 }
 
 void TestPresentQA::unreadableItemBankDiscardsTheClient()
@@ -317,6 +320,32 @@ void TestPresentQA::interruptedTestDiscarded()
     QCOMPARE(runner.screens, 0);
     QVERIFY(!QFileInfo::exists(f->journal()));
     QCOMPARE(f->clientFile().size(), 0);
+}
+
+void TestPresentQA::journalOfASavedTestIsDropped()
+{
+    ScriptedRunner runner;
+    runner.client = [](frmPresentQA& screen) { answerOnScreen(screen, 1, 148); };
+    runner.codes = QStringList{QStringLiteral("k")};
+    expectNotes(f->prompter, 1, 148);
+    QVERIFY(AdministerTestOnScreen(*f->state, runner, QStringLiteral("English")));
+
+    // The crash came after the record was saved, before the journal went.
+    JournalContent journal;
+    journal.clientFileName = QStringLiteral("CVNPRE.DAT");
+    journal.language = QStringLiteral("English");
+    journal.record = f->state->Clients[1];
+    journal.record.Answers = QString(148, QLatin1Char('0'));
+    for (int i = 1; i <= 148; ++i)
+        journal.AnswerCodes[i] = ScriptedAnswer(i);
+    QVERIFY(TestJournal::Begin(f->journal(), journal));
+
+    QVERIFY(!OfferInterruptedTest(*f->state, runner));
+    VERIFY_PROMPTS(f->prompter);
+    QCOMPARE(runner.screens, 1);
+    QCOMPARE(f->state->ClientCount, 1);
+    QCOMPARE(f->clientFile().size(), qsizetype(ClientRecord::Size));
+    QVERIFY(!QFileInfo::exists(f->journal()));
 }
 
 void TestPresentQA::unusableJournalLeftInPlace_data()
