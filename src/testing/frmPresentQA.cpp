@@ -196,6 +196,11 @@ frmPresentQA::frmPresentQA(Presentation& presentation, QWidget* parent)
     render();
 }
 
+frmPresentQA::~frmPresentQA()
+{
+    m_presentation.setChangedCallback({});
+}
+
 void frmPresentQA::setResume(const std::array<int, 149>& answerCodes, int nextItem)
 {
     m_resume = true;

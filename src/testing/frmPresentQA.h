@@ -26,6 +26,7 @@ class frmPresentQA : public QDialog
 
 public:
     explicit frmPresentQA(Presentation& presentation, QWidget* parent = nullptr);
+    ~frmPresentQA() override;
 
     // Takes the test up at nextItem with the answers given, instead of
     // starting it, when the screen is first shown.
