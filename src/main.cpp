@@ -4,6 +4,7 @@
 #include "app/StartupScreens.h"
 #include "app/frmDriveSelect.h"
 #include "app/frmMainMenu.h"
+#include "clients/LegacyImport.h"
 #include "core/Clock.h"
 #include "core/ModalRunner.h"
 #include "core/RunState.h"
@@ -47,6 +48,9 @@ int main(int argc, char** argv)
 
     MainStartupScreens screens(mainWindow);
     Startup startup(state, screens, chooser);
+    startup.legacyConversion = [&state](LegacyImportResult* result) {
+        return ImportLegacyData(state, result);
+    };
     startup.loadScoringTables = [&state] {
         return LoadScoringTables(state.programFolder, &state.Tables);
     };

@@ -84,8 +84,26 @@ Status Startup::convertLegacyDatabase()
                        "Would ou like to convert it for use with this Windows version?"),
         QStringLiteral("Pretest Data Found"), Buttons::YesNo, Icon::Information);
     if (answer == Answer::Yes) {
-        if (Status status = legacyConversion(); !status)
+        LegacyImportResult result;
+        if (Status status = legacyConversion(&result); !status)
             return status;
+        // Left under its old name, the database is offered again next time.
+        if (!result.converted) {
+            prompter.ask(QStringLiteral("The DOS database could not be converted:\r%1\r\r"
+                                        "Nothing was imported. The conversion will be offered "
+                                        "again at the next start.")
+                             .arg(result.reason),
+                         QStringLiteral("Pretest Data Found"), Buttons::Ok, Icon::Exclamation);
+            return Status::success();
+        }
+        if (result.strayBytes > 0)
+            prompter.ask(QStringLiteral("DATA.CVN ends with an incomplete record (%1 bytes).\r"
+                                        "%2 client records were imported; the incomplete record "
+                                        "was left out.")
+                             .arg(result.strayBytes)
+                             .arg(result.rowsAdded),
+                         QStringLiteral("Pretest Data Found"), Buttons::Ok, Icon::Exclamation);
+        prompter.ask(QStringLiteral("Process complete."));
     } else {
         prompter.ask(QStringLiteral("The old DOS database has been renamed.\rThe new file name "
                                     "is CVNY.BAK."),

@@ -6,6 +6,7 @@
 // may use core and every subsystem; only screens use it back, for the
 // shared conventions.
 
+#include "clients/LegacyImport.h"
 #include "core/FileErrors.h"
 
 #include <functional>
@@ -37,9 +38,10 @@ class Startup
 public:
     Startup(RunState& state, StartupScreens& screens, DriveChooser& chooser);
 
-    // The one-time conversion of an old pretest database; unset until the
-    // conversion exists, and then the old database is left where it is.
-    std::function<Status()> legacyConversion;
+    // The one-time conversion of an old pretest database (ImportLegacyData
+    // in the program). Unset, nothing is offered and the old database is
+    // left where it is.
+    std::function<Status(LegacyImportResult*)> legacyConversion;
     // Reads the scoring and report tables. A failure is shown and start-up
     // goes on: only the reports need them, and they load them again.
     std::function<Status()> loadScoringTables;

@@ -4,10 +4,14 @@
 #include "DriveSelect.h"
 #include "ScreenConventions.h"
 #include "clients/NonDeviantSample.h"
+#include "clients/frmClientInfo.h"
 #include "core/ModalRunner.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
+#include "frmTypeTest.h"
 #include "supervisor/frmAbout.h"
+#include "testing/NewClientSteps.h"
+#include "testing/frmSelectEntryMethod.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,7 +38,7 @@ const char* const kHelp[] = {
     "Quit the program."};
 // The screens behind these buttons are not in this version yet; the buttons
 // stay disabled and their help says so.
-constexpr bool kAvailable[] = {false, false, false, true, true};
+constexpr bool kAvailable[] = {true, true, false, true, true};
 const char* const kNotYet = "  (Not available in this version of Corvane.)";
 
 bool isPosttestDisk(const RunState& state)
@@ -70,7 +74,8 @@ private:
 
 frmMainMenu::frmMainMenu(RunState& state, DriveChooser& chooser, ModalRunner& runner,
                          QWidget* parent)
-    : QMainWindow(parent), m_state(state), m_chooser(chooser), m_runner(runner)
+    : QMainWindow(parent), m_state(state), m_chooser(chooser), m_runner(runner),
+      m_ownSteps(std::make_unique<NewClientSteps>(state, runner)), m_steps(m_ownSteps.get())
 {
     setObjectName(QStringLiteral("frmMainMenu"));
     setWindowTitle(QStringLiteral("Corvane"));
@@ -78,6 +83,8 @@ frmMainMenu::frmMainMenu(RunState& state, DriveChooser& chooser, ModalRunner& ru
     buildMenu();
     resize(900, 640);
 }
+
+frmMainMenu::~frmMainMenu() = default;
 
 void frmMainMenu::buildControls()
 {
@@ -296,6 +303,12 @@ void frmMainMenu::enableEdit()
 void frmMainMenu::menuChoiceClicked(int index)
 {
     switch (index) {
+    case 0:
+        editCurrentClient();
+        break;
+    case 1:
+        addNewClient();
+        break;
     case 3:
         switchDataDisk();
         break;
@@ -303,8 +316,60 @@ void frmMainMenu::menuChoiceClicked(int index)
         exitApplication();
         break;
     default:
-        break; // the screens behind 0 to 2 are not in this version yet
+        break; // the screen behind 2 is not in this version yet
     }
+}
+
+void frmMainMenu::editCurrentClient()
+{
+    if (m_state.CurrentClient < 1 || m_state.CurrentClient > m_state.ClientCount)
+        return;
+    m_state.EditingClient = true;
+    UnloadOthers = false;
+    frMainMenu->hide();
+    {
+        frmClientInfo info(m_state, this);
+        m_runner.run(info);
+    }
+    if (m_state.EntryConfirmed)
+        m_steps->editAnswers(this);
+    UnloadOthers = true;
+    m_state.EditingClient = false;
+    frMainMenu->show();
+    Activate();
+}
+
+void frmMainMenu::addNewClient()
+{
+    if (m_state.ClientCount >= RunState::MaxClients)
+        return;
+    // A test cut short is settled before a new client takes the next slot.
+    if (m_steps->offerInterruptedTest(this)) {
+        Activate();
+        return;
+    }
+    m_state.EditingClient = false;
+    frMainMenu->hide();
+    m_state.Clients[m_state.ClientCount + 1].StoredScore = " 0";
+    bool endProgram = false;
+    {
+        frmTypeTest typeTest(m_state, m_chooser, this);
+        m_runner.run(typeTest);
+        endProgram = typeTest.programMustEnd();
+    }
+    if (endProgram) {
+        m_state.ClientDB.close();
+        emit programEnded();
+        return;
+    }
+    if (m_state.EntryConfirmed) {
+        frmSelectEntryMethod method(m_state, m_runner, *m_steps, this);
+        m_runner.run(method);
+    }
+    frMainMenu->show();
+    Activate();
+    if (cmdMenuChoice[1]->isEnabled())
+        cmdMenuChoice[1]->setFocus(Qt::OtherFocusReason);
 }
 
 void frmMainMenu::switchDataDisk()

@@ -173,9 +173,10 @@ int ClientDatabase::rowCount(Status* error) const
     return query.value(0).toInt();
 }
 
-Status ClientDatabase::insert(const ClientRecord& r)
+namespace {
+
+bool insertRow(QSqlQuery& query, const ClientRecord& r)
 {
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.prepare(QStringLiteral(
         "INSERT INTO ClientTable (Name, SSN, Age, GENDER, Race, Education, MaritalStatus, "
         "TodayDate, TAdmin, Answers) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -183,8 +184,37 @@ Status ClientDatabase::insert(const ClientRecord& r)
          {r.Name.str(), r.SSN.str(), r.Age.str(), r.Gender.str(), r.Race.str(), r.Education.str(),
           r.MaritalStatus.str(), r.TodayDate.str(), r.TAdmin.str(), r.Answers.str()})
         query.addBindValue(value);
-    if (!query.exec())
+    return query.exec();
+}
+
+} // namespace
+
+Status ClientDatabase::insert(const ClientRecord& r)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    if (!insertRow(query, r))
         return sqlError(query.lastError().text());
+    return Status::success();
+}
+
+Status ClientDatabase::insertAll(const QVector<ClientRecord>& records)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction())
+        return sqlError(db.lastError().text());
+    QSqlQuery query(db);
+    for (const ClientRecord& record : records) {
+        if (!insertRow(query, record)) {
+            const Status status = sqlError(query.lastError().text());
+            db.rollback();
+            return status;
+        }
+    }
+    if (!db.commit()) {
+        const Status status = sqlError(db.lastError().text());
+        db.rollback();
+        return status;
+    }
     return Status::success();
 }
 
@@ -239,5 +269,52 @@ Status ClientDatabase::readAll(QVector<ClientRecord>* rows) const
         return sqlError(query.lastError().text());
     while (query.next())
         rows->append(rowToRecord(query));
+    return Status::success();
+}
+
+bool ClientDatabase::containsTrimmedSsn(const QString& text, Status* error) const
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("SELECT 1 FROM ClientTable WHERE TRIM(SSN) = ? LIMIT 1"));
+    query.addBindValue(text);
+    if (!query.exec()) {
+        if (error)
+            *error = sqlError(query.lastError().text());
+        return false;
+    }
+    return query.next();
+}
+
+Status ClientDatabase::firstBySsn(const QString& ssn, ClientRecord* record, bool* found) const
+{
+    *found = false;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("SELECT Name, SSN, Age, GENDER, Race, Education, MaritalStatus, "
+                                 "TodayDate, TAdmin, Answers FROM ClientTable WHERE %1 "
+                                 "ORDER BY rowid LIMIT 1")
+                      .arg(QLatin1String(kSsnMatch)));
+    bindSsn(query, ssn);
+    if (!query.exec())
+        return sqlError(query.lastError().text());
+    if (query.next()) {
+        *record = rowToRecord(query);
+        *found = true;
+    }
+    return Status::success();
+}
+
+Status ClientDatabase::readListPage(qint64 afterRowid, int limit, QVector<ListRow>* rows) const
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral(
+        "SELECT rowid, SSN, Name FROM ClientTable WHERE rowid > ? ORDER BY rowid LIMIT ?"));
+    query.addBindValue(afterRowid);
+    query.addBindValue(limit);
+    if (!query.exec())
+        return sqlError(query.lastError().text());
+    while (query.next())
+        rows->append(ListRow{query.value(0).toLongLong(), query.value(1).toString(),
+                             query.value(2).toString()});
     return Status::success();
 }

@@ -41,6 +41,9 @@ public:
     int rowCount(Status* error = nullptr) const;
     // Adds a row with the record's ten table fields.
     Status insert(const ClientRecord& record);
+    // Adds a row for each record, in order, in one transaction: all of them
+    // or, on failure, none.
+    Status insertAll(const QVector<ClientRecord>& records);
     // Rewrites every field but "SSN" of the first row whose ID number equals
     // the record's (11 characters). *found tells whether a row matched.
     Status updateFirstBySsn(const ClientRecord& record, bool* found);
@@ -49,6 +52,25 @@ public:
     // Every row in stored order, as records (EditCount, NameDeleted and
     // StoredScore blank).
     Status readAll(QVector<ClientRecord>* rows) const;
+
+    // Whether a row's ID number, without surrounding blanks, equals text
+    // exactly (letter case counts).
+    bool containsTrimmedSsn(const QString& text, Status* error = nullptr) const;
+    // The first row in stored order whose ID number equals ssn (11
+    // characters); *found tells whether one did.
+    Status firstBySsn(const QString& ssn, ClientRecord* record, bool* found) const;
+
+    // One row of a pretest list: its place in stored order, ID and name.
+    struct ListRow
+    {
+        qint64 rowid = 0;
+        QString ssn;
+        QString name;
+    };
+    // Up to limit rows following the row afterRowid in stored order (0: from
+    // the first), appended to *rows. Reads only what it returns, so a long
+    // table is listed page by page.
+    Status readListPage(qint64 afterRowid, int limit, QVector<ListRow>* rows) const;
 
 private:
     Status sqlError(const QString& what) const;

@@ -39,7 +39,7 @@ struct StartupFixture
     {
         TestFolder::writeFile(folder.file(QStringLiteral("cvntest.ini")), text);
     }
-    bool run(std::function<Status()> conversion = {})
+    bool run(std::function<Status(LegacyImportResult*)> conversion = {})
     {
         Startup startup(state, screens, chooser);
         startup.legacyConversion = std::move(conversion);
@@ -172,8 +172,8 @@ private slots:
         QTest::addColumn<bool>("conversionBuilt");
         QTest::newRow("declined") << false << true;
         QTest::newRow("converted") << true << true;
-        // Until the conversion exists nothing is asked and nothing renamed.
-        QTest::newRow("no conversion yet") << false << false;
+        // Without a conversion nothing is asked and nothing renamed.
+        QTest::newRow("no conversion") << false << false;
     }
 
     void oldDosDatabaseIsOfferedOnce()
@@ -186,17 +186,20 @@ private slots:
         const QString old = f.folder.file(QStringLiteral("CVNY.MDB"));
         TestFolder::writeFile(old, "old data");
         int conversions = 0;
-        std::function<Status()> conversion;
+        std::function<Status(LegacyImportResult*)> conversion;
         if (conversionBuilt)
-            conversion = [&] {
+            conversion = [&](LegacyImportResult* result) {
                 ++conversions;
+                result->converted = true;
                 return Status::success();
             };
         if (conversionBuilt) {
             f.prompter.expect(QStringLiteral("A previous Pretest database from the DOS version has "
                                              "been detected.\r\rWould ou like to convert it"),
                               convert ? Prompter::Answer::Yes : Prompter::Answer::No);
-            if (!convert)
+            if (convert)
+                f.prompter.expect(QStringLiteral("Process complete."));
+            else
                 f.prompter.expect(QStringLiteral("The old DOS database has been renamed.\rThe new "
                                                  "file name is CVNY.BAK."));
         }
@@ -211,6 +214,56 @@ private slots:
         f.state.ClientDB.close();
         QVERIFY(f.run(conversion));
         QCOMPARE(f.prompter.asked().size(), 0);
+    }
+
+    // The whole conversion with a site's script: rows reach the database the
+    // run opens; a script that fails imports and renames nothing, so the
+    // offer comes again.
+    void oldDosDatabaseIsConvertedByTheScript_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<bool>("converts");
+        QTest::newRow("converts") << QByteArray(
+                                         "printf '%-204s%-100s' 'ANN        1' 'CUT' > DATA.CVN\n")
+                                  << true;
+        QTest::newRow("fails") << QByteArray("echo 'No converter here.'\nexit 1\n") << false;
+    }
+
+    void oldDosDatabaseIsConvertedByTheScript()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(bool, converts);
+        StartupFixture f;
+        f.folder.makeDisk(QStringLiteral("disk"), "pretest");
+        f.writeSettings("[Path]\nFilePath=disk\n");
+        const QString old = f.folder.file(QStringLiteral("cvny.mdb"));
+        TestFolder::writeFile(old, "old data");
+        TestFolder::writeFile(f.folder.file(QStringLiteral("importDB.sh")), script);
+        f.prompter.expect(QStringLiteral("A previous Pretest database"), Prompter::Answer::Yes);
+        if (converts) {
+            f.prompter.expect(QStringLiteral("DATA.CVN ends with an incomplete record (100 bytes)."
+                                             "\r1 client records were imported"));
+            f.prompter.expect(QStringLiteral("Process complete."));
+        } else {
+            f.prompter.expect(QStringLiteral("The DOS database could not be converted:\rNo "
+                                             "converter here.\r\rNothing was imported."));
+        }
+        const auto conversion = [&f](LegacyImportResult* result) {
+            return ImportLegacyData(f.state, result);
+        };
+        QVERIFY(f.run(conversion));
+        VERIFY_PROMPTS(f.prompter);
+        QCOMPARE(f.state.PretestCount, converts ? 1 : 0);
+        QCOMPARE(QFile::exists(old), !converts);
+        QCOMPARE(QFile::exists(f.folder.file(QStringLiteral("CVNY.BAK"))), converts);
+
+        f.prompter.clear();
+        f.state.ClientDB.close();
+        if (!converts)
+            f.prompter.expect(QStringLiteral("A previous Pretest database"), Prompter::Answer::No)
+                .expect(QStringLiteral("The old DOS database has been renamed."));
+        QVERIFY(f.run(conversion));
+        VERIFY_PROMPTS(f.prompter);
     }
 
     void brokenScoringTablesAreReportedAndStartUpGoesOn()

@@ -29,10 +29,11 @@ const QStringList kExplanationFiles{"CVNVA.TXT", "CVNAL.TXT", "CVNDG.TXT", "CVND
                                     "CVNRE.TXT", "CVNSE.TXT", "CVNSC.TXT"};
 
 // Widths the report layouts leave: scale names before Tab(28); the two
-// columns of significant items and stressors; the interview columns; text
-// lines after 8 (explanations) or 7 (other pages) blanks.
+// columns of significant items and stressors, 36 wide with nothing between
+// them, so a text must leave the last one blank; the interview columns;
+// text lines after 8 (explanations) or 7 (other pages) blanks.
 constexpr int kScaleNameWidth = 20;
-constexpr int kColumnWidth = 36;
+constexpr int kColumnWidth = 35;
 constexpr int kQuestionWidth = 32;
 constexpr int kAnswerWidth = 19;
 constexpr int kExplanationWidth = 72;
@@ -379,6 +380,10 @@ private:
                         QStringLiteral("scores neither rise nor fall across the answers"));
             if (*std::max_element(answered.begin(), answered.end()) == 0)
                 problem(kTables, where.line, shown, QStringLiteral("in a scale but never scores"));
+            // The recency measures count a score above 1 as use.
+            if (item <= 79 && answered[2] > 1)
+                problem(kTables, m_key1[3].line, shown,
+                        QStringLiteral("\"Can't Decide\" must score at most 1"));
         }
         // Items whose meaning the reports fix: the answer that admits the
         // problem must score higher.
@@ -427,8 +432,30 @@ private:
 
     void checkScaleItems()
     {
-        for (int s = 1; s <= 5; ++s)
+        for (int s = 1; s <= 5; ++s) {
             checkItemList(m_items[s], m_itemList[s]);
+            for (int other = 1; other < s; ++other) {
+                for (const int item : m_itemList[s]) {
+                    if (inScale(item, other))
+                        problem(kTables, m_items[s].line, m_items[s].what,
+                                QStringLiteral("item %1 is also an item of %2; an item asks "
+                                               "about one thing and counts on one scale")
+                                    .arg(item)
+                                    .arg(QLatin1String(kScales[other])));
+                }
+            }
+        }
+        // The report lists these as client needs. On a problem scale a client
+        // who starts going to meetings would score worse at the posttest.
+        for (const int item : {11, 22, 61, 64}) {
+            for (int s = 1; s <= 5; ++s) {
+                if (inScale(item, s))
+                    problem(kTables, m_items[s].line, m_items[s].what,
+                            QStringLiteral("item %1 (recovery or meetings) must not count on a "
+                                           "scale")
+                                .arg(item));
+            }
+        }
         for (const int item : {30, 138}) {
             if (!inAnyScale(item))
                 problem(kTables, m_items[4].line, QStringLiteral("scale item lists"),
@@ -830,6 +857,18 @@ void TestContentTexts::brokenFileIsNamed_data()
                                        << "^\" 0 0 5 5"
                                        << "\" 0 0 x 5"
                                        << "expected a score 0 to 5";
+    QTest::newRow("undecided counted as use") << "CVNB.TXT"
+                                              << "^(\" 1 1) 1"
+                                              << "\\1 2"
+                                              << "\"Can't Decide\" must score at most 1";
+    QTest::newRow("item on two scales") << "CVNB.TXT"
+                                        << "^13,4,12,"
+                                        << "14,3,4,12,"
+                                        << "item 3 is also an item of Alcohol";
+    QTest::newRow("meetings counted as a problem") << "CVNB.TXT"
+                                                   << "^14,3,8,"
+                                                   << "15,64,3,8,"
+                                                   << "item 64 (recovery or meetings)";
     QTest::newRow("thresholds out of order") << "CVNB.TXT"
                                              << "^-27,-21,"
                                              << "-27,-28,"
@@ -841,10 +880,14 @@ void TestContentTexts::brokenFileIsNamed_data()
     QTest::newRow("text too wide") << "CVNRPT.TXT"
                                    << "^3\\. Drinks"
                                    << "3. Drinks far too long a text:"
-                                   << "must hold 1 to 36 characters";
+                                   << "must hold 1 to 35 characters";
+    QTest::newRow("text touching the next column") << "CVNRPT.TXT"
+                                                   << "^137\\. Drinking rated.*$"
+                                                   << "137. Rates own drinking as a problem"
+                                                   << "found 36";
     QTest::newRow("stressor out of step") << "CVNRPT.TXT"
-                                          << "^136\\. Reports no drug use"
-                                          << "137. Reports no drug use"
+                                          << "^136\\. No drug use"
+                                          << "137. No drug use"
                                           << "expected the text for item 136, answer 4";
     QTest::newRow("explanation END missing") << "CVNAL.TXT"
                                              << "^END$"

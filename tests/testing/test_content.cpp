@@ -2,12 +2,14 @@
 // item bank, the recorded voice and the demo data disk. A failure names
 // the file, the item or record and what is wrong.
 #include "clients/ClientRecord.h"
+#include "scoring/ScoringTables.h"
 #include "testing/ItemBank.h"
 #include "testing/ItemBankCheck.h"
 #include "testing/ItemFormat.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -48,6 +50,7 @@ private slots:
     void sectionsUseTheirFormats();
     void itemsTheReportsReadByNumber_data();
     void itemsTheReportsReadByNumber();
+    void recencyItemsAskAboutNow();
     void everyNamedRecordingExists_data();
     void everyNamedRecordingExists();
     void demoDiskClients();
@@ -128,6 +131,32 @@ void TestContent::sectionsUseTheirFormats()
                                   "Often " + terms[1], "Very Often " + terms[1]}));
         }
     }
+
+    // The Spanish answers say the same things in one way throughout: the
+    // words of section 3 in section 2 too, and each term in small letters
+    // as in a sentence.
+    const QStringList fiveEs{"Cierto", "Mayormente cierto", "Indeciso", "Mayormente falso",
+                             "Falso"};
+    const QStringList frequencyEs{"Rara vez o nunca", "A veces", "Seguido", "Muy seguido"};
+    const auto inSentence = [](QString term) { return term.replace(0, 1, term.left(1).toLower()); };
+    for (const Question& q : m_spanish) {
+        const int format = ItemFormat(m_english.at(q.ID - 1).Answers[2]);
+        QStringList answers;
+        for (int k = 1; k <= AnswerCount(format); ++k)
+            answers << q.Answers[k];
+        if (format == AnswerFormat::FivePoint)
+            QCOMPARE(answers, fiveEs);
+        if (sectionOf(q.ID) == 3)
+            QCOMPARE(answers, frequencyEs);
+        if (sectionOf(q.ID) == 2) {
+            const QStringList terms = q.TestQuestion.split(QStringLiteral(" - "));
+            QCOMPARE(terms.size(), 2);
+            QCOMPARE(answers, QStringList({frequencyEs[3] + ' ' + inSentence(terms[0]),
+                                           frequencyEs[2] + ' ' + inSentence(terms[0]), fiveEs[2],
+                                           frequencyEs[2] + ' ' + inSentence(terms[1]),
+                                           frequencyEs[3] + ' ' + inSentence(terms[1])}));
+        }
+    }
 }
 
 void TestContent::itemsTheReportsReadByNumber_data()
@@ -171,8 +200,11 @@ void TestContent::itemsTheReportsReadByNumber_data()
     QTest::newRow("138 suicidal or homicidal, 4 none")
         << 138 << choice << QStringList{"ending your life", "hurting someone"}
         << QStringList{"Many times", "A few times", "Once", "Never"};
-    // The comparison report counts a lower answer to these as better.
-    const QStringList helped{"A great deal", "Quite a bit", "A little", "Not at all"};
+    // The comparison report counts a lower answer to these as better; a
+    // client who has had no counseling, or has only just begun the program,
+    // must find the last answer his own.
+    const QStringList helped{"A great deal", "Quite a bit", "A little",
+                             "Not at all, or I have had none"};
     QTest::newRow("142 alcohol counseling")
         << 142 << choice << QStringList{"alcohol counseling"} << helped;
     QTest::newRow("143 drug counseling")
@@ -180,7 +212,10 @@ void TestContent::itemsTheReportsReadByNumber_data()
     QTest::newRow("147 counseling in the last 30 days")
         << 147 << choice << QStringList{"last 30 days", "counseling"}
         << QStringList{"Nine or more", "Four to eight", "One to three", "No sessions"};
-    QTest::newRow("148 program effectiveness") << 148 << choice << QStringList{"program"} << helped;
+    QTest::newRow("148 program effectiveness")
+        << 148 << choice << QStringList{"program"}
+        << QStringList{"A great deal", "Quite a bit", "A little",
+                       "Not at all, or I have just started"};
 }
 
 void TestContent::itemsTheReportsReadByNumber()
@@ -198,6 +233,40 @@ void TestContent::itemsTheReportsReadByNumber()
                  qPrintable(where("English", item) + q.TestQuestion));
     for (int k = 0; k < answers.size(); ++k)
         QCOMPARE(q.Answers[k + 1], answers[k]);
+}
+
+// The recency measures are printed as "last 30 days": every item they
+// count must ask about now or about the last 30 days, in both languages,
+// or a client sober for years is reported as drinking last month.
+void TestContent::recencyItemsAskAboutNow()
+{
+    ScoringTables tables;
+    const Status loaded = LoadScoringTables(kProgram, &tables);
+    QVERIFY2(loaded.ok(), qPrintable(loaded.message()));
+    const QRegularExpression pastEnglish(QStringLiteral("\\b(have|has|had|was|were|did|ever)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression pastSpanish(
+        QStringLiteral("\\b(he|ha|has|han|había|fue|fui|alguna vez)\\b"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+
+    QStringList faults;
+    for (const QVector<int>* list :
+         {&tables.AlcoholRecencyItems, &tables.DrugRecencyItems, &tables.DangerRecencyItems}) {
+        for (const int item : *list) {
+            const QString& english = m_english.at(item - 1).TestQuestion;
+            const QString& spanish = m_spanish.at(item - 1).TestQuestion;
+            const bool month =
+                english.contains(QStringLiteral("last 30 days"), Qt::CaseInsensitive);
+            if (month != spanish.contains(QStringLiteral("últimos 30 días"), Qt::CaseInsensitive))
+                faults << where(QStringLiteral("Spanish"), item) +
+                              QStringLiteral("the two languages differ in the time frame");
+            if (!month && english.contains(pastEnglish))
+                faults << where(QStringLiteral("English"), item) + english;
+            if (!month && spanish.contains(pastSpanish))
+                faults << where(QStringLiteral("Spanish"), item) + spanish;
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestContent::everyNamedRecordingExists_data()

@@ -2,6 +2,7 @@
 #include "app/ScreenConventions.h"
 #include "core/ModalRunner.h"
 #include "supervisor/frmMyInputBox.h"
+#include "testing/NewClientSteps.h"
 #include "testing/OnScreenTest.h"
 #include "testing/Presentation.h"
 #include "testing/TestJournal.h"
@@ -112,6 +113,7 @@ private slots:
     void onlyTheTestEndsTheScreen();
     void administerLocksUntilTheCode();
     void abandonedTestAsksNoCode();
+    void newClientStepWarnsBeforeTheTest();
     void unreadableItemBankDiscardsTheClient();
     void interruptedTestTakenUp();
     void interruptedTestDiscarded();
@@ -255,6 +257,24 @@ void TestPresentQA::abandonedTestAsksNoCode()
     QCOMPARE(f->state->Clients[1].Name.trimmed(), QString());
     QVERIFY(!QFileInfo::exists(f->journal()));
     VERIFY_PROMPTS(f->prompter);
+}
+
+void TestPresentQA::newClientStepWarnsBeforeTheTest()
+{
+    ScriptedRunner runner;
+    bool warned = false;
+    f->prompter.expect(QStringLiteral("The test will begin as soon as you press Enter."),
+                       Prompter::Answer::Ok, [&] { warned = runner.screens == 0; });
+    runner.client = [](frmPresentQA& screen) {
+        press(screen, Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
+    };
+    NewClientSteps steps(*f->state, runner);
+    steps.administerTest(QStringLiteral("Spanish"), nullptr);
+    VERIFY_PROMPTS(f->prompter);
+    QVERIFY(warned);
+    QCOMPARE(runner.screens, 1);
+    QCOMPARE(f->prompter.asked().first().title, QStringLiteral("On Screen Presentation"));
+    QVERIFY(!f->state->EntryConfirmed);
 }
 
 void TestPresentQA::unreadableItemBankDiscardsTheClient()

@@ -16,7 +16,9 @@ NONDEVIANT = ("11551155115551155515551551155551555515551555155515111511511155151
               "515155155515151154414111444114114141441441141444441444444444")
 
 # What admitting a problem means for each item; the favourable answer is
-# the one in NONDEVIANT. Section 1 groups follow content/itembank/README.md.
+# the one in NONDEVIANT. Section 1 groups follow content/itembank/README.md;
+# the recovery and meeting items 11, 22, 61 and 64, which count on no scale,
+# go with the substance they name.
 SECTION1 = {
     "truth": [7, 13, 25, 35, 42, 77, 1, 6, 19, 26, 45, 52, 59, 65, 71],
     "alcohol": [3, 8, 16, 21, 29, 34, 39, 44, 50, 57, 61, 64, 70, 15, 76],

@@ -1,0 +1,147 @@
+#include "LegacyImport.h"
+
+#include "ClientDatabase.h"
+#include "core/RunState.h"
+#include "core/TextCodec.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <cerrno>
+
+namespace {
+
+const QString kScript = QStringLiteral("\\importDB.sh");
+const QString kDataFile = QStringLiteral("\\DATA.CVN");
+const QString kOldDatabase = QStringLiteral("\\CVNY.MDB");
+const QString kClientDb = QStringLiteral("\\CVNClnt.mdb");
+
+QString lastLine(const QByteArray& output)
+{
+    const QStringList lines = QString::fromLocal8Bit(output).split(QLatin1Char('\n'));
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        if (!line->trimmed().isEmpty())
+            return line->trimmed();
+    }
+    return {};
+}
+
+// The script's reason is the last line it wrote, on its error output
+// first; the exit status when it wrote nothing.
+QString scriptReason(QProcess& process)
+{
+    QString reason = lastLine(process.readAllStandardError());
+    if (reason.isEmpty())
+        reason = lastLine(process.readAllStandardOutput());
+    if (!reason.isEmpty())
+        return reason;
+    if (process.exitStatus() == QProcess::CrashExit)
+        return QStringLiteral("The conversion script was stopped.");
+    return QStringLiteral("The conversion script ended with status %1.").arg(process.exitCode());
+}
+
+// The batch step: the script runs to its end before anything reads its
+// output, so a half-written "DATA.CVN" is never loaded.
+bool runScript(const RunState& state, QString* reason)
+{
+    const QString script = state.programFile(kScript);
+    if (!QFileInfo(script).isFile()) {
+        *reason = QStringLiteral("The conversion script %1 is missing from the program folder.")
+                      .arg(QFileInfo(script).fileName());
+        return false;
+    }
+    QProcess process;
+    process.setWorkingDirectory(state.programFolder);
+    process.setProgram(QStringLiteral("/bin/sh"));
+    process.setArguments({script, state.programFile(kOldDatabase)});
+    process.setStandardInputFile(QProcess::nullDevice());
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            loop.quit();
+    });
+    process.start();
+    if (process.state() != QProcess::NotRunning)
+        loop.exec();
+    if (process.error() == QProcess::FailedToStart) {
+        *reason = QStringLiteral("The conversion script could not be started.");
+        return false;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        *reason = scriptReason(process);
+        return false;
+    }
+    if (!QFileInfo(state.programFile(kDataFile)).isFile()) {
+        *reason = QStringLiteral("The conversion script finished but left no DATA.CVN.");
+        return false;
+    }
+    return true;
+}
+
+ClientRecord recordAt(const QByteArray& bytes, int offset)
+{
+    const QString text = Cp1252::decode(bytes.mid(offset, LegacyRecordFile::RecordSize));
+    ClientRecord record;
+    record.Name = text.mid(0, 25);
+    record.SSN = text.mid(25, 11);
+    // The old record keeps age to administration as one 18-character block.
+    const QString block = text.mid(36, 18);
+    record.Age = block.mid(0, 2);
+    record.Gender = block.mid(2, 1);
+    record.Race = block.mid(3, 1);
+    record.MaritalStatus = block.mid(4, 1);
+    record.Education = block.mid(5, 2);
+    record.TodayDate = block.mid(7, 10);
+    record.TAdmin = block.mid(17, 1);
+    record.Answers = text.mid(54, 148);
+    return record;
+}
+
+} // namespace
+
+LegacyRecordFile ParseLegacyRecords(const QByteArray& bytes)
+{
+    LegacyRecordFile file;
+    const int whole = int(bytes.size() / LegacyRecordFile::RecordSize);
+    file.strayBytes = int(bytes.size() % LegacyRecordFile::RecordSize);
+    for (int n = 0; n < whole; ++n) {
+        const int offset = n * LegacyRecordFile::RecordSize;
+        if (bytes.at(offset) == '\0')
+            continue;
+        file.records.append(recordAt(bytes, offset));
+    }
+    return file;
+}
+
+Status ImportLegacyData(RunState& state, LegacyImportResult* result)
+{
+    *result = {};
+    if (!runScript(state, &result->reason))
+        return Status::success();
+
+    const QString dataFile = state.programFile(kDataFile);
+    QFile file(dataFile);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly))
+        return Status::fromErrno(errno ? errno : EACCES, dataFile);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Status::error(ErrorNumber::DeviceIO, dataFile);
+    const LegacyRecordFile records = ParseLegacyRecords(bytes);
+
+    state.ClientDBPath = state.programFile(kClientDb);
+    ClientDatabase database;
+    if (Status status = database.open(state.ClientDBPath); !status)
+        return status;
+    if (Status status = database.insertAll(records.records); !status)
+        return status;
+    database.close();
+
+    result->converted = true;
+    result->rowsAdded = records.records.size();
+    result->strayBytes = records.strayBytes;
+    return Status::success();
+}

@@ -1,0 +1,195 @@
+#include "TestFolder.h"
+#include "clients/ClientDatabase.h"
+#include "clients/LegacyImport.h"
+#include "core/RunState.h"
+
+#include <QtTest>
+
+namespace {
+
+// One "DATA.CVN" record from its fields, each padded to its width.
+QByteArray legacyRecord(const QByteArray& name, const QByteArray& ssn, const QByteArray& block,
+                        const QByteArray& answers)
+{
+    auto field = [](const QByteArray& text, int width) {
+        return text.leftJustified(width, ' ', true);
+    };
+    return field(name, 25) + field(ssn, 11) + field(block, 18) + field(answers, 148) + "\r\n";
+}
+
+const QByteArray kFullAnswers = QByteArray(147, '2') + '5';
+
+// The shipped conversion script, copied into a test's program folder.
+void installScript(const TestFolder& folder)
+{
+    QFile::copy(QStringLiteral(CORVANE_PROGRAM_DIR "/importDB.sh"),
+                folder.file(QStringLiteral("importDB.sh")));
+}
+
+void writeScript(const QString& path, const QByteArray& body)
+{
+    TestFolder::writeFile(path, "#!/bin/sh\n" + body);
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+}
+
+struct ImportFixture
+{
+    ImportFixture() : state(folder.path())
+    {
+        QFile::copy(folder.file(QStringLiteral("OrgCVNClnt.mdb")),
+                    folder.file(QStringLiteral("CVNClnt.mdb")));
+    }
+    QVector<ClientRecord> rows()
+    {
+        ClientDatabase db;
+        QVector<ClientRecord> all;
+        if (db.open(folder.file(QStringLiteral("CVNClnt.mdb"))))
+            db.readAll(&all);
+        return all;
+    }
+
+    TestFolder folder;
+    RunState state;
+};
+
+} // namespace
+
+class TestLegacyImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void recordsAreCutAtTheirPositions()
+    {
+        // Every field at its full width; Windows-1252 on disk, one byte a character.
+        const QByteArray bytes = legacyRecord("ZO\xCB \xC1LVAREZ-MONTENEGRO DE", "123-45-6789",
+                                              "992131112/31/19992", kFullAnswers);
+        QCOMPARE(bytes.size(), LegacyRecordFile::RecordSize);
+
+        const LegacyRecordFile file = ParseLegacyRecords(bytes);
+        QCOMPARE(file.records.size(), 1);
+        const ClientRecord& r = file.records.first();
+        QCOMPARE(r.Name.str(), QStringLiteral("ZOË ÁLVAREZ-MONTENEGRO DE"));
+        QCOMPARE(r.SSN.str(), QStringLiteral("123-45-6789"));
+        QCOMPARE(r.Age.str(), QStringLiteral("99"));
+        QCOMPARE(r.Gender.str(), QStringLiteral("2"));
+        QCOMPARE(r.Race.str(), QStringLiteral("1"));
+        QCOMPARE(r.MaritalStatus.str(), QStringLiteral("3"));
+        QCOMPARE(r.Education.str(), QStringLiteral("11"));
+        QCOMPARE(r.TodayDate.str(), QStringLiteral("12/31/1999"));
+        QCOMPARE(r.TAdmin.str(), QStringLiteral("2"));
+        QCOMPARE(r.Answers.str(), QString::fromLatin1(kFullAnswers));
+        QCOMPARE(file.strayBytes, 0);
+    }
+
+    void emptyAndPartialRecordsAreNotLoaded()
+    {
+        QByteArray empty(LegacyRecordFile::RecordSize, ' ');
+        empty[0] = '\0';
+        const QByteArray bytes =
+            empty + legacyRecord("ANN", "1", "402311212/01/19951", kFullAnswers) + empty +
+            legacyRecord("BO", "2", "", "") + legacyRecord("CUT SHORT", "3", "", "").left(100);
+        const LegacyRecordFile file = ParseLegacyRecords(bytes);
+        QCOMPARE(file.records.size(), 2);
+        QCOMPARE(file.records.at(0).Name.trimmed(), QStringLiteral("ANN"));
+        QCOMPARE(file.records.at(0).TodayDate.str(), QStringLiteral("12/01/1995"));
+        QCOMPARE(file.records.at(0).TAdmin.str(), QStringLiteral("1"));
+        QCOMPARE(file.records.at(1).Name.trimmed(), QStringLiteral("BO"));
+        QCOMPARE(file.strayBytes, 100);
+        QVERIFY(ParseLegacyRecords({}).records.isEmpty());
+    }
+
+    // Rows are appended after those already there, in file order, and the
+    // run goes on with the program folder's client database.
+    void convertedRecordsAreAppended()
+    {
+        ImportFixture f;
+        {
+            ClientDatabase db;
+            QVERIFY(db.open(f.folder.file(QStringLiteral("CVNClnt.mdb"))));
+            QVERIFY(db.insert(TestFolder::sampleRecord("ANN", "1")));
+        }
+        installScript(f.folder);
+        // A site's converters beside the script; here they copy a prepared file.
+        TestFolder::writeFile(f.folder.file(QStringLiteral("prepared")),
+                              legacyRecord("ANN", "1", "40", "") + legacyRecord("CY", "3", "", ""));
+        TestFolder::writeFile(f.folder.file(QStringLiteral("CVNY.MDB")), "old");
+        writeScript(f.folder.file(QStringLiteral("newdbfil")), "cp \"$1\" \"$2\"\n");
+        writeScript(f.folder.file(QStringLiteral("proisamd")), "cp prepared \"$2\"\n");
+        f.state.ClientDBPath = QStringLiteral("/elsewhere/CVNClnt.mdb");
+
+        LegacyImportResult result;
+        QVERIFY(ImportLegacyData(f.state, &result));
+        QVERIFY2(result.converted, qPrintable(result.reason));
+        QCOMPARE(result.rowsAdded, 2);
+        QCOMPARE(f.state.ClientDBPath, f.folder.file(QStringLiteral("CVNClnt.mdb")));
+        const QVector<ClientRecord> rows = f.rows();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(1).Name.trimmed(), QStringLiteral("ANN"));
+        QCOMPARE(rows.at(1).Age.str(), QStringLiteral("40"));
+        QCOMPARE(rows.at(2).Name.trimmed(), QStringLiteral("CY"));
+        QVERIFY(!QFile::exists(f.folder.file(QStringLiteral("CVNY.ISM"))));
+    }
+
+    void failedConversionImportsNothing_data()
+    {
+        QTest::addColumn<QByteArray>("script"); // empty: the shipped one
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no converter")
+            << QByteArray() << QStringLiteral("No converter for the DOS database is installed");
+        QTest::newRow("script fails")
+            << QByteArray("echo working\necho 'The old file is damaged.' >&2\nexit 3\n")
+            << QStringLiteral("The old file is damaged.");
+        QTest::newRow("fails silently")
+            << QByteArray("exit 4\n") << QStringLiteral("ended with status 4");
+        QTest::newRow("leaves no file")
+            << QByteArray("exit 0\n") << QStringLiteral("left no DATA.CVN");
+    }
+
+    void failedConversionImportsNothing()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(QString, reason);
+        ImportFixture f;
+        TestFolder::writeFile(f.folder.file(QStringLiteral("CVNY.MDB")), "old");
+        if (script.isEmpty())
+            installScript(f.folder);
+        else
+            writeScript(f.folder.file(QStringLiteral("importDB.sh")), script);
+        const QString before = f.state.ClientDBPath;
+
+        LegacyImportResult result;
+        QVERIFY(ImportLegacyData(f.state, &result));
+        QVERIFY(!result.converted);
+        QVERIFY2(result.reason.contains(reason), qPrintable(result.reason));
+        QCOMPARE(f.rows().size(), 0);
+        QCOMPARE(f.state.ClientDBPath, before);
+    }
+
+    void missingScriptIsAReason()
+    {
+        ImportFixture f;
+        LegacyImportResult result;
+        QVERIFY(ImportLegacyData(f.state, &result));
+        QVERIFY(!result.converted);
+        QVERIFY2(result.reason.contains(QStringLiteral("importDB.sh is missing")),
+                 qPrintable(result.reason));
+    }
+
+    // A client database that cannot take the rows keeps none of them.
+    void databaseErrorAddsNothing()
+    {
+        ImportFixture f;
+        installScript(f.folder);
+        TestFolder::writeFile(f.folder.file(QStringLiteral("data.cvn")),
+                              legacyRecord("ANN", "1", "", ""));
+        QFile::remove(f.folder.file(QStringLiteral("CVNClnt.mdb")));
+        LegacyImportResult result;
+        const Status status = ImportLegacyData(f.state, &result);
+        QCOMPARE(status.number, ErrorNumber::DbCouldNotFindFile);
+        QVERIFY(!result.converted);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLegacyImport)
+#include "test_legacyimport.moc"
