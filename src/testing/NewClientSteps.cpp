@@ -4,12 +4,17 @@
 #include "core/Prompter.h"
 #include "core/RunState.h"
 
+#include <QLabel>
+
 void NewClientSteps::administerTest(const QString& language, QWidget* owner)
 {
     m_state.services.prompter->ask(
         QStringLiteral("The test will begin as soon as you press Enter."),
         QStringLiteral("On Screen Presentation"), Prompter::Buttons::Ok, Prompter::Icon::None);
-    AdministerTestOnScreen(m_state, m_runner, language, owner);
+    AdministerTestOnScreen(m_state, m_runner, language, owner, [owner] {
+        if (auto* help = owner ? owner->findChild<QLabel*>(QStringLiteral("MsgPanel")) : nullptr)
+            help->setText(QStringLiteral("Enter secret code to continue."));
+    });
 }
 
 bool NewClientSteps::offerInterruptedTest(QWidget* owner)

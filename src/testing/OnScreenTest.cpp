@@ -19,11 +19,13 @@ const QString kInterruptedTitle = QStringLiteral("Interrupted Test");
 // program locked until the secret code is given: the client must not get
 // into the staff's screens.
 void runAndLock(RunState& state, ModalRunner& runner, Presentation& presentation,
-                frmPresentQA& screen, QWidget* parent)
+                frmPresentQA& screen, QWidget* parent, const std::function<void()>& beforeLock = {})
 {
     runner.run(screen);
     const Presentation::Outcome outcome = presentation.outcome();
     if (outcome == Presentation::Outcome::Completed || outcome == Presentation::Outcome::NotSaved) {
+        if (beforeLock)
+            beforeLock();
         while (!CheckSecretCode(state, runner, parent)) {
         }
     }
@@ -37,7 +39,7 @@ QString whereLeft(const QString& path)
 } // namespace
 
 bool AdministerTestOnScreen(RunState& state, ModalRunner& runner, const QString& language,
-                            QWidget* parent)
+                            QWidget* parent, const std::function<void()>& beforeLock)
 {
     Presentation presentation(state, state.services.audio, language);
     if (Status status = presentation.load(); !status) {
@@ -50,7 +52,7 @@ bool AdministerTestOnScreen(RunState& state, ModalRunner& runner, const QString&
     }
     presentation.setJournal(TestJournal::PathFor(state.ClientFile));
     frmPresentQA screen(presentation, parent);
-    runAndLock(state, runner, presentation, screen, parent);
+    runAndLock(state, runner, presentation, screen, parent, beforeLock);
     return state.EntryConfirmed;
 }
 

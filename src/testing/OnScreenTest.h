@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class ModalRunner;
 class QWidget;
 struct RunState;
@@ -12,12 +14,14 @@ struct RunState;
 // test journal meanwhile. After the last answer the record is saved and
 // counted, and the program stays locked behind the secret code until staff
 // enter it. Returns EntryConfirmed: true when the test was completed and
-// saved.
+// saved. beforeLock, when given, runs as the lock begins (the caller's help
+// line says what is awaited).
 //
 // When the question table cannot be read, says so and discards the new
 // client as abandoning does (the record blanked, CurrentClient 1).
 bool AdministerTestOnScreen(RunState& state, ModalRunner& runner, const QString& language,
-                            QWidget* parent = nullptr);
+                            QWidget* parent = nullptr,
+                            const std::function<void()>& beforeLock = {});
 
 // Offers staff a test cut short by a crash or a power cut, when its
 // journal lies beside the data disk's client file. Behind the secret code,

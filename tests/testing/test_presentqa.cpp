@@ -231,9 +231,12 @@ void TestPresentQA::administerLocksUntilTheCode()
     expectNotes(f->prompter, 1, 148);
     f->prompter.expect(kWrongCode);
 
-    QVERIFY(AdministerTestOnScreen(*f->state, runner, QStringLiteral("English")));
+    int promptsBeforeLock = -1;
+    QVERIFY(AdministerTestOnScreen(*f->state, runner, QStringLiteral("English"), nullptr,
+                                   [&] { promptsBeforeLock = runner.prompts; }));
 
     VERIFY_PROMPTS(f->prompter);
+    QCOMPARE(promptsBeforeLock, 0);
     QCOMPARE(runner.screens, 1);
     QVERIFY(!runner.stillOpen);
     QCOMPARE(runner.prompts, 4); // cancelling only brings the prompt back
