@@ -10,6 +10,8 @@
 #include "core/RunState.h"
 #include "scoring/ScoringTables.h"
 #include "supervisor/frmAbout.h"
+#include "testing/OnScreenTest.h"
+#include "testing/QtAudioPlayer.h"
 
 #include <QApplication>
 
@@ -29,7 +31,8 @@ int main(int argc, char** argv)
 
     QtPrompter prompter;
     Clock clock;
-    RunState state(programFolder, Services{&prompter, &clock});
+    QtAudioPlayer audio;
+    RunState state(programFolder, Services{&prompter, &clock, &audio});
     ModalRunner runner;
     DialogDriveChooser chooser(programFolder, prompter, runner);
     frmMainMenu mainWindow(state, chooser, runner);
@@ -56,6 +59,9 @@ int main(int argc, char** argv)
     if (!startup.run())
         return 1;
     instance.setReady();
+    // A test cut short by a crash or a power cut is offered before anything else.
+    if (OfferInterruptedTest(state, runner, &mainWindow))
+        mainWindow.Activate();
     const int code = app.exec();
     state.ClientDB.close();
     return code;

@@ -388,6 +388,11 @@ void frmMainMenu::addNewClient()
 {
     if (m_state.ClientCount >= RunState::MaxClients)
         return;
+    // A test cut short is settled before a new client takes the next slot.
+    if (m_steps->offerInterruptedTest(this)) {
+        Activate();
+        return;
+    }
     m_state.EditingClient = false;
     frMainMenu->hide();
     m_state.Clients[m_state.ClientCount + 1].StoredScore = " 0";

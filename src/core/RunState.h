@@ -23,12 +23,14 @@
 
 class Prompter;
 class Clock;
+class AudioPlayer;
 
 // The services that core procedures and screens may not reach directly.
 struct Services
 {
     Prompter* prompter = nullptr;
     Clock* clock = nullptr;
+    AudioPlayer* audio = nullptr; // none: the on-screen test runs silently
 };
 
 // Everything that lives for the whole run, owned by main() and handed to

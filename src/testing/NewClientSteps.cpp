@@ -1,13 +1,26 @@
 #include "NewClientSteps.h"
 
+#include "OnScreenTest.h"
 #include "PaperEntry.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 
-void NewClientSteps::administerTest(const QString&, QWidget*)
+#include <QLabel>
+
+void NewClientSteps::administerTest(const QString& language, QWidget* owner)
 {
-    notYetAvailable(QStringLiteral("The on-screen test"),
-                    QStringLiteral("The new client has not been added."));
+    m_state.services.prompter->ask(
+        QStringLiteral("The test will begin as soon as you press Enter."),
+        QStringLiteral("On Screen Presentation"), Prompter::Buttons::Ok, Prompter::Icon::None);
+    AdministerTestOnScreen(m_state, m_runner, language, owner, [owner] {
+        if (auto* help = owner ? owner->findChild<QLabel*>(QStringLiteral("MsgPanel")) : nullptr)
+            help->setText(QStringLiteral("Enter secret code to continue."));
+    });
+}
+
+bool NewClientSteps::offerInterruptedTest(QWidget* owner)
+{
+    return OfferInterruptedTest(m_state, m_runner, owner);
 }
 
 void NewClientSteps::enterAnswerSheet(QWidget* owner)
@@ -18,12 +31,4 @@ void NewClientSteps::enterAnswerSheet(QWidget* owner)
 void NewClientSteps::editAnswers(QWidget* owner)
 {
     EditSheetAnswers(m_state, m_runner, owner);
-}
-
-void NewClientSteps::notYetAvailable(const QString& what, const QString& outcome)
-{
-    m_state.EntryConfirmed = false;
-    m_state.services.prompter->ask(
-        QStringLiteral("%1 is not available in this version of Corvane.\r%2").arg(what, outcome),
-        QString(), Prompter::Buttons::Ok, Prompter::Icon::Information);
 }

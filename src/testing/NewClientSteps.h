@@ -20,6 +20,10 @@ public:
     // completed, the lock that only the secret code lifts. Returns when all
     // of that is over; EntryConfirmed tells whether the test was completed.
     virtual void administerTest(const QString& language, QWidget* owner);
+    // A test cut short by a crash, when the data disk holds its journal:
+    // offered to staff behind the secret code, to be taken up again or
+    // discarded. True when it was taken up and completed (a client was added).
+    virtual bool offerInterruptedTest(QWidget* owner);
     // The answer grids for the new client at CurrentClient, typed from a
     // paper answer sheet.
     virtual void enterAnswerSheet(QWidget* owner);
@@ -29,7 +33,4 @@ public:
 protected:
     RunState& m_state;
     ModalRunner& m_runner;
-
-private:
-    void notYetAvailable(const QString& what, const QString& outcome);
 };

@@ -200,24 +200,6 @@ private slots:
         VERIFY_PROMPTS(f.prompter);
     }
 
-    void stepsNotYetBuiltSaySoAndAddNothing()
-    {
-        EntryFixture f({QStringLiteral("English")});
-        NewClientSteps steps(f.state, f.runner);
-        const QByteArray fileBefore = TestFolder::readFile(f.clientFile());
-        f.runner.expect(QStringLiteral("frmSelectEntryMethod"),
-                        [](QDialog& dialog) { click(dialog, 0); });
-        f.runner.expect(QStringLiteral("frmClientInfo"), acceptInfo);
-        f.prompter.expect(QStringLiteral("is not available in this version of Corvane"));
-        f.run(steps);
-        QVERIFY(!f.state.EntryConfirmed);
-        QCOMPARE(f.state.ClientCount, 1);
-        QCOMPARE(TestFolder::readFile(f.clientFile()), fileBefore);
-        QCOMPARE(f.state.ClientDB.rowCount(), 0);
-        VERIFY_SCREENS(f.runner);
-        VERIFY_PROMPTS(f.prompter);
-    }
-
     // The answer sheet branch opens the answer grids for the new client;
     // cancelling them adds nothing.
     void answerSheetOpensTheGrids()

@@ -1,0 +1,160 @@
+#include "OnScreenTest.h"
+
+#include "Presentation.h"
+#include "TestJournal.h"
+#include "clients/ClientStore.h"
+#include "core/ModalRunner.h"
+#include "core/Prompter.h"
+#include "core/RunState.h"
+#include "frmPresentQA.h"
+#include "supervisor/SecretCodePrompt.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kInterruptedTitle = QStringLiteral("Interrupted Test");
+
+// Runs the test screen and, once every item is answered, keeps the
+// program locked until the secret code is given: the client must not get
+// into the staff's screens.
+void runAndLock(RunState& state, ModalRunner& runner, Presentation& presentation,
+                frmPresentQA& screen, QWidget* parent, const std::function<void()>& beforeLock = {})
+{
+    runner.run(screen);
+    const Presentation::Outcome outcome = presentation.outcome();
+    if (outcome == Presentation::Outcome::Completed || outcome == Presentation::Outcome::NotSaved) {
+        if (beforeLock)
+            beforeLock();
+        while (!CheckSecretCode(state, runner, parent)) {
+        }
+    }
+}
+
+QString whereLeft(const QString& path)
+{
+    return QStringLiteral("\r\rThe journal has been left as it is:\r") + path;
+}
+
+} // namespace
+
+bool AdministerTestOnScreen(RunState& state, ModalRunner& runner, const QString& language,
+                            QWidget* parent, const std::function<void()>& beforeLock)
+{
+    Presentation presentation(state, state.services.audio, language);
+    if (Status status = presentation.load(); !status) {
+        state.services.prompter->ask(status.message(), presentation.caption(),
+                                     Prompter::Buttons::Ok, Prompter::Icon::Critical);
+        state.EntryConfirmed = false;
+        ClearClient(state);
+        state.CurrentClient = 1;
+        return false;
+    }
+    presentation.setJournal(TestJournal::PathFor(state.ClientFile));
+    frmPresentQA screen(presentation, parent);
+    runAndLock(state, runner, presentation, screen, parent, beforeLock);
+    return state.EntryConfirmed;
+}
+
+bool OfferInterruptedTest(RunState& state, ModalRunner& runner, QWidget* parent)
+{
+    Prompter& prompter = *state.services.prompter;
+    const QString path = TestJournal::PathFor(state.ClientFile);
+    JournalContent journal;
+    QString problem;
+    switch (TestJournal::Read(path, &journal, &problem)) {
+    case TestJournal::ReadResult::Missing:
+        return false;
+    case TestJournal::ReadResult::Damaged:
+        prompter.ask(QStringLiteral("A test journal was found on the data disk, but it cannot be "
+                                    "used:\r") +
+                         problem + whereLeft(path),
+                     kInterruptedTitle, Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+        return false;
+    case TestJournal::ReadResult::Usable:
+        break;
+    }
+    const QString clientFileName = QFileInfo(state.ClientFile).fileName();
+    if (journal.clientFileName.compare(clientFileName, Qt::CaseInsensitive) != 0) {
+        prompter.ask(QStringLiteral("A test journal was found on the data disk, but it belongs to "
+                                    "the client file %1, not to %2 in use.")
+                             .arg(journal.clientFileName, clientFileName) +
+                         whereLeft(path),
+                     kInterruptedTitle, Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+        return false;
+    }
+
+    // Saved already: the crash came after the record was written and before
+    // the journal was deleted.
+    ClientRecord finished = journal.record;
+    std::array<int, 149> codes = journal.AnswerCodes;
+    QString answers;
+    for (int i = 1; i <= 148; ++i)
+        answers += QString::number(codes[i]);
+    finished.Answers = answers;
+    if (journal.nextItem() > 148 && state.ClientCount > 0 &&
+        state.Clients[state.ClientCount] == finished) {
+        TestJournal::Remove(path);
+        return false;
+    }
+    if (state.ClientCount >= RunState::MaxClients) {
+        prompter.ask(QStringLiteral("A test on this data disk was cut short before it was "
+                                    "finished, but the disk is full: the test cannot be taken "
+                                    "up on it.") +
+                         whereLeft(path),
+                     kInterruptedTitle, Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+        return false;
+    }
+
+    prompter.ask(QStringLiteral("A test on this data disk was cut short before it was finished.\r"
+                                "Enter the secret code to take it up again or to discard it."),
+                 kInterruptedTitle, Prompter::Buttons::Ok, Prompter::Icon::Information);
+    if (!CheckSecretCode(state, runner, parent))
+        return false;
+
+    const int next = journal.nextItem();
+    const QString whereNext = next > 148 ? QStringLiteral("All 148 items were answered; the "
+                                                          "answers were not saved yet.")
+                                         : QStringLiteral("%1 of 148 items answered; the next "
+                                                          "is item %2.")
+                                               .arg(journal.answeredCount())
+                                               .arg(next);
+    const Prompter::Answer choice =
+        prompter.ask(QStringLiteral("Client: %1, ID number %2 (%3)\r%4\r\r"
+                                    "Yes: take the test up again at item %5.\r"
+                                    "No: discard the answers given.\r"
+                                    "Cancel: decide later; the journal stays on the disk.")
+                         .arg(journal.record.Name.trimmed(), journal.record.SSN.trimmed(),
+                              journal.language, whereNext)
+                         .arg(qMin(next, 148)),
+                     kInterruptedTitle, Prompter::Buttons::YesNoCancel, Prompter::Icon::Question);
+    if (choice == Prompter::Answer::Cancel)
+        return false;
+    if (choice == Prompter::Answer::No) {
+        if (prompter.ask(QStringLiteral("The answers of %1 will be lost. Discard them?")
+                             .arg(journal.record.Name.trimmed()),
+                         kInterruptedTitle, Prompter::Buttons::YesNo,
+                         Prompter::Icon::Exclamation) != Prompter::Answer::Yes)
+            return false;
+        if (Status status = TestJournal::Remove(path); !status)
+            prompter.ask(status.message(), kInterruptedTitle, Prompter::Buttons::Ok,
+                         Prompter::Icon::Critical);
+        return false;
+    }
+
+    Presentation presentation(state, state.services.audio, journal.language);
+    if (Status status = presentation.load(); !status) {
+        prompter.ask(status.message() + whereLeft(path), presentation.caption(),
+                     Prompter::Buttons::Ok, Prompter::Icon::Critical);
+        return false;
+    }
+    const int slot = state.ClientCount + 1;
+    state.EditingClient = false;
+    state.Clients[slot] = journal.record;
+    state.CurrentClient = slot;
+    presentation.setJournal(path);
+    frmPresentQA screen(presentation, parent);
+    screen.setResume(journal.AnswerCodes, next);
+    runAndLock(state, runner, presentation, screen, parent);
+    return presentation.outcome() == Presentation::Outcome::Completed;
+}

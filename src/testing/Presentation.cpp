@@ -1,0 +1,515 @@
+#include "Presentation.h"
+
+#include "AudioPlayer.h"
+#include "Instructions.h"
+#include "ItemBank.h"
+#include "TestJournal.h"
+#include "clients/ClientStore.h"
+#include "core/DataLocation.h"
+#include "core/Prompter.h"
+#include "core/RunState.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kInstructionsHelp[] = {QStringLiteral("When ready press Enter to continue."),
+                                     QStringLiteral("Oprima la tecla «Enter» para seguir.")};
+const QString kQuestionHelp[] = {
+    QStringLiteral("Use Up or Down arrow keys to highlight answer, then press Enter. Press F10 to "
+                   "go back to previous question."),
+    QStringLiteral("Oprima las teclas de flechas Hacia Arriba o Hacia Abajo para iluminar su "
+                   "respuesta. Luego oprima la tecla «Enter». Oprima la tecla «F10» para ver la "
+                   "pregunta anterior.")};
+const QString kAnswerHelpSound = QStringLiteral(
+    "Press Enter to select this answer. Press Tab or Arrows to hear question again.");
+const QString kAnswerHelpSilent = QStringLiteral("Press Enter to select this answer.");
+const QString kAnswerHelpSpanish =
+    QStringLiteral("Ilumine la respuesta que usted escoja y luego oprima la tecla «Enter».");
+const QString kNoteTitle[] = {QStringLiteral("Presentation Note"),
+                              QStringLiteral("Nota de Presentación")};
+const QString kSectionDone[] = {
+    QStringLiteral("You have completed this part of the test. Press Enter to continue."),
+    QStringLiteral("Usted ha terminado esta parte de la prueba. Oprima la tecla «Enter» para "
+                   "seguir.")};
+const QString kFinalNote[] = {
+    QStringLiteral("You have completed the test. Thank you for your participation.\r\rPress "
+                   "Enter to continue."),
+    QStringLiteral("Usted ha terminado la prueba. Se le agradece su participación.\r\rOprima la "
+                   "tecla «Enter» para terminar.")};
+
+bool isBlank(const QString& text)
+{
+    return text.isEmpty();
+}
+
+// Playing errors that mean "no such sound here" rather than a fault.
+bool isSilentSoundError(int number)
+{
+    switch (number) {
+    case ErrorNumber::BadFileName:
+    case ErrorNumber::FileNotFound:
+    case ErrorNumber::DeviceIO:
+    case ErrorNumber::DeviceUnavailable:
+    case ErrorNumber::PathFileAccess:
+    case ErrorNumber::PathNotFound:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+Presentation::Presentation(RunState& state, AudioPlayer* audio, const QString& language)
+    : m_state(state), m_audio(audio), m_language(language),
+      m_soundFolder(ItemBank::SoundFolder(state.SndPath, language, state.programFolder))
+{
+}
+
+Presentation::~Presentation()
+{
+    if (m_audio)
+        m_audio->stop();
+}
+
+Status Presentation::load()
+{
+    ItemBank bank;
+    if (Status status = bank.open(m_state.ItemDBPath); !status)
+        return status;
+    if (Status status = bank.readQuestions(m_language, &m_rows); !status)
+        return status;
+    // The item number of each row indexes the answers: a table that does not
+    // hold every item once, in order, cannot give a whole answer string.
+    bool inOrder = m_rows.size() == ItemCount;
+    for (int r = 0; inOrder && r < m_rows.size(); ++r)
+        inOrder = m_rows[r].ID == r + 1;
+    if (!inOrder) {
+        m_rows.clear();
+        return Status::error(ErrorNumber::DbCannotOpen,
+                             m_state.ItemDBPath +
+                                 QStringLiteral("\rThe question table \"%1\" does not hold the "
+                                                "items 1 to %2 in order.")
+                                     .arg(m_language)
+                                     .arg(ItemCount));
+    }
+    return Status::success();
+}
+
+void Presentation::setJournal(const QString& path)
+{
+    m_journal = path;
+}
+
+bool Presentation::isSpanish() const
+{
+    return m_language.toUpper() == QLatin1String("SPANISH");
+}
+
+QString Presentation::caption() const
+{
+    return isSpanish() ? QStringLiteral("Presentación de preguntas")
+                       : QStringLiteral("Question Presentation");
+}
+
+QString Presentation::instructionText() const
+{
+    return m_instructionIndex >= 0 ? m_instructionText[m_instructionIndex] : QString();
+}
+
+const Question& Presentation::row() const
+{
+    return m_rows[qMax(m_row, 0)];
+}
+
+QString Presentation::questionText() const
+{
+    if (m_rows.isEmpty())
+        return {};
+    return QString::number(row().ID) + QStringLiteral(". ") + row().TestQuestion;
+}
+
+QString Presentation::answerText(int k) const
+{
+    if (m_rows.isEmpty() || k < 0 || k > 4 || !m_visible[k])
+        return {};
+    return row().Answers[k + 1];
+}
+
+bool Presentation::answerVisible(int k) const
+{
+    return k >= 0 && k <= 4 && m_visible[k];
+}
+
+QString Presentation::AnswerString() const
+{
+    QString answers;
+    answers.reserve(ItemCount);
+    for (int i = 1; i <= ItemCount; ++i)
+        answers += QString::number(m_codes[i]).right(1);
+    return answers;
+}
+
+void Presentation::changed()
+{
+    if (m_changed)
+        m_changed();
+}
+
+void Presentation::start()
+{
+    if (m_rows.isEmpty())
+        return;
+    // Loading: the first item waits behind the instructions.
+    m_firstQuestion = true;
+    m_codes.fill(0);
+    getNextQuestion();
+    m_goingBack = false;
+
+    m_soundOn = m_audio && m_audio->available();
+    m_instructionText = BuildInstructions(m_language);
+
+    if (!m_journal.isNull()) {
+        JournalContent content;
+        content.clientFileName = QFileInfo(m_state.ClientFile).fileName();
+        content.language = m_language;
+        content.record = m_state.Clients[m_state.CurrentClient];
+        if (!TestJournal::Begin(m_journal, content))
+            dropJournal();
+    }
+
+    m_onGeneralInstructions = true;
+    testInstructions(0);
+    playSound(QStringLiteral("Inst0.wav"));
+}
+
+void Presentation::resume(const std::array<int, ItemCount + 1>& answerCodes, int nextItem)
+{
+    if (m_rows.isEmpty())
+        return;
+    m_codes = answerCodes;
+    m_codes[0] = 0;
+    m_soundOn = m_audio && m_audio->available();
+    m_instructionText = BuildInstructions(m_language);
+    m_firstQuestion = false;
+    m_goingBack = false;
+    m_onGeneralInstructions = false;
+    if (nextItem > ItemCount) {
+        m_currentItem = ItemCount;
+        finish();
+        return;
+    }
+    nextItem = qMax(nextItem, 1);
+    m_row = nextItem - 1;
+    m_currentItem = nextItem;
+    m_questionAreaShown = true;
+    displayRow();
+    // The client comes back to the test after a break: the section's
+    // instructions say again how its items are answered.
+    int section = 1;
+    while (section < 4 && nextItem > m_state.SectionBounds[section])
+        ++section;
+    testInstructions(section);
+    playSound(QStringLiteral("Inst%1.wav").arg(section));
+}
+
+void Presentation::key(Key key)
+{
+    if (finished() || m_rows.isEmpty())
+        return;
+    if (key == Key::F10) {
+        if (!m_instructionsShowing)
+            goBack();
+        return;
+    }
+    switch (m_focus) {
+    case Focus::Instructions:
+        if (key == Key::Enter || key == Key::Tab)
+            leaveInstructions();
+        return;
+    case Focus::Question:
+        if (key == Key::Down)
+            focusAnswer(0);
+        return;
+    case Focus::Answer:
+        switch (key) {
+        case Key::Up:
+            if (m_answer == 0)
+                focusQuestion();
+            else
+                moveAmongAnswers(false);
+            return;
+        case Key::Down:
+            moveAmongAnswers(true);
+            return;
+        case Key::Tab:
+            // The instructions promise that Tab repeats the question.
+            focusQuestion();
+            return;
+        case Key::Enter:
+        case Key::Space:
+            acceptAnswer(m_answer);
+            return;
+        default:
+            return;
+        }
+    }
+}
+
+void Presentation::clickQuestion()
+{
+    if (finished() || !questionShowing())
+        return;
+    focusQuestion();
+}
+
+void Presentation::acceptAnswer(int k)
+{
+    if (finished() || !questionShowing() || !answerVisible(k))
+        return;
+    const int item = row().ID;
+    m_codes[item] = k + 1;
+    journalAnswer(item, k + 1);
+    m_focus = Focus::Question; // the answer loses the focus: no highlight, no bold
+    m_answer = -1;
+
+    for (int s = 1; s <= 4; ++s) {
+        if (item != m_state.SectionBounds[s])
+            continue;
+        stopSound();
+        m_questionAreaShown = false;
+        if (s < 4) {
+            showSectionDone();
+            m_questionAreaShown = true;
+        } else {
+            m_help.clear();
+            showFinalNote();
+        }
+    }
+    const bool moveFocus = item < m_state.SectionBounds[4];
+    getNextQuestion();
+    // The focus change takes effect after the new item is displayed, so the
+    // question heard is the new one.
+    if (!finished() && moveFocus)
+        focusQuestion();
+}
+
+void Presentation::abandon()
+{
+    if (finished())
+        return;
+    stopSound();
+    m_state.EntryConfirmed = false;
+    ClearClient(m_state);
+    m_state.CurrentClient = 1;
+    m_outcome = Outcome::Abandoned;
+    if (!m_journal.isNull())
+        TestJournal::Remove(m_journal);
+}
+
+void Presentation::playSound(const QString& name)
+{
+    if (!m_soundOn)
+        return;
+    stopSound();
+    if (name.isEmpty())
+        return;
+    const QString path = DataLocation::FilePath(m_soundFolder, name.trimmed());
+    if (path.isNull() || !QFileInfo(path).isFile())
+        return;
+    changed();
+    const Status status = m_audio->play(path);
+    if (status.ok() || isSilentSoundError(status.number))
+        return;
+    m_state.services.prompter->ask(
+        QStringLiteral("Error %1: %2").arg(status.number).arg(status.description),
+        QStringLiteral("Sound Error"), Prompter::Buttons::Ok, Prompter::Icon::Critical);
+}
+
+void Presentation::stopSound()
+{
+    if (m_soundOn && m_audio)
+        m_audio->stop();
+}
+
+void Presentation::testInstructions(int n)
+{
+    m_instructionsShowing = true;
+    m_instructionIndex = n >= 0 && n <= 4 ? n : -1;
+    focusInstructions();
+}
+
+void Presentation::leaveInstructions()
+{
+    m_instructionsShowing = false;
+    m_instructionIndex = -1;
+    m_questionAreaShown = true;
+    if (m_onGeneralInstructions) {
+        m_onGeneralInstructions = false;
+        testInstructions(1);
+        playSound(QStringLiteral("Inst1.wav"));
+        return;
+    }
+    focusQuestion();
+}
+
+void Presentation::getNextQuestion()
+{
+    if (m_firstQuestion) {
+        m_currentItem = 1;
+        m_firstQuestion = false;
+    } else {
+        ++m_currentItem;
+    }
+    if (m_currentItem > ItemCount && !m_goingBack) {
+        finish();
+        return;
+    }
+    m_questionAreaShown = true;
+    if (m_currentItem > 1) {
+        m_row = qMin(m_row + 1, int(m_rows.size()) - 1);
+        m_currentItem = row().ID;
+    } else {
+        m_row = 0;
+    }
+    if (!m_goingBack) {
+        for (int s = 1; s <= 3; ++s) {
+            if (m_currentItem == m_state.SectionBounds[s] + 1) {
+                displayRow();
+                testInstructions(s + 1);
+                playSound(QStringLiteral("Inst%1.wav").arg(s + 1));
+                return;
+            }
+        }
+    }
+    displayRow();
+}
+
+void Presentation::displayRow()
+{
+    const Question& q = row();
+    m_visible[0] = true;
+    m_visible[1] = true;
+    for (int k = 3; k <= 5; ++k)
+        m_visible[k - 1] = !isBlank(q.Answers[k]);
+}
+
+void Presentation::goBack()
+{
+    if (m_row <= 0) {
+        m_state.services.prompter->beep();
+        return;
+    }
+    // Two rows back and one forward, so the item is displayed the way any
+    // item is, but without its section's instructions.
+    m_row -= 2;
+    m_goingBack = true;
+    getNextQuestion();
+    m_goingBack = false;
+    focusQuestion();
+}
+
+void Presentation::finish()
+{
+    m_currentItem = ItemCount + 1;
+    m_questionAreaShown = false;
+    stopSound();
+    ClientRecord& record = m_state.Clients[m_state.CurrentClient];
+    record.Answers = AnswerString();
+    for (;;) {
+        const Status status = SaveClient(m_state, m_state.CurrentClient);
+        if (status)
+            break;
+        QString text = QStringLiteral("The answers could not be saved on the data disk.\r") +
+                       status.message() +
+                       QStringLiteral("\r\rCheck the data disk, then press OK to try again.");
+        text += m_journal.isNull()
+                    ? QStringLiteral("  Cancel gives up, and the answers are lost.")
+                    : QStringLiteral("  Cancel keeps the answers in the test journal on the "
+                                     "data disk, to be saved when the test is taken up again.");
+        changed();
+        if (m_state.services.prompter->ask(text, QStringLiteral("Data Disk"),
+                                           Prompter::Buttons::OkCancel,
+                                           Prompter::Icon::Critical) != Prompter::Answer::Ok) {
+            m_state.EntryConfirmed = false;
+            m_outcome = Outcome::NotSaved;
+            return;
+        }
+    }
+    CountNewClient(m_state);
+    m_state.EntryConfirmed = true;
+    m_outcome = Outcome::Completed;
+    if (!m_journal.isNull())
+        TestJournal::Remove(m_journal);
+}
+
+void Presentation::focusInstructions()
+{
+    m_focus = Focus::Instructions;
+    m_answer = -1;
+    m_help = kInstructionsHelp[isSpanish()];
+}
+
+void Presentation::focusQuestion()
+{
+    if (m_instructionsShowing) {
+        focusInstructions();
+        return;
+    }
+    m_focus = Focus::Question;
+    m_answer = -1;
+    m_help = kQuestionHelp[isSpanish()];
+    playSound(ItemBank::SoundFileName(row().QuestionAudio));
+}
+
+void Presentation::focusAnswer(int k)
+{
+    m_focus = Focus::Answer;
+    m_answer = k;
+    m_help = isSpanish() ? kAnswerHelpSpanish : m_soundOn ? kAnswerHelpSound : kAnswerHelpSilent;
+    playSound(ItemBank::SoundFileName(row().ChoiceAudio[k + 1]));
+}
+
+void Presentation::moveAmongAnswers(bool forward)
+{
+    int k = m_answer;
+    for (int step = 0; step < 5; ++step) {
+        k = (k + (forward ? 1 : 4)) % 5;
+        if (m_visible[k]) {
+            focusAnswer(k);
+            return;
+        }
+    }
+}
+
+void Presentation::showSectionDone()
+{
+    m_help.clear();
+    changed();
+    m_state.services.prompter->ask(kSectionDone[isSpanish()], kNoteTitle[isSpanish()],
+                                   Prompter::Buttons::Ok, Prompter::Icon::None);
+}
+
+void Presentation::showFinalNote()
+{
+    changed();
+    m_state.services.prompter->ask(kFinalNote[isSpanish()], kNoteTitle[isSpanish()],
+                                   Prompter::Buttons::Ok, Prompter::Icon::None);
+}
+
+void Presentation::journalAnswer(int item, int code)
+{
+    if (m_journal.isNull())
+        return;
+    if (!TestJournal::Append(m_journal, item, code))
+        dropJournal();
+}
+
+void Presentation::dropJournal()
+{
+    // A journal with a gap would take the test up at the wrong item; none
+    // at all is better.
+    TestJournal::Remove(m_journal);
+    m_journal = QString();
+}

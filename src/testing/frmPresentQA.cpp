@@ -1,0 +1,381 @@
+#include "frmPresentQA.h"
+
+#include "Presentation.h"
+#include "app/ScreenConventions.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedLayout>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kQuestionBlue(0, 0, 255);
+const QColor kQuestionLight(0, 255, 255);
+const QColor kPaper(255, 255, 255);
+const QColor kBackground(236, 238, 242);
+// 1000 twips: the test area sits this much above the middle of the screen.
+constexpr int kRaise = 1000 / 15;
+
+void setColors(QWidget* widget, const QColor& text, const QColor& background)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Base, background);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void setBold(QWidget* widget, bool bold)
+{
+    QFont font = widget->font();
+    if (font.bold() != bold) {
+        font.setBold(bold);
+        widget->setFont(font);
+    }
+}
+
+void setPointSize(QWidget* widget, int size)
+{
+    QFont font = widget->font();
+    font.setPointSize(size);
+    widget->setFont(font);
+}
+
+QGroupBox* frame(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* box = new QGroupBox(caption, parent);
+    box->setObjectName(name);
+    return box;
+}
+
+} // namespace
+
+frmPresentQA::frmPresentQA(Presentation& presentation, QWidget* parent)
+    : QDialog(parent), m_presentation(presentation)
+{
+    setObjectName(QStringLiteral("frmPresentQA"));
+    setWindowTitle(presentation.caption());
+    // The client is alone at the keyboard: nothing else may come up over
+    // the test, and nothing but the test may be reached.
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint);
+    setWindowState(Qt::WindowFullScreen);
+    // Also without a window manager to honour the full-screen state.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->geometry());
+    setColors(this, Qt::black, kBackground);
+    setPointSize(this, 16);
+
+    m_fraInstructions =
+        frame(QStringLiteral("fraInstructions"), QStringLiteral("Instructions"), this);
+    m_txtInstructions = new QPlainTextEdit(m_fraInstructions);
+    m_txtInstructions->setObjectName(QStringLiteral("txtInstructions"));
+    m_txtInstructions->setReadOnly(true);
+    m_txtInstructions->setFrameShape(QFrame::NoFrame);
+    m_txtInstructions->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_txtInstructions->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_txtInstructions->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_txtInstructions->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_txtInstructions->document()->setDocumentMargin(12);
+    setColors(m_txtInstructions, Qt::black, kPaper);
+    setPointSize(m_txtInstructions, 17);
+    auto* instructionsLayout = new QVBoxLayout(m_fraInstructions);
+    instructionsLayout->setContentsMargins(12, 12, 12, 12);
+    instructionsLayout->addWidget(m_txtInstructions);
+
+    m_frQandA = new QFrame(this);
+    m_frQandA->setObjectName(QStringLiteral("frQandA"));
+    m_fraQuestions = frame(QStringLiteral("fraQuestions"), QStringLiteral("Question"), m_frQandA);
+    m_txtQuestion = new QLabel(m_fraQuestions);
+    m_txtQuestion->setObjectName(QStringLiteral("txtQuestion"));
+    m_txtQuestion->setTextFormat(Qt::PlainText);
+    m_txtQuestion->setWordWrap(true);
+    m_txtQuestion->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_txtQuestion->setMargin(16);
+    m_txtQuestion->setMinimumHeight(150);
+    setPointSize(m_txtQuestion, 22);
+    auto* questionLayout = new QVBoxLayout(m_fraQuestions);
+    questionLayout->setContentsMargins(12, 12, 12, 12);
+    questionLayout->addWidget(m_txtQuestion);
+
+    m_fraAnswer = frame(QStringLiteral("fraAnswer"), QStringLiteral("Choose Answer"), m_frQandA);
+    auto* answerLayout = new QVBoxLayout(m_fraAnswer);
+    answerLayout->setContentsMargins(12, 12, 12, 12);
+    answerLayout->setSpacing(8);
+    for (int k = 0; k < 5; ++k) {
+        auto* panel = new QFrame(m_fraAnswer);
+        panel->setObjectName(QStringLiteral("sspMenuChoice%1").arg(k));
+        auto* row = new QHBoxLayout(panel);
+        // The panel's colour shows as a band around the answer: "light blue
+        // around it" is how the instructions describe the highlight.
+        row->setContentsMargins(6, 6, 6, 6);
+        row->setSpacing(6);
+        auto* button = new QPushButton(QString::number(k + 1), panel);
+        button->setObjectName(QStringLiteral("cmdMenuChoice%1").arg(k));
+        button->setFixedWidth(64);
+        button->setMinimumHeight(48);
+        button->setAutoDefault(false);
+        setPointSize(button, 18);
+        auto* text = new QLabel(panel);
+        text->setObjectName(QStringLiteral("txtButtonText%1").arg(k));
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(true);
+        text->setMargin(8);
+        setColors(text, Qt::black, kPaper);
+        setPointSize(text, 20);
+        row->addWidget(button);
+        row->addWidget(text, 1);
+        answerLayout->addWidget(panel);
+        m_sspMenuChoice[k] = panel;
+        m_cmdMenuChoice[k] = button;
+        m_txtButtonText[k] = text;
+        connect(button, &QPushButton::clicked, this, [this, k] {
+            m_presentation.acceptAnswer(k);
+            afterAction();
+        });
+    }
+    auto* qaLayout = new QVBoxLayout(m_frQandA);
+    qaLayout->setContentsMargins(0, 0, 0, 0);
+    qaLayout->setSpacing(16);
+    qaLayout->addWidget(m_fraQuestions);
+    qaLayout->addWidget(m_fraAnswer);
+    qaLayout->addStretch(1);
+
+    auto* pagesHolder = new QWidget(this);
+    pagesHolder->setMaximumWidth(1100);
+    pagesHolder->setMinimumWidth(600);
+    pagesHolder->setMaximumHeight(820);
+    m_pages = new QStackedLayout(pagesHolder);
+    m_pages->addWidget(m_fraInstructions);
+    m_pages->addWidget(m_frQandA);
+
+    m_msgPanel = new QLabel(this);
+    m_msgPanel->setObjectName(QStringLiteral("MsgPanel"));
+    m_msgPanel->setTextFormat(Qt::PlainText);
+    m_msgPanel->setWordWrap(true);
+    m_msgPanel->setMargin(10);
+    m_msgPanel->setMinimumHeight(64);
+    m_msgPanel->setFrameShape(QFrame::Panel);
+    m_msgPanel->setFrameShadow(QFrame::Sunken);
+    setPointSize(m_msgPanel, 15);
+
+    auto* centre = new QHBoxLayout;
+    centre->addStretch(1);
+    centre->addWidget(pagesHolder, 20);
+    centre->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 12);
+    layout->addStretch(1);
+    layout->addLayout(centre, 20);
+    layout->addStretch(1);
+    layout->addSpacing(kRaise);
+    layout->addWidget(m_msgPanel);
+
+    // Keys and the focus belong to the presentation: no control takes the
+    // focus by itself, every key goes through the filter.
+    watch(this);
+    for (QWidget* widget : findChildren<QWidget*>()) {
+        widget->setFocusPolicy(Qt::NoFocus);
+        watch(widget);
+    }
+
+    presentation.setChangedCallback([this] { render(); });
+    render();
+}
+
+frmPresentQA::~frmPresentQA()
+{
+    m_presentation.setChangedCallback({});
+}
+
+void frmPresentQA::setResume(const std::array<int, 149>& answerCodes, int nextItem)
+{
+    m_resume = true;
+    m_resumeCodes = answerCodes;
+    m_resumeAt = nextItem;
+}
+
+void frmPresentQA::watch(QWidget* widget)
+{
+    widget->installEventFilter(this);
+}
+
+void frmPresentQA::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    // After the window is up, so the instructions are on screen when their
+    // recording starts.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            raise();
+            activateWindow();
+            if (m_resume)
+                m_presentation.resume(m_resumeCodes, m_resumeAt);
+            else
+                m_presentation.start();
+            afterAction();
+        },
+        Qt::QueuedConnection);
+}
+
+void frmPresentQA::render()
+{
+    const Presentation& p = m_presentation;
+    setWindowTitle(p.caption());
+    if (p.instructionsShowing()) {
+        m_pages->setCurrentWidget(m_fraInstructions);
+        if (m_txtInstructions->toPlainText() != p.instructionText()) {
+            QString text = p.instructionText();
+            m_txtInstructions->setPlainText(
+                text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            m_txtInstructions->moveCursor(QTextCursor::Start);
+        }
+    } else {
+        m_pages->setCurrentWidget(m_frQandA);
+    }
+    const bool shown = p.questionShowing();
+    m_fraQuestions->setVisible(shown);
+    m_fraAnswer->setVisible(shown);
+
+    m_txtQuestion->setText(p.questionText());
+    const bool questionFocused = p.focus() == Presentation::Focus::Question;
+    setColors(m_txtQuestion, questionFocused ? Qt::black : Qt::white,
+              questionFocused ? kQuestionLight : kQuestionBlue);
+    for (int k = 0; k < 5; ++k) {
+        const bool visible = p.answerVisible(k);
+        m_sspMenuChoice[k]->setVisible(visible);
+        m_txtButtonText[k]->setText(p.answerText(k));
+        const bool focused = p.focusedAnswer() == k;
+        SetPanelColor(m_sspMenuChoice[k], focused ? PanelCyan : PanelBlue);
+        setBold(m_cmdMenuChoice[k], focused);
+        setBold(m_txtButtonText[k], focused);
+    }
+    m_msgPanel->setText(p.helpText());
+
+    QWidget* target = m_txtInstructions;
+    if (p.focus() == Presentation::Focus::Question)
+        target = m_txtQuestion;
+    else if (p.focusedAnswer() >= 0)
+        target = m_cmdMenuChoice[p.focusedAnswer()];
+    if (target->isVisible() || !isVisible())
+        target->setFocus(Qt::OtherFocusReason);
+}
+
+void frmPresentQA::afterAction()
+{
+    if (m_presentation.finished()) {
+        m_closing = true;
+        done(m_presentation.outcome() == Presentation::Outcome::Completed ? Accepted : Rejected);
+        return;
+    }
+    render();
+}
+
+void frmPresentQA::reject()
+{
+    // Esc and the window manager end nothing; only the test's own ways do.
+    if (m_closing)
+        QDialog::reject();
+}
+
+void frmPresentQA::closeEvent(QCloseEvent* event)
+{
+    if (m_closing)
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+bool frmPresentQA::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Take every key before any shortcut can: the test answers them all.
+        event->accept();
+        return true;
+    case QEvent::KeyPress:
+        return handleKey(static_cast<QKeyEvent*>(event));
+    case QEvent::KeyRelease:
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            break;
+        for (int k = 0; k < 5; ++k) {
+            if (watched == m_txtButtonText[k]) {
+                m_presentation.acceptAnswer(k);
+                afterAction();
+                return true;
+            }
+        }
+        if (watched == m_txtQuestion) {
+            m_presentation.clickQuestion();
+            afterAction();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool frmPresentQA::handleKey(QKeyEvent* key)
+{
+    if (m_presentation.finished())
+        return true;
+    const Qt::KeyboardModifiers mods = key->modifiers();
+    if (key->key() == Qt::Key_F10 && (mods & Qt::ShiftModifier) && (mods & Qt::AltModifier)) {
+        m_presentation.abandon();
+        afterAction();
+        return true;
+    }
+    // A held key must not answer one item after another.
+    if (key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                                key->key() == Qt::Key_Space))
+        return true;
+    Presentation::Key what = Presentation::Key::Other;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        what = Presentation::Key::Enter;
+        break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        what = Presentation::Key::Tab;
+        break;
+    case Qt::Key_Space:
+        what = Presentation::Key::Space;
+        break;
+    case Qt::Key_Up:
+        what = Presentation::Key::Up;
+        break;
+    case Qt::Key_Down:
+        what = Presentation::Key::Down;
+        break;
+    case Qt::Key_F10:
+        what = Presentation::Key::F10;
+        break;
+    default:
+        return true;
+    }
+    m_presentation.key(what);
+    afterAction();
+    return true;
+}

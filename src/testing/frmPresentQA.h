@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+
+class Presentation;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedLayout;
+
+// The client's test screen. It fills the screen and stays above other
+// windows; it draws what presentation holds and hands it every key and
+// click. Only the ways the test itself ends close it: the last answer or
+// Shift+Alt+F10. Esc, the close box and Alt+F4 do nothing.
+//
+// The presentation must be loaded; the screen starts it (or takes it up
+// where resumeAt says, see Presentation::resume) when first shown. Its
+// result is Accepted when the test was completed and saved.
+class frmPresentQA : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmPresentQA(Presentation& presentation, QWidget* parent = nullptr);
+    ~frmPresentQA() override;
+
+    // Takes the test up at nextItem with the answers given, instead of
+    // starting it, when the screen is first shown.
+    void setResume(const std::array<int, 149>& answerCodes, int nextItem);
+
+    // Draws the presentation's state; called after every change.
+    void render();
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool handleKey(QKeyEvent* key);
+    void afterAction();
+    void watch(QWidget* widget);
+
+    Presentation& m_presentation;
+    bool m_started = false;
+    bool m_resume = false;
+    std::array<int, 149> m_resumeCodes{};
+    int m_resumeAt = 1;
+    bool m_closing = false;
+
+    QStackedLayout* m_pages;
+    QGroupBox* m_fraInstructions;
+    QPlainTextEdit* m_txtInstructions;
+    QFrame* m_frQandA;
+    QGroupBox* m_fraQuestions;
+    QLabel* m_txtQuestion;
+    QGroupBox* m_fraAnswer;
+    std::array<QFrame*, 5> m_sspMenuChoice{};
+    std::array<QPushButton*, 5> m_cmdMenuChoice{};
+    std::array<QLabel*, 5> m_txtButtonText{};
+    QLabel* m_msgPanel;
+};

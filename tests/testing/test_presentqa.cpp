@@ -1,0 +1,409 @@
+#include "PresentationFixture.h"
+#include "app/ScreenConventions.h"
+#include "core/ModalRunner.h"
+#include "supervisor/frmMyInputBox.h"
+#include "testing/NewClientSteps.h"
+#include "testing/OnScreenTest.h"
+#include "testing/Presentation.h"
+#include "testing/TestJournal.h"
+#include "testing/frmPresentQA.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+const QString kSectionNote = QStringLiteral("You have completed this part of the test.");
+const QString kFinalNote = QStringLiteral("You have completed the test.");
+const QString kWrongCode = QStringLiteral("Incorrect Secret Code.");
+
+template <typename T = QWidget> T* child(QWidget& form, const QString& name)
+{
+    return form.findChild<T*>(name);
+}
+
+void press(QWidget& form, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget* target = form.focusWidget() ? form.focusWidget() : &form;
+    QTest::keyClick(target, key, mods);
+}
+
+// Answers items from..to on the screen with the keyboard.
+void answerOnScreen(QWidget& screen, int from, int to)
+{
+    for (int item = from; item <= to && screen.isVisible(); ++item) {
+        while (child(screen, "fraInstructions")->isVisible())
+            press(screen, Qt::Key_Return);
+        press(screen, Qt::Key_Down);
+        for (int n = 1; n < ScriptedAnswer(item); ++n)
+            press(screen, Qt::Key_Down);
+        press(screen, Qt::Key_Return);
+    }
+}
+
+void expectNotes(ScriptedPrompter& prompter, int from, int to)
+{
+    for (int bound : {79, 105, 134}) {
+        if (from <= bound && bound <= to)
+            prompter.expect(kSectionNote);
+    }
+    if (to == 148)
+        prompter.expect(kFinalNote);
+}
+
+// Stands in for exec(): the test screen gets the scripted client, each
+// secret-code prompt the next scripted entry ("" cancels). Anything beyond
+// the script is cancelled, so a loop that never ends fails instead of hanging.
+class ScriptedRunner : public ModalRunner
+{
+public:
+    int run(QDialog& dialog) override
+    {
+        if (auto* screen = qobject_cast<frmPresentQA*>(&dialog)) {
+            ++screens;
+            screen->show();
+            QCoreApplication::processEvents(); // the test starts once the window is up
+            if (client)
+                client(*screen);
+            stillOpen = screen->isVisible();
+            return screen->result();
+        }
+        auto* box = qobject_cast<frmMyInputBox*>(&dialog);
+        if (!box || codes.isEmpty()) {
+            ++unscripted;
+            dialog.reject();
+            return dialog.result();
+        }
+        ++prompts;
+        box->show();
+        const QString code = codes.takeFirst();
+        if (code.isEmpty()) {
+            child<QPushButton>(*box, "cmdMenuChoice1")->click();
+        } else {
+            QTest::keyClicks(child<QLineEdit>(*box, "txtInput"), code);
+            child<QPushButton>(*box, "cmdMenuChoice0")->click();
+        }
+        return box->result();
+    }
+
+    std::function<void(frmPresentQA&)> client;
+    QStringList codes;
+    int screens = 0;
+    int prompts = 0;
+    int unscripted = 0;
+    bool stillOpen = false;
+};
+
+} // namespace
+
+class TestPresentQA : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { f = std::make_unique<PresentationFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void screenFollowsTheTest();
+    void onlyTheTestEndsTheScreen();
+    void administerLocksUntilTheCode();
+    void abandonedTestAsksNoCode();
+    void newClientStepWarnsBeforeTheTest();
+    void unreadableItemBankDiscardsTheClient();
+    void interruptedTestTakenUp();
+    void interruptedTestDiscarded();
+    void journalOfASavedTestIsDropped();
+    void unusableJournalLeftInPlace_data();
+    void unusableJournalLeftInPlace();
+
+private:
+    // A journal as a crash after item `answered` leaves it.
+    void crashAfter(int answered)
+    {
+        Presentation p(*f->state, &f->audio, QStringLiteral("English"));
+        QVERIFY(p.load());
+        p.setJournal(f->journal());
+        p.start();
+        p.key(Presentation::Key::Enter);
+        for (int item = 1; item <= answered; ++item) {
+            if (p.instructionsShowing())
+                p.key(Presentation::Key::Enter);
+            if (item == 79 || item == 105 || item == 134)
+                f->prompter.expect(kSectionNote);
+            p.key(Presentation::Key::Down);
+            for (int n = 1; n < ScriptedAnswer(item); ++n)
+                p.key(Presentation::Key::Down);
+            p.key(Presentation::Key::Enter);
+        }
+        f->prompter.clear();
+    }
+
+    std::unique_ptr<PresentationFixture> f;
+};
+
+void TestPresentQA::screenFollowsTheTest()
+{
+    Presentation p(*f->state, &f->audio, QStringLiteral("Spanish"));
+    QVERIFY(p.load());
+    frmPresentQA screen(p);
+    screen.show();
+    QCoreApplication::processEvents();
+    QCOMPARE(screen.windowTitle(), QStringLiteral("Presentación de preguntas"));
+    QVERIFY(screen.windowState() & Qt::WindowFullScreen);
+    QVERIFY(screen.windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(child(screen, "fraInstructions")->isVisible());
+    QVERIFY(!child(screen, "frQandA")->isVisible());
+    QCOMPARE(screen.focusWidget(), child(screen, "txtInstructions"));
+    QVERIFY(child<QPlainTextEdit>(screen, "txtInstructions")
+                ->toPlainText()
+                .startsWith(QStringLiteral("Instrucciones\n")));
+    QCOMPARE(child<QLabel>(screen, "MsgPanel")->text(),
+             QStringLiteral("Oprima la tecla «Enter» para seguir."));
+
+    press(screen, Qt::Key_Return);
+    press(screen, Qt::Key_Tab);
+    QVERIFY(child(screen, "frQandA")->isVisible());
+    auto* question = child<QLabel>(screen, "txtQuestion");
+    QCOMPARE(question->text(), QStringLiteral("1. Pregunta 1"));
+    QCOMPARE(screen.focusWidget(), question);
+    QCOMPARE(question->palette().color(QPalette::Window), QColor(0, 255, 255));
+
+    press(screen, Qt::Key_Down);
+    press(screen, Qt::Key_Down);
+    QCOMPARE(screen.focusWidget(), child(screen, "cmdMenuChoice1"));
+    QCOMPARE(question->palette().color(QPalette::Window), QColor(0, 0, 255));
+    QCOMPARE(PanelColor(child(screen, "sspMenuChoice1")), PanelCyan);
+    QCOMPARE(PanelColor(child(screen, "sspMenuChoice0")), PanelBlue);
+    QVERIFY(child(screen, "txtButtonText1")->font().bold());
+    QVERIFY(!child(screen, "txtButtonText0")->font().bold());
+    press(screen, Qt::Key_A); // other keys do nothing
+    QCOMPARE(screen.focusWidget(), child(screen, "cmdMenuChoice1"));
+
+    press(screen, Qt::Key_Return);
+    QCOMPARE(question->text(), QStringLiteral("2. Pregunta 2"));
+    QCOMPARE(p.AnswerCodes()[1], 2);
+    // A click on an answer's text chooses it; item 3 has two answers.
+    QTest::mouseClick(child(screen, "txtButtonText4"), Qt::LeftButton);
+    QCOMPARE(p.AnswerCodes()[2], 5);
+    QVERIFY(child(screen, "sspMenuChoice1")->isVisible());
+    QVERIFY(!child(screen, "sspMenuChoice2")->isVisible());
+    QCOMPARE(child<QLabel>(screen, "txtButtonText0")->text(), QStringLiteral("Cierto"));
+    QTest::mouseClick(child<QPushButton>(screen, "cmdMenuChoice0"), Qt::LeftButton);
+    QCOMPARE(p.AnswerCodes()[3], 1);
+
+    press(screen, Qt::Key_F10);
+    QCOMPARE(question->text(), QStringLiteral("3. Pregunta 3"));
+    VERIFY_PROMPTS(f->prompter);
+}
+
+void TestPresentQA::onlyTheTestEndsTheScreen()
+{
+    Presentation p(*f->state, &f->audio, QStringLiteral("English"));
+    QVERIFY(p.load());
+    p.setJournal(f->journal());
+    frmPresentQA screen(p);
+    screen.show();
+    QCoreApplication::processEvents();
+    press(screen, Qt::Key_Escape);
+    QVERIFY(!screen.close());
+    press(screen, Qt::Key_F4, Qt::AltModifier);
+    screen.reject();
+    QVERIFY(screen.isVisible());
+    QVERIFY(!p.finished());
+
+    press(screen, Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
+    QVERIFY(!screen.isVisible());
+    QCOMPARE(screen.result(), int(QDialog::Rejected));
+    QCOMPARE(p.outcome(), Presentation::Outcome::Abandoned);
+    VERIFY_PROMPTS(f->prompter);
+}
+
+void TestPresentQA::administerLocksUntilTheCode()
+{
+    ScriptedRunner runner;
+    runner.client = [](frmPresentQA& screen) { answerOnScreen(screen, 1, 148); };
+    runner.codes = QStringList{QString(), QStringLiteral("x"), QString(), QStringLiteral("k")};
+    expectNotes(f->prompter, 1, 148);
+    f->prompter.expect(kWrongCode);
+
+    int promptsBeforeLock = -1;
+    QVERIFY(AdministerTestOnScreen(*f->state, runner, QStringLiteral("English"), nullptr,
+                                   [&] { promptsBeforeLock = runner.prompts; }));
+
+    VERIFY_PROMPTS(f->prompter);
+    QCOMPARE(promptsBeforeLock, 0);
+    QCOMPARE(runner.screens, 1);
+    QVERIFY(!runner.stillOpen);
+    QCOMPARE(runner.prompts, 4); // cancelling only brings the prompt back
+    QCOMPARE(runner.unscripted, 0);
+    QCOMPARE(f->state->ClientCount, 1);
+    QCOMPARE(ClientRecord::fromBytes(f->clientFile()).Answers.str(), ScriptedAnswerString());
+    QVERIFY(!QFileInfo::exists(f->journal()));
+}
+
+void TestPresentQA::abandonedTestAsksNoCode()
+{
+    ScriptedRunner runner;
+    runner.client = [](frmPresentQA& screen) {
+        answerOnScreen(screen, 1, 10);
+        press(screen, Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
+    };
+    QVERIFY(!AdministerTestOnScreen(*f->state, runner, QStringLiteral("English")));
+    QCOMPARE(runner.prompts, 0);
+    QCOMPARE(runner.unscripted, 0);
+    QCOMPARE(f->clientFile().size(), 0);
+    QCOMPARE(f->state->Clients[1].Name.trimmed(), QString());
+    QVERIFY(!QFileInfo::exists(f->journal()));
+    VERIFY_PROMPTS(f->prompter);
+}
+
+void TestPresentQA::newClientStepWarnsBeforeTheTest()
+{
+    ScriptedRunner runner;
+    bool warned = false;
+    f->prompter.expect(QStringLiteral("The test will begin as soon as you press Enter."),
+                       Prompter::Answer::Ok, [&] { warned = runner.screens == 0; });
+    runner.client = [](frmPresentQA& screen) {
+        press(screen, Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
+    };
+    NewClientSteps steps(*f->state, runner);
+    steps.administerTest(QStringLiteral("Spanish"), nullptr);
+    VERIFY_PROMPTS(f->prompter);
+    QVERIFY(warned);
+    QCOMPARE(runner.screens, 1);
+    QCOMPARE(f->prompter.asked().first().title, QStringLiteral("On Screen Presentation"));
+    QVERIFY(!f->state->EntryConfirmed);
+}
+
+void TestPresentQA::unreadableItemBankDiscardsTheClient()
+{
+    f->state->ItemDBPath = f->folder.file(QStringLiteral("missing.mdb"));
+    f->prompter.expect(QStringLiteral("Error 3024"));
+    ScriptedRunner runner;
+    QVERIFY(!AdministerTestOnScreen(*f->state, runner, QStringLiteral("English")));
+    VERIFY_PROMPTS(f->prompter);
+    QCOMPARE(runner.screens, 0);
+    QCOMPARE(runner.prompts, 0);
+    QCOMPARE(f->state->Clients[1].Name.trimmed(), QString());
+    QCOMPARE(f->state->CurrentClient, 1);
+}
+
+void TestPresentQA::interruptedTestTakenUp()
+{
+    crashAfter(100);
+    // Start-up again: the disk's clients as they were, nobody current.
+    f->state->Clients[1] = ClientRecord();
+    f->state->CurrentClient = 0;
+
+    f->prompter.expect(QStringLiteral("cut short"));
+    f->prompter.expect(QStringLiteral("Client: NEW CLIENT, ID number 123456789 (English)\r100 of "
+                                      "148 items answered; the next is item 101."),
+                       Prompter::Answer::Yes);
+    expectNotes(f->prompter, 101, 148);
+    ScriptedRunner runner;
+    runner.codes = QStringList{QStringLiteral("K"), QStringLiteral("K")};
+    runner.client = [](frmPresentQA& screen) {
+        QVERIFY(child(screen, "fraInstructions")->isVisible());
+        answerOnScreen(screen, 101, 148);
+    };
+
+    const bool ok = OfferInterruptedTest(*f->state, runner);
+    VERIFY_PROMPTS(f->prompter);
+    QVERIFY(ok);
+    QCOMPARE(runner.prompts, 2); // the offer is behind the code, and so is the end of the test
+    QCOMPARE(runner.unscripted, 0);
+    QCOMPARE(f->state->ClientCount, 1);
+    QCOMPARE(ClientRecord::fromBytes(f->clientFile()).Answers.str(), ScriptedAnswerString());
+    QVERIFY(!QFileInfo::exists(f->journal()));
+
+    // Nothing left to offer afterwards.
+    QVERIFY(!OfferInterruptedTest(*f->state, runner));
+}
+
+void TestPresentQA::interruptedTestDiscarded()
+{
+    crashAfter(5);
+    ScriptedRunner runner;
+    runner.codes = QStringList{QStringLiteral("k"), QStringLiteral("k")};
+    // Cancel, then No without confirming: the journal stays.
+    f->prompter.expect(QStringLiteral("cut short"));
+    f->prompter.expect(QStringLiteral("5 of 148"), Prompter::Answer::Cancel);
+    QVERIFY(!OfferInterruptedTest(*f->state, runner));
+    QVERIFY(QFileInfo::exists(f->journal()));
+    f->prompter.expect(QStringLiteral("cut short"));
+    f->prompter.expect(QStringLiteral("5 of 148"), Prompter::Answer::No);
+    f->prompter.expect(QStringLiteral("will be lost"), Prompter::Answer::Yes);
+    QVERIFY(!OfferInterruptedTest(*f->state, runner));
+    VERIFY_PROMPTS(f->prompter);
+    QCOMPARE(runner.screens, 0);
+    QVERIFY(!QFileInfo::exists(f->journal()));
+    QCOMPARE(f->clientFile().size(), 0);
+}
+
+void TestPresentQA::journalOfASavedTestIsDropped()
+{
+    ScriptedRunner runner;
+    runner.client = [](frmPresentQA& screen) { answerOnScreen(screen, 1, 148); };
+    runner.codes = QStringList{QStringLiteral("k")};
+    expectNotes(f->prompter, 1, 148);
+    QVERIFY(AdministerTestOnScreen(*f->state, runner, QStringLiteral("English")));
+
+    // The crash came after the record was saved, before the journal went.
+    JournalContent journal;
+    journal.clientFileName = QStringLiteral("CVNPRE.DAT");
+    journal.language = QStringLiteral("English");
+    journal.record = f->state->Clients[1];
+    journal.record.Answers = QString(148, QLatin1Char('0'));
+    for (int i = 1; i <= 148; ++i)
+        journal.AnswerCodes[i] = ScriptedAnswer(i);
+    QVERIFY(TestJournal::Begin(f->journal(), journal));
+
+    QVERIFY(!OfferInterruptedTest(*f->state, runner));
+    VERIFY_PROMPTS(f->prompter);
+    QCOMPARE(runner.screens, 1);
+    QCOMPARE(f->state->ClientCount, 1);
+    QCOMPARE(f->clientFile().size(), qsizetype(ClientRecord::Size));
+    QVERIFY(!QFileInfo::exists(f->journal()));
+}
+
+void TestPresentQA::unusableJournalLeftInPlace_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("damaged") << 0 << "cannot be used";
+    QTest::newRow("another client file") << 1 << "belongs to the client file CVNPOST.DAT";
+    QTest::newRow("disk full") << 2 << "the disk is full";
+    QTest::newRow("secret code cancelled") << 3 << "cut short";
+}
+
+void TestPresentQA::unusableJournalLeftInPlace()
+{
+    QFETCH(int, fault);
+    QFETCH(QString, message);
+    crashAfter(3);
+    QByteArray bytes = TestFolder::readFile(f->journal());
+    if (fault == 0)
+        bytes.replace("A 2 ", "A 9 ");
+    if (fault == 1)
+        bytes.replace("FILE CVNPRE.DAT", "FILE CVNPOST.DAT");
+    TestFolder::writeFile(f->journal(), bytes);
+    if (fault == 2)
+        f->state->ClientCount = RunState::MaxClients;
+    f->prompter.expect(message);
+    ScriptedRunner runner;
+    runner.codes = QStringList{QString()};
+
+    QVERIFY(!OfferInterruptedTest(*f->state, runner));
+    VERIFY_PROMPTS(f->prompter);
+    QCOMPARE(runner.screens, 0);
+    QCOMPARE(TestFolder::readFile(f->journal()), bytes);
+    QVERIFY(f->prompter.asked().last().text.contains(f->journal()) || fault == 3);
+}
+
+QTEST_MAIN(TestPresentQA)
+#include "test_presentqa.moc"
