@@ -7,7 +7,9 @@
 #include "core/ModalRunner.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
+#include "scoring/SystemReportPrinter.h"
 #include "supervisor/frmAbout.h"
+#include "supervisor/frmSupervisorOptions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,7 +36,7 @@ const char* const kHelp[] = {
     "Quit the program."};
 // The screens behind these buttons are not in this version yet; the buttons
 // stay disabled and their help says so.
-constexpr bool kAvailable[] = {false, false, false, true, true};
+constexpr bool kAvailable[] = {false, false, true, true, true};
 const char* const kNotYet = "  (Not available in this version of Corvane.)";
 
 bool isPosttestDisk(const RunState& state)
@@ -296,6 +298,9 @@ void frmMainMenu::enableEdit()
 void frmMainMenu::menuChoiceClicked(int index)
 {
     switch (index) {
+    case 2:
+        openSupervisorOptions();
+        break;
     case 3:
         switchDataDisk();
         break;
@@ -303,8 +308,20 @@ void frmMainMenu::menuChoiceClicked(int index)
         exitApplication();
         break;
     default:
-        break; // the screens behind 0 to 2 are not in this version yet
+        break; // the screens behind 0 and 1 are not in this version yet
     }
+}
+
+void frmMainMenu::openSupervisorOptions()
+{
+    frMainMenu->hide();
+    {
+        SystemReportPrinter printer(*m_state.services.prompter, ChoosePdfPath, this);
+        frmSupervisorOptions options(m_state, m_runner, printer, ChoosePdfPath, this);
+        m_runner.run(options);
+    }
+    frMainMenu->show();
+    Activate();
 }
 
 void frmMainMenu::switchDataDisk()

@@ -57,6 +57,7 @@ private:
     void placeMenuFrame();
     void enableEdit();
     void menuChoiceClicked(int index);
+    void openSupervisorOptions();
     void switchDataDisk();
     void selectDrive();
     void toggleNumLock();

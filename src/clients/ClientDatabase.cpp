@@ -244,6 +244,26 @@ Status ClientDatabase::updateFirstBySsn(const ClientRecord& r, bool* found)
     return Status::success();
 }
 
+Status ClientDatabase::deleteFirstBySsn(const QString& ssn, bool* found)
+{
+    *found = false;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("SELECT rowid FROM ClientTable WHERE %1 ORDER BY rowid LIMIT 1")
+                      .arg(QLatin1String(kSsnMatch)));
+    bindSsn(query, ssn);
+    if (!query.exec())
+        return sqlError(query.lastError().text());
+    if (!query.next())
+        return Status::success();
+    const qlonglong rowid = query.value(0).toLongLong();
+    query.prepare(QStringLiteral("DELETE FROM ClientTable WHERE rowid = ?"));
+    query.addBindValue(rowid);
+    if (!query.exec())
+        return sqlError(query.lastError().text());
+    *found = true;
+    return Status::success();
+}
+
 bool ClientDatabase::containsSsn(const QString& ssn, Status* error) const
 {
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
@@ -269,5 +289,52 @@ Status ClientDatabase::readAll(QVector<ClientRecord>* rows) const
         return sqlError(query.lastError().text());
     while (query.next())
         rows->append(rowToRecord(query));
+    return Status::success();
+}
+
+bool ClientDatabase::containsTrimmedSsn(const QString& text, Status* error) const
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("SELECT 1 FROM ClientTable WHERE TRIM(SSN) = ? LIMIT 1"));
+    query.addBindValue(text);
+    if (!query.exec()) {
+        if (error)
+            *error = sqlError(query.lastError().text());
+        return false;
+    }
+    return query.next();
+}
+
+Status ClientDatabase::firstBySsn(const QString& ssn, ClientRecord* record, bool* found) const
+{
+    *found = false;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("SELECT Name, SSN, Age, GENDER, Race, Education, MaritalStatus, "
+                                 "TodayDate, TAdmin, Answers FROM ClientTable WHERE %1 "
+                                 "ORDER BY rowid LIMIT 1")
+                      .arg(QLatin1String(kSsnMatch)));
+    bindSsn(query, ssn);
+    if (!query.exec())
+        return sqlError(query.lastError().text());
+    if (query.next()) {
+        *record = rowToRecord(query);
+        *found = true;
+    }
+    return Status::success();
+}
+
+Status ClientDatabase::readListPage(qint64 afterRowid, int limit, QVector<ListRow>* rows) const
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral(
+        "SELECT rowid, SSN, Name FROM ClientTable WHERE rowid > ? ORDER BY rowid LIMIT ?"));
+    query.addBindValue(afterRowid);
+    query.addBindValue(limit);
+    if (!query.exec())
+        return sqlError(query.lastError().text());
+    while (query.next())
+        rows->append(ListRow{query.value(0).toLongLong(), query.value(1).toString(),
+                             query.value(2).toString()});
     return Status::success();
 }

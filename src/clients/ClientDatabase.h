@@ -47,11 +47,34 @@ public:
     // Rewrites every field but "SSN" of the first row whose ID number equals
     // the record's (11 characters). *found tells whether a row matched.
     Status updateFirstBySsn(const ClientRecord& record, bool* found);
+    // Deletes the first row (stored order) whose ID number equals ssn (11
+    // characters); later rows with the same ID stay. *found tells whether
+    // a row went.
+    Status deleteFirstBySsn(const QString& ssn, bool* found);
     // Whether a row carries this ID number (11 characters).
     bool containsSsn(const QString& ssn, Status* error = nullptr) const;
     // Every row in stored order, as records (EditCount, NameDeleted and
     // StoredScore blank).
     Status readAll(QVector<ClientRecord>* rows) const;
+
+    // Whether a row's ID number, without surrounding blanks, equals text
+    // exactly (letter case counts).
+    bool containsTrimmedSsn(const QString& text, Status* error = nullptr) const;
+    // The first row in stored order whose ID number equals ssn (11
+    // characters); *found tells whether one did.
+    Status firstBySsn(const QString& ssn, ClientRecord* record, bool* found) const;
+
+    // One row of a pretest list: its place in stored order, ID and name.
+    struct ListRow
+    {
+        qint64 rowid = 0;
+        QString ssn;
+        QString name;
+    };
+    // Up to limit rows following the row afterRowid in stored order (0: from
+    // the first), appended to *rows. Reads only what it returns, so a long
+    // table is listed page by page.
+    Status readListPage(qint64 afterRowid, int limit, QVector<ListRow>* rows) const;
 
 private:
     Status sqlError(const QString& what) const;

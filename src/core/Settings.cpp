@@ -73,6 +73,16 @@ QString Settings::SecretCode() const
     return code.isEmpty() ? QStringLiteral("K") : code;
 }
 
+bool Settings::HasSecretCode() const
+{
+    return !m_file.readString(kSettings, QStringLiteral("SecretCode"), {}).isEmpty();
+}
+
+Status Settings::WriteSecretCode(const QString& value)
+{
+    return m_file.writeString(kSettings, QStringLiteral("SecretCode"), value);
+}
+
 Status Settings::WriteSystemDB(const QString& workgroupPath)
 {
     return m_file.writeString(QStringLiteral("Options"), QStringLiteral("SystemDB"), workgroupPath);

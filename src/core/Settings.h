@@ -24,8 +24,12 @@ public:
     Status WritePrintDOS(bool value);
 
     // [Settings] SecretCode, default "K": the code that opens the staff
-    // functions, kept out of the program so a site can change it.
+    // functions, kept out of the program so a site can change it. The value
+    // as stored: a plain code or its hash (see supervisor/SecretCode).
     QString SecretCode() const;
+    // Whether the file keeps a code of its own (not the default).
+    bool HasSecretCode() const;
+    Status WriteSecretCode(const QString& value);
 
     Status WriteSystemDB(const QString& workgroupPath);
 
