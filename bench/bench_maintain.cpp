@@ -122,7 +122,7 @@ void BM_ScrollMaintainList(benchmark::State& bench)
         QApplication::processEvents();
         QListView* list = listOf(form);
         QScrollBar* bar = list->verticalScrollBar();
-        for (int step = 0; step < 2000; ++step) {
+        for (int step = 0; step < 20000; ++step) {
             bar->setValue(bar->value() + bar->pageStep());
             QApplication::processEvents();
             ++pages;

@@ -58,15 +58,27 @@ frmMaintain::frmMaintain(RunState& state, ModalRunner& runner, ReportPrinter& pr
     // The labels stand over the ID and name columns of the items ("n-" then
     // the 11-character ID and a blank), whatever the font resolves to.
     const int charWidth = QFontMetrics(mono).horizontalAdvance(QLatin1Char('0'));
-    auto* labels = new QHBoxLayout;
-    labels->setContentsMargins(0, 0, 0, 0);
-    labels->addSpacing(3 * charWidth + 4);
+    // The labels sit on a white strip over the list, readable whatever
+    // colour the frame has while it is active or not.
+    auto* header = new QWidget(fraNames);
+    header->setObjectName(QStringLiteral("namesHeader"));
+    header->setAutoFillBackground(true);
+    QPalette headerPalette = header->palette();
+    headerPalette.setColor(QPalette::Window, Qt::white);
+    headerPalette.setColor(QPalette::WindowText, Qt::black);
+    header->setPalette(headerPalette);
+    lblIDNumber->setParent(header);
+    lblclientNames->setParent(header);
+    auto* labels = new QHBoxLayout(header);
+    labels->setContentsMargins(4, 2, 4, 2);
+    labels->addSpacing(3 * charWidth);
     labels->addWidget(lblIDNumber);
     labels->addSpacing(qMax(0, (kSsnWidth + 1) * charWidth - lblIDNumber->sizeHint().width()));
     labels->addWidget(lblclientNames);
     labels->addStretch(1);
     auto* frameLayout = new QVBoxLayout(fraNames);
-    frameLayout->addLayout(labels);
+    frameLayout->setSpacing(0);
+    frameLayout->addWidget(header);
     frameLayout->addWidget(lbNames, 1);
 
     cmdNamesOK = new QPushButton(QStringLiteral("Delete Client"), this);
