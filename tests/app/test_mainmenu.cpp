@@ -116,10 +116,11 @@ private slots:
     {
         MenuFixture f(clients(2));
         f.list()->setCurrentRow(0);
-        for (int i : {0, 1, 2}) {
+        for (int i : {0, 1}) {
             QVERIFY(!f.button(i)->isEnabled());
             QVERIFY(HelpText(f.button(i)).contains(QStringLiteral("Not available")));
         }
+        QVERIFY(f.button(2)->isEnabled());
         QVERIFY(f.button(3)->isEnabled());
         QVERIFY(f.button(4)->isEnabled());
     }
@@ -157,7 +158,7 @@ private slots:
         QCOMPARE(f.list()->count(), 0);
         f.menu->activateWindow();
         f.list()->setFocus();
-        QTRY_VERIFY(f.button(3)->hasFocus());
+        QTRY_VERIFY(f.button(2)->hasFocus());
     }
 
     void diskSwitch_data()
