@@ -16,6 +16,8 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include <memory>
+
 namespace {
 
 const char* const kHelpProperty = "helpText";
@@ -36,11 +38,33 @@ void setBold(QWidget* widget, bool bold)
     }
 }
 
+// The buttons of one screen, each on its panel.
+struct ButtonPanels
+{
+    QList<QPointer<QAbstractButton>> buttons;
+    QList<QPointer<QWidget>> panels;
+
+    void highlight(int index) const
+    {
+        reset();
+        SetPanelColor(panels.value(index), PanelCyan);
+        setBold(buttons.value(index), true);
+    }
+    void reset() const
+    {
+        for (int i = 0; i < buttons.size(); ++i) {
+            SetPanelColor(panels.value(i), PanelBlue);
+            setBold(buttons.at(i), false);
+        }
+    }
+};
+
 class MenuButtonFilter : public QObject
 {
 public:
-    MenuButtonFilter(QWidget* form, int lastIndex, int index, QLabel* helpLine)
-        : QObject(form), m_form(form), m_lastIndex(lastIndex), m_index(index), m_helpLine(helpLine)
+    MenuButtonFilter(QObject* owner, std::shared_ptr<const ButtonPanels> group, int index,
+                     QLabel* helpLine)
+        : QObject(owner), m_group(std::move(group)), m_index(index), m_helpLine(helpLine)
     {
     }
 
@@ -50,12 +74,12 @@ protected:
         auto* button = static_cast<QAbstractButton*>(watched);
         switch (event->type()) {
         case QEvent::FocusIn:
-            HighlightMenuChoice(m_form, m_lastIndex, m_index);
+            m_group->highlight(m_index);
             if (m_helpLine)
                 m_helpLine->setText(HelpText(button));
             break;
         case QEvent::FocusOut:
-            ResetMenuHighlight(m_form, m_lastIndex);
+            m_group->reset();
             break;
         case QEvent::KeyPress:
             return keyPress(button, static_cast<QKeyEvent*>(event));
@@ -108,8 +132,7 @@ private:
             next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     }
 
-    QWidget* m_form;
-    int m_lastIndex;
+    std::shared_ptr<const ButtonPanels> m_group;
     int m_index;
     QPointer<QLabel> m_helpLine;
 };
@@ -309,11 +332,38 @@ void SetFrameActive(QGroupBox* frame, bool active)
 
 void InstallMenuButtons(QWidget* form, int lastIndex, QLabel* helpLine)
 {
+    QList<QAbstractButton*> buttons;
+    QList<QWidget*> panels;
     for (int i = 0; i <= lastIndex; ++i) {
-        if (QWidget* button = child(form, QStringLiteral("cmdMenuChoice%1").arg(i)))
-            button->installEventFilter(new MenuButtonFilter(form, lastIndex, i, helpLine));
+        buttons << form->findChild<QAbstractButton*>(QStringLiteral("cmdMenuChoice%1").arg(i));
+        panels << child(form, QStringLiteral("sspMenuChoice%1").arg(i));
     }
-    ResetMenuHighlight(form, lastIndex);
+    InstallButtonPanels(buttons, panels, helpLine);
+}
+
+void InstallButtonPanels(const QList<QAbstractButton*>& buttons, const QList<QWidget*>& panels,
+                         QLabel* helpLine)
+{
+    auto group = std::make_shared<ButtonPanels>();
+    for (QAbstractButton* button : buttons)
+        group->buttons << button;
+    for (QWidget* panel : panels)
+        group->panels << panel;
+    for (int i = 0; i < buttons.size(); ++i) {
+        if (QAbstractButton* button = buttons.at(i))
+            button->installEventFilter(new MenuButtonFilter(button, group, i, helpLine));
+    }
+    group->reset();
+}
+
+void ResetButtonPanels(const QList<QAbstractButton*>& buttons, const QList<QWidget*>& panels)
+{
+    ButtonPanels group;
+    for (QAbstractButton* button : buttons)
+        group.buttons << button;
+    for (QWidget* panel : panels)
+        group.panels << panel;
+    group.reset();
 }
 
 void InstallListFocus(QWidget* list, QGroupBox* frame, QLabel* helpLine,

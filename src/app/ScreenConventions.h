@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+class QAbstractButton;
 class QGroupBox;
 class QLabel;
 class QWidget;
@@ -65,6 +66,12 @@ void SetFrameActive(QGroupBox* frame, bool active);
 // null); Enter presses it; arrow keys move to the previous or next button in
 // tab order; every other key but Space and Tab is swallowed with no effect.
 void InstallMenuButtons(QWidget* form, int lastIndex, QLabel* helpLine);
+// The same conventions for buttons and panels named otherwise: buttons[i]
+// sits on panels[i].
+void InstallButtonPanels(const QList<QAbstractButton*>& buttons, const QList<QWidget*>& panels,
+                         QLabel* helpLine);
+// Every panel blue, every caption normal weight.
+void ResetButtonPanels(const QList<QAbstractButton*>& buttons, const QList<QWidget*>& panels);
 
 // The list convention: while list has the focus, frame is active and the
 // help line explains the list; on leaving, the frame returns to normal and

@@ -4,12 +4,17 @@
 #include "DriveSelect.h"
 #include "ScreenConventions.h"
 #include "clients/NonDeviantSample.h"
+#include "clients/frmClientInfo.h"
 #include "core/ModalRunner.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
+#include "frmTypeTest.h"
 #include "scoring/SystemReportPrinter.h"
 #include "supervisor/frmAbout.h"
 #include "supervisor/frmSupervisorOptions.h"
+#include "testing/NewClientSteps.h"
+#include "testing/frmSelectEntryMethod.h"
+#include "testing/frmVerify.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,7 +41,7 @@ const char* const kHelp[] = {
     "Quit the program."};
 // The screens behind these buttons are not in this version yet; the buttons
 // stay disabled and their help says so.
-constexpr bool kAvailable[] = {false, false, true, true, true};
+constexpr bool kAvailable[] = {true, true, true, true, true};
 const char* const kNotYet = "  (Not available in this version of Corvane.)";
 
 bool isPosttestDisk(const RunState& state)
@@ -72,7 +77,8 @@ private:
 
 frmMainMenu::frmMainMenu(RunState& state, DriveChooser& chooser, ModalRunner& runner,
                          QWidget* parent)
-    : QMainWindow(parent), m_state(state), m_chooser(chooser), m_runner(runner)
+    : QMainWindow(parent), m_state(state), m_chooser(chooser), m_runner(runner),
+      m_ownSteps(std::make_unique<NewClientSteps>(state, runner)), m_steps(m_ownSteps.get())
 {
     setObjectName(QStringLiteral("frmMainMenu"));
     setWindowTitle(QStringLiteral("Corvane"));
@@ -80,6 +86,8 @@ frmMainMenu::frmMainMenu(RunState& state, DriveChooser& chooser, ModalRunner& ru
     buildMenu();
     resize(900, 640);
 }
+
+frmMainMenu::~frmMainMenu() = default;
 
 void frmMainMenu::buildControls()
 {
@@ -298,6 +306,12 @@ void frmMainMenu::enableEdit()
 void frmMainMenu::menuChoiceClicked(int index)
 {
     switch (index) {
+    case 0:
+        editCurrentClient();
+        break;
+    case 1:
+        addNewClient();
+        break;
     case 2:
         openSupervisorOptions();
         break;
@@ -308,8 +322,55 @@ void frmMainMenu::menuChoiceClicked(int index)
         exitApplication();
         break;
     default:
-        break; // the screens behind 0 and 1 are not in this version yet
+        break;
     }
+}
+
+void frmMainMenu::editCurrentClient()
+{
+    if (m_state.CurrentClient < 1 || m_state.CurrentClient > m_state.ClientCount)
+        return;
+    m_state.EditingClient = true;
+    UnloadOthers = false;
+    frMainMenu->hide();
+    {
+        frmClientInfo info(m_state, this);
+        m_runner.run(info);
+    }
+    if (m_state.EntryConfirmed)
+        m_steps->editAnswers(this);
+    UnloadOthers = true;
+    m_state.EditingClient = false;
+    frMainMenu->show();
+    Activate();
+}
+
+void frmMainMenu::addNewClient()
+{
+    if (m_state.ClientCount >= RunState::MaxClients)
+        return;
+    m_state.EditingClient = false;
+    frMainMenu->hide();
+    m_state.Clients[m_state.ClientCount + 1].StoredScore = " 0";
+    bool endProgram = false;
+    {
+        frmTypeTest typeTest(m_state, m_chooser, this);
+        m_runner.run(typeTest);
+        endProgram = typeTest.programMustEnd();
+    }
+    if (endProgram) {
+        m_state.ClientDB.close();
+        emit programEnded();
+        return;
+    }
+    if (m_state.EntryConfirmed) {
+        frmSelectEntryMethod method(m_state, m_runner, *m_steps, this);
+        m_runner.run(method);
+    }
+    frMainMenu->show();
+    Activate();
+    if (cmdMenuChoice[1]->isEnabled())
+        cmdMenuChoice[1]->setFocus(Qt::OtherFocusReason);
 }
 
 void frmMainMenu::openSupervisorOptions()
@@ -318,6 +379,15 @@ void frmMainMenu::openSupervisorOptions()
     {
         SystemReportPrinter printer(*m_state.services.prompter, ChoosePdfPath, this);
         frmSupervisorOptions options(m_state, m_runner, printer, ChoosePdfPath, this);
+        options.setPretestPicker([this](QWidget* parent) {
+            frmTypeTest pick(m_state, m_chooser, parent);
+            m_runner.run(pick);
+            return m_state.EntryConfirmed;
+        });
+        options.setVerifier([this](QWidget* parent) {
+            frmVerify verify(m_state, parent);
+            m_runner.run(verify);
+        });
         m_runner.run(options);
     }
     frMainMenu->show();

@@ -4,9 +4,11 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class DriveChooser;
 class ModalRunner;
+class NewClientSteps;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -27,8 +29,12 @@ public:
 
     frmMainMenu(RunState& state, DriveChooser& chooser, ModalRunner& runner,
                 QWidget* parent = nullptr);
+    ~frmMainMenu() override;
 
     void setAboutOpener(AboutOpener opener) { m_openAbout = std::move(opener); }
+    // The screens that take a client's answers in the new-client and edit
+    // flows; the menu keeps its own until one is set. Not owned.
+    void setNewClientSteps(NewClientSteps* steps) { m_steps = steps; }
 
     // Lays out the menu, refreshes the client list and the disk indicator.
     // Runs whenever the window becomes active.
@@ -58,6 +64,8 @@ private:
     void enableEdit();
     void menuChoiceClicked(int index);
     void openSupervisorOptions();
+    void editCurrentClient();
+    void addNewClient();
     void switchDataDisk();
     void selectDrive();
     void toggleNumLock();
@@ -70,6 +78,8 @@ private:
     DriveChooser& m_chooser;
     ModalRunner& m_runner;
     AboutOpener m_openAbout;
+    std::unique_ptr<NewClientSteps> m_ownSteps;
+    NewClientSteps* m_steps = nullptr;
 
     QGroupBox* frMainMenu = nullptr;
     std::array<QPushButton*, 5> cmdMenuChoice{};

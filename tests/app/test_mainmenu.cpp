@@ -1,15 +1,19 @@
 #include "FixedClock.h"
 #include "ScriptedPrompter.h"
+#include "ScriptedRunner.h"
 #include "TestFolder.h"
 #include "app/DriveSelect.h"
 #include "app/ScreenConventions.h"
 #include "app/frmMainMenu.h"
 #include "core/ModalRunner.h"
 #include "core/RunState.h"
+#include "testing/NewClientSteps.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -74,11 +78,30 @@ struct MenuFixture
     FixedClock clock;
     RunState state;
     QueuedChooser chooser;
-    ModalRunner runner;
+    ScriptedRunner runner;
     QString pretestDisk;
     QString posttestDisk;
     std::unique_ptr<frmMainMenu> menu;
 };
+
+// Records the step the flows reached.
+class RecordingSteps : public NewClientSteps
+{
+public:
+    using NewClientSteps::NewClientSteps;
+    QStringList calls;
+    void administerTest(const QString& language, QWidget*) override
+    {
+        calls << QStringLiteral("test:") + language;
+    }
+    void enterAnswerSheet(QWidget*) override { calls << QStringLiteral("sheet"); }
+    void editAnswers(QWidget*) override { calls << QStringLiteral("edit"); }
+};
+
+QPushButton* child(QDialog& dialog, const QString& name)
+{
+    return dialog.findChild<QPushButton*>(name);
+}
 
 QList<ClientRecord> clients(int count)
 {
@@ -112,17 +135,116 @@ private slots:
         VERIFY_PROMPTS(f.prompter);
     }
 
-    void buttonsWithoutTheirScreensStayDisabledAndSaySo()
+    void clientButtonsFollowTheListAndTheDiskSpace_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("canAdd");
+        QTest::newRow("two clients") << 2 << true;
+        QTest::newRow("fifty") << 50 << true;
+        QTest::newRow("full disk") << 51 << false;
+    }
+
+    void clientButtonsFollowTheListAndTheDiskSpace()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, canAdd);
+        MenuFixture f(clients(count));
+        QVERIFY(!f.button(0)->isEnabled());
+        QCOMPARE(f.button(1)->isEnabled(), canAdd);
+        f.list()->setCurrentRow(1);
+        QVERIFY(f.button(0)->isEnabled());
+        for (int i : {0, 1, 2})
+            QVERIFY(!HelpText(f.button(i)).contains(QStringLiteral("Not available")));
+        QVERIFY(f.button(2)->isEnabled());
+    }
+
+    void addNewPosttestClientFromTheMenu()
+    {
+        MenuFixture f;
+        f.chooser.locations << f.posttestDisk;
+        f.menu->findChild<QAction*>(QStringLiteral("mnuDriveSelect"))->trigger();
+        ClientRecord pretest =
+            TestFolder::sampleRecord(QStringLiteral("PAT DOE"), QStringLiteral("P-9"));
+        f.state.ClientDB.insert(pretest);
+        f.state.ItemDBPath =
+            f.folder.makeItemBank(QStringLiteral("CORVANE32.MDB"), {QStringLiteral("English")});
+        RecordingSteps steps(f.state, f.runner);
+        f.menu->setNewClientSteps(&steps);
+
+        f.runner.expect(QStringLiteral("frmTypeTest"), [](QDialog& dialog) {
+            QTest::mouseClick(child(dialog, QStringLiteral("cmdPosttest")), Qt::LeftButton);
+            auto* list = dialog.findChild<QListView*>(QStringLiteral("lbNames"));
+            list->setCurrentIndex(list->model()->index(0, 0));
+            QTest::keyClick(list, Qt::Key_Return);
+            QTest::mouseClick(child(dialog, QStringLiteral("cmdNamesOK")), Qt::LeftButton);
+        });
+        f.runner.expect(QStringLiteral("frmSelectEntryMethod"), [](QDialog& dialog) {
+            QTest::mouseClick(child(dialog, QStringLiteral("cmdMenuChoice0")), Qt::LeftButton);
+        });
+        f.runner.expect(QStringLiteral("frmClientInfo"), [](QDialog& dialog) {
+            QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("txtName"))->text(),
+                     QStringLiteral("PAT DOE"));
+            QTest::mouseClick(child(dialog, QStringLiteral("cmdMenuChoice0")), Qt::LeftButton);
+        });
+        f.button(1)->click();
+
+        VERIFY_SCREENS(f.runner);
+        VERIFY_PROMPTS(f.prompter);
+        // One language: the test is given in English without asking.
+        QCOMPARE(steps.calls, QStringList{QStringLiteral("test:English")});
+        QCOMPARE(f.state.CurrentClient, 2);
+        const ClientRecord& added = f.state.Clients[2];
+        QCOMPARE(added.TAdmin.str(), QStringLiteral("2"));
+        QCOMPARE(added.SSN.trimmed(), QStringLiteral("P-9"));
+        QVERIFY(added.StoredScore != QLatin1String(" 0"));
+        QCOMPARE(f.state.PairRec.Name.trimmed(), QStringLiteral("PAT DOE"));
+        QCOMPARE(f.state.ClientCount, 1);
+        QVERIFY(f.find<QWidget>(QStringLiteral("frMainMenu"))->isVisible());
+    }
+
+    void cancelledTestTypeAddsNothing()
     {
         MenuFixture f(clients(2));
-        f.list()->setCurrentRow(0);
-        for (int i : {0, 1}) {
-            QVERIFY(!f.button(i)->isEnabled());
-            QVERIFY(HelpText(f.button(i)).contains(QStringLiteral("Not available")));
-        }
-        QVERIFY(f.button(2)->isEnabled());
-        QVERIFY(f.button(3)->isEnabled());
-        QVERIFY(f.button(4)->isEnabled());
+        RecordingSteps steps(f.state, f.runner);
+        f.menu->setNewClientSteps(&steps);
+        f.runner.expect(QStringLiteral("frmTypeTest"), [](QDialog& dialog) {
+            QTest::mouseClick(child(dialog, QStringLiteral("cmdCancel")), Qt::LeftButton);
+        });
+        f.button(1)->click();
+        VERIFY_SCREENS(f.runner);
+        QVERIFY(steps.calls.isEmpty());
+        QCOMPARE(f.state.ClientCount, 2);
+        QCOMPARE(f.state.Clients[3].TAdmin.str(), QStringLiteral("0"));
+        QCOMPARE(f.list()->count(), 2);
+    }
+
+    void editCurrentClientThenItsAnswers_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("information OK") << true;
+        QTest::newRow("cancel input") << false;
+    }
+
+    void editCurrentClientThenItsAnswers()
+    {
+        QFETCH(bool, accept);
+        MenuFixture f(clients(3));
+        RecordingSteps steps(f.state, f.runner);
+        f.menu->setNewClientSteps(&steps);
+        f.list()->setCurrentRow(1);
+        f.runner.expect(QStringLiteral("frmClientInfo"), [&](QDialog& dialog) {
+            QVERIFY(f.state.EditingClient);
+            QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("txtName"))->text(),
+                     QStringLiteral("CLIENT 2"));
+            QTest::mouseClick(child(dialog, QStringLiteral("cmdMenuChoice%1").arg(accept ? 0 : 1)),
+                              Qt::LeftButton);
+        });
+        f.button(0)->click();
+        VERIFY_SCREENS(f.runner);
+        QCOMPARE(steps.calls, accept ? QStringList{QStringLiteral("edit")} : QStringList{});
+        QVERIFY(!f.state.EditingClient);
+        QVERIFY(f.menu->UnloadOthers);
+        QVERIFY(!f.button(0)->isEnabled());
     }
 
     void focusedButtonIsHighlightedAndExplained()
@@ -158,7 +280,8 @@ private slots:
         QCOMPARE(f.list()->count(), 0);
         f.menu->activateWindow();
         f.list()->setFocus();
-        QTRY_VERIFY(f.button(2)->hasFocus());
+        QTRY_VERIFY(f.button(1)->hasFocus());
+        QVERIFY(!f.button(0)->isEnabled());
     }
 
     void diskSwitch_data()

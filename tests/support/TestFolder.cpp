@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <unistd.h>
 
@@ -40,6 +42,24 @@ QByteArray TestFolder::readFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString TestFolder::makeItemBank(const QString& name, const QStringList& tables) const
+{
+    const QString path = file(name);
+    const QString connection = QStringLiteral("testfolder-itembank");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(db);
+            for (const QString& table : tables)
+                query.exec(QStringLiteral("CREATE TABLE \"%1\" (ID TEXT)").arg(table));
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return path;
 }
 
 ClientRecord TestFolder::sampleRecord(const QString& name, const QString& ssn,

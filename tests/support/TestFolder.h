@@ -3,6 +3,7 @@
 #include "clients/ClientRecord.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A program folder in a temporary directory, with the shipped empty client
@@ -23,6 +24,10 @@ public:
     // Raw bytes as a disk's client file.
     static void writeFile(const QString& path, const QByteArray& bytes);
     static QByteArray readFile(const QString& path);
+
+    // An item bank (file name in the program folder) holding empty tables of
+    // these names, in this order. Returns its path.
+    QString makeItemBank(const QString& name, const QStringList& tables) const;
 
     // A pretest record with the given name and ID.
     static ClientRecord sampleRecord(const QString& name, const QString& ssn,

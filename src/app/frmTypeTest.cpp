@@ -1,0 +1,336 @@
+#include "frmTypeTest.h"
+
+#include "ReadDisk.h"
+#include "ScreenConventions.h"
+#include "clients/ClientFiles.h"
+#include "clients/PretestListModel.h"
+#include "core/Prompter.h"
+#include "core/RunState.h"
+#include "scoring/PretestLink.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const kTypeHelp = "Use up or down arrow keys or mouse to select the type of test to "
+                              "enter. Select Cancel to quit and return to the main menu.";
+const char* const kPickedHelp = "Click OK or press Enter to select this client for Posttest "
+                                "entry. Select Cancel to quit and return to the main menu.";
+
+// Right-aligns the row numbers in the width of the largest, so that the ID
+// numbers and names stand in columns under their captions. The item text
+// itself is left as it is.
+class AlignedNumbers : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    int digits = 1;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int dash = option->text.indexOf(QLatin1Char('-'));
+        if (dash >= 0 && dash < digits)
+            option->text.prepend(QString(digits - dash, QLatin1Char(' ')));
+    }
+};
+
+QFont listFont()
+{
+    QFont font(QStringLiteral("Liberation Mono"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPointSize(11);
+    return font;
+}
+
+} // namespace
+
+frmTypeTest::frmTypeTest(RunState& state, DriveChooser& chooser, QWidget* parent)
+    : QDialog(parent), m_state(state), m_chooser(chooser)
+{
+    setObjectName(QStringLiteral("frmTypeTest"));
+    setWindowTitle(QStringLiteral("Type of Test"));
+    buildControls();
+    MsgPanel->setText(QString::fromLatin1(kTypeHelp));
+    if (m_state.SelectPretestOnly)
+        showNames();
+    adjustSize();
+    CenterForm(this);
+}
+
+void frmTypeTest::buildControls()
+{
+    frTypeTest = new QGroupBox(QStringLiteral("Select Type of Test"), this);
+    frTypeTest->setObjectName(QStringLiteral("frTypeTest"));
+    auto* typeLayout = new QVBoxLayout(frTypeTest);
+    typeLayout->setContentsMargins(24, 24, 24, 20);
+    typeLayout->setSpacing(8);
+    const QString captions[] = {QStringLiteral("Pre-Test"), QStringLiteral("Post-Test"),
+                                QStringLiteral("Cancel")};
+    const QString names[] = {QStringLiteral("cmdPretest"), QStringLiteral("cmdPosttest"),
+                             QStringLiteral("cmdCancel")};
+    std::array<QPushButton*, 3> buttons{};
+    for (int i = 0; i < 3; ++i) {
+        auto* panel = new QWidget(frTypeTest);
+        panel->setObjectName(QStringLiteral("sspMenuItem%1").arg(i));
+        auto* panelLayout = new QHBoxLayout(panel);
+        panelLayout->setContentsMargins(5, 5, 5, 5);
+        auto* button = new QPushButton(captions[i], panel);
+        button->setObjectName(names[i]);
+        button->setAutoDefault(false);
+        button->setMinimumSize(200, 32);
+        SetHelpText(button, QString::fromLatin1(kTypeHelp));
+        panelLayout->addWidget(button);
+        typeLayout->addWidget(panel);
+        sspMenuItem[i] = panel;
+        buttons[i] = button;
+    }
+    cmdPretest = buttons[0];
+    cmdPosttest = buttons[1];
+    cmdCancel = buttons[2];
+    connect(cmdPretest, &QPushButton::clicked, this, &frmTypeTest::choosePretest);
+    connect(cmdPosttest, &QPushButton::clicked, this, &frmTypeTest::choosePosttest);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmTypeTest::cancelType);
+    InstallButtonPanels({cmdPretest, cmdPosttest, cmdCancel},
+                        {sspMenuItem[0], sspMenuItem[1], sspMenuItem[2]}, nullptr);
+
+    fraNames = new QGroupBox(QStringLiteral("Select Client from Pretest Database"), this);
+    fraNames->setObjectName(QStringLiteral("fraNames"));
+    auto* namesLayout = new QVBoxLayout(fraNames);
+    namesLayout->setContentsMargins(12, 20, 12, 12);
+    namesLayout->setSpacing(4);
+    auto* header = new QWidget(fraNames);
+    header->setObjectName(QStringLiteral("namesHeader"));
+    header->setFixedHeight(QFontMetrics(font()).height() + 4);
+    lblIDNumber = new QLabel(QStringLiteral("ID Number"), header);
+    lblIDNumber->setObjectName(QStringLiteral("lblIDNumber"));
+    lblclientNames = new QLabel(QStringLiteral("Client Name"), header);
+    lblclientNames->setObjectName(QStringLiteral("lblclientNames"));
+    namesLayout->addWidget(header);
+
+    m_model = new PretestListModel(m_state.ClientDB, this);
+    lbNames = new QListView(fraNames);
+    lbNames->setObjectName(QStringLiteral("lbNames"));
+    lbNames->setFont(listFont());
+    lbNames->setUniformItemSizes(true);
+    lbNames->setModel(m_model);
+    lbNames->setItemDelegate(new AlignedNumbers(lbNames));
+    lbNames->setMinimumSize(
+        QFontMetrics(listFont()).horizontalAdvance(QString(48, QLatin1Char('W'))), 280);
+    SetHelpText(lbNames, QStringLiteral("Use up or down arrow keys or mouse to select client."));
+    lbNames->installEventFilter(this);
+    connect(lbNames, &QListView::clicked, this, &frmTypeTest::pickName);
+    namesLayout->addWidget(lbNames, 1);
+
+    auto* namesButtons = new QHBoxLayout;
+    namesButtons->addStretch();
+    cmdNamesOK = new QPushButton(QStringLiteral("OK"), fraNames);
+    cmdNamesOK->setObjectName(QStringLiteral("cmdNamesOK"));
+    cmdNamesOK->setMinimumWidth(110);
+    cmdNamesOK->setEnabled(false);
+    SetHelpText(cmdNamesOK, QString::fromLatin1(kPickedHelp));
+    cmdNamesCancel = new QPushButton(QStringLiteral("Cancel"), fraNames);
+    cmdNamesCancel->setObjectName(QStringLiteral("cmdNamesCancel"));
+    cmdNamesCancel->setMinimumWidth(110);
+    namesButtons->addWidget(cmdNamesOK);
+    namesButtons->addSpacing(12);
+    namesButtons->addWidget(cmdNamesCancel);
+    namesButtons->addStretch();
+    namesLayout->addLayout(namesButtons);
+    connect(cmdNamesOK, &QPushButton::clicked, this, &frmTypeTest::namesOk);
+    connect(cmdNamesCancel, &QPushButton::clicked, this, &frmTypeTest::namesCancel);
+    fraNames->hide();
+
+    MsgPanel = new QLabel(this);
+    MsgPanel->setObjectName(QStringLiteral("MsgPanel"));
+    MsgPanel->setFrameShape(QFrame::Panel);
+    MsgPanel->setFrameShadow(QFrame::Sunken);
+    MsgPanel->setContentsMargins(8, 2, 8, 2);
+    MsgPanel->setMinimumHeight(44);
+    MsgPanel->setWordWrap(true);
+    InstallListFocus(lbNames, fraNames, MsgPanel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 10);
+    layout->setSpacing(12);
+    layout->addWidget(frTypeTest, 0, Qt::AlignHCenter);
+    layout->addWidget(fraNames, 1);
+    layout->addWidget(MsgPanel);
+    setMinimumWidth(lbNames->minimumWidth() + 80);
+    setTabOrder(cmdPretest, cmdPosttest);
+    setTabOrder(cmdPosttest, cmdCancel);
+    setTabOrder(lbNames, cmdNamesOK);
+    setTabOrder(cmdNamesOK, cmdNamesCancel);
+}
+
+void frmTypeTest::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_activated)
+        return;
+    m_activated = true;
+    ResetButtonPanels({cmdPretest, cmdPosttest, cmdCancel},
+                      {sspMenuItem[0], sspMenuItem[1], sspMenuItem[2]});
+    cmdNamesOK->setEnabled(false);
+    placeColumnLabels();
+    if (fraNames->isVisible())
+        lbNames->setFocus(Qt::OtherFocusReason);
+    else
+        cmdPretest->setFocus(Qt::OtherFocusReason);
+}
+
+void frmTypeTest::finish(bool confirmed)
+{
+    QDialog::done(confirmed ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void frmTypeTest::choosePretest()
+{
+    const DiskCheck check = ReadDisk(m_state, QStringLiteral("pretest"), m_chooser);
+    m_endProgram = check == DiskCheck::EndProgram;
+    if (m_state.EntryConfirmed && m_state.ClientCount < RunState::MaxClients)
+        m_state.Clients[m_state.ClientCount + 1].TAdmin = "1";
+    finish(m_state.EntryConfirmed);
+}
+
+void frmTypeTest::choosePosttest()
+{
+    const DiskCheck check = ReadDisk(m_state, QStringLiteral("posttest"), m_chooser);
+    if (check == DiskCheck::EndProgram) {
+        m_endProgram = true;
+        finish(false);
+        return;
+    }
+    if (check != DiskCheck::Confirmed)
+        return;
+    if (m_state.ClientCount < RunState::MaxClients)
+        m_state.Clients[m_state.ClientCount + 1].TAdmin = "2";
+    const int rows = RefreshNameDisplay();
+    if (rows < 0) {
+        m_state.EntryConfirmed = false;
+        return;
+    }
+    if (rows == 0) {
+        m_state.EntryConfirmed = false;
+        m_state.services.prompter->ask(QStringLiteral("Database empty.\rCannot perform this "
+                                                      "function."),
+                                       QStringLiteral("Pretest Database"), Prompter::Buttons::Ok,
+                                       Prompter::Icon::Information);
+        return;
+    }
+    m_state.EntryConfirmed = true;
+    showNames();
+    lbNames->setFocus(Qt::OtherFocusReason);
+}
+
+void frmTypeTest::cancelType()
+{
+    m_state.EntryConfirmed = false;
+    if (m_state.ClientCount < RunState::MaxClients)
+        m_state.Clients[m_state.ClientCount + 1].TAdmin = "0";
+    // The disk may have been exchanged meanwhile; the main menu shows what is in.
+    QString kind;
+    if (ClientFiles::ReadFirstLine(m_state.TypeFile, &kind))
+        m_state.DiskType = kind;
+    finish(false);
+}
+
+void frmTypeTest::showNames()
+{
+    setWindowTitle(QStringLiteral("Select Pretest Name"));
+    frTypeTest->hide();
+    fraNames->show();
+    if (m_model->rowCount() == 0)
+        RefreshNameDisplay();
+    placeColumnLabels();
+    adjustSize();
+    CenterForm(this);
+}
+
+int frmTypeTest::RefreshNameDisplay()
+{
+    Status error;
+    const int rows = m_model->refresh(&error);
+    if (rows < 0) {
+        m_state.services.prompter->ask(error.message(), QStringLiteral("Pretest Database"),
+                                       Prompter::Buttons::Ok, Prompter::Icon::Critical);
+        return rows;
+    }
+    m_state.PretestCount = rows;
+    auto* delegate = static_cast<AlignedNumbers*>(lbNames->itemDelegate());
+    delegate->digits = int(QString::number(qMax(rows, 1)).size());
+    placeColumnLabels();
+    return rows;
+}
+
+void frmTypeTest::placeColumnLabels()
+{
+    const auto* delegate = static_cast<const AlignedNumbers*>(lbNames->itemDelegate());
+    const QFontMetrics metrics(lbNames->font());
+    const int charWidth = metrics.horizontalAdvance(QLatin1Char('0'));
+    const int left = lbNames->frameWidth() + 4;
+    const int idColumn = left + charWidth * (delegate->digits + 1);
+    lblIDNumber->move(idColumn, 0);
+    lblclientNames->move(idColumn + charWidth * 12, 0);
+    lblIDNumber->adjustSize();
+    lblclientNames->adjustSize();
+}
+
+bool frmTypeTest::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lbNames && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            pickName(lbNames->currentIndex());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmTypeTest::pickName(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    bool found = false;
+    if (Status status = LinkPretest(m_state, index.data().toString(), &found); !status) {
+        m_state.services.prompter->ask(status.message(), QStringLiteral("Pretest Database"),
+                                       Prompter::Buttons::Ok, Prompter::Icon::Critical);
+        return;
+    }
+    if (!found)
+        return;
+    cmdNamesOK->setEnabled(true);
+    cmdNamesOK->setFocus(Qt::OtherFocusReason);
+    MsgPanel->setText(QString::fromLatin1(kPickedHelp));
+}
+
+void frmTypeTest::namesOk()
+{
+    m_state.EntryConfirmed = true;
+    m_state.PretestChosen = true;
+    finish(true);
+}
+
+void frmTypeTest::namesCancel()
+{
+    m_state.EntryConfirmed = false;
+    m_state.PretestChosen = false;
+    finish(false);
+}
+
+void frmTypeTest::reject()
+{
+    if (fraNames->isVisibleTo(this))
+        namesCancel();
+    else
+        cancelType();
+}

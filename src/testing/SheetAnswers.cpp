@@ -1,0 +1,42 @@
+#include "SheetAnswers.h"
+
+#include "clients/ClientStore.h"
+#include "core/RunState.h"
+
+SheetSaveResult SaveSheetAnswers(RunState& state, const QString& answers)
+{
+    SheetSaveResult result;
+    ClientRecord& record = state.Clients[state.CurrentClient];
+    const ClientRecord before = record;
+    const QString pairBefore = state.PairRec.SecondAnswers.str();
+    record.Answers = answers;
+    state.PairRec.SecondAnswers = answers;
+    result.status = SaveClient(state, state.CurrentClient);
+    if (!result.status) {
+        // Cancel after a failed save must find the record it started from.
+        record = before;
+        state.PairRec.SecondAnswers = pairBefore;
+        return result;
+    }
+    result.clientSaved = true;
+    if (!state.EditingClient) {
+        CountNewClient(state);
+        result.status = AppendPair(state);
+    }
+    return result;
+}
+
+Status SaveVerifiedAnswers(RunState& state, const QString& answers)
+{
+    ClientRecord& record = state.Clients[state.CurrentClient];
+    const ClientRecord before = record;
+    if (!answers.isNull())
+        record.Answers = answers;
+    const bool editing = state.EditingClient;
+    state.EditingClient = true;
+    const Status status = SaveClient(state, state.CurrentClient);
+    state.EditingClient = editing;
+    if (!status)
+        record = before;
+    return status;
+}

@@ -1,0 +1,109 @@
+#include "SheetFixture.h"
+#include "testing/SheetAnswers.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString kTyped = QStringLiteral("12345") + QString(143, QLatin1Char('2'));
+
+} // namespace
+
+class TestSheetAnswers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newClientIsCountedAndPaired();
+    void editRewritesWithoutPairOrCount();
+    void failedSaveKeepsMemoryAsItWas();
+    void verifiedAnswersAlwaysSaveAsAnEdit();
+};
+
+void TestSheetAnswers::newClientIsCountedAndPaired()
+{
+    DiskFixture f;
+    // A pair record already on the disk stays; the new one comes after it.
+    TestFolder::writeFile(f.state.PairFile, QByteArray(PairRecord::Size, 'p'));
+    f.state.CurrentClient = 3;
+    f.state.EditingClient = false;
+
+    const SheetSaveResult result = SaveSheetAnswers(f.state, kTyped);
+    QVERIFY2(result.status.ok(), qPrintable(result.status.message()));
+    QVERIFY(result.clientSaved);
+
+    QCOMPARE(f.state.ClientCount, 3);
+    const QVector<ClientRecord> records = f.fileRecords();
+    QCOMPARE(records.size(), 3);
+    QCOMPARE(records[2].Answers.str(), kTyped);
+    QCOMPARE(f.tableRows().size(), 3);
+    QCOMPARE(f.tableRows().last().Answers.str(), kTyped);
+
+    const QByteArray pairs = f.pairFile();
+    QCOMPARE(pairs.size(), 2 * PairRecord::Size);
+    QCOMPARE(pairs.mid(PairRecord::Size), f.state.PairRec.toBytes());
+    QCOMPARE(pairs.right(148), kTyped.toLatin1());
+    QCOMPARE(f.state.PairRec.FirstAnswers.str(), QString(148, QLatin1Char('4')));
+}
+
+void TestSheetAnswers::editRewritesWithoutPairOrCount()
+{
+    DiskFixture f;
+    f.state.CurrentClient = 2;
+    f.state.EditingClient = true;
+
+    const SheetSaveResult result = SaveSheetAnswers(f.state, kTyped);
+    QVERIFY2(result.status.ok(), qPrintable(result.status.message()));
+
+    QCOMPARE(f.state.ClientCount, 2);
+    const QVector<ClientRecord> records = f.fileRecords();
+    QCOMPARE(records.size(), 2);
+    QCOMPARE(records[1].Answers.str(), kTyped);
+    QCOMPARE(records[0], f.state.Clients[1]);
+    const QVector<ClientRecord> rows = f.tableRows();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[1].Answers.str(), kTyped);
+    QVERIFY(!QFile::exists(f.state.PairFile));
+}
+
+void TestSheetAnswers::failedSaveKeepsMemoryAsItWas()
+{
+    DiskFixture f;
+    f.state.CurrentClient = 3;
+    f.state.EditingClient = false;
+    const ClientRecord before = f.state.Clients[3];
+    // The data disk taken out of the drive: its folder is gone.
+    f.state.ClientFile = f.disk + QStringLiteral("/gone/CVNPRE.DAT");
+    f.state.PairFile = f.disk + QStringLiteral("/gone/CVN.DAT");
+
+    const SheetSaveResult result = SaveSheetAnswers(f.state, kTyped);
+    QCOMPARE(result.status.number, int(ErrorNumber::PathNotFound));
+    QVERIFY(!result.clientSaved);
+    QCOMPARE(f.state.Clients[3], before);
+    QCOMPARE(f.state.PairRec.SecondAnswers.str(), QString(148, QLatin1Char(' ')));
+    QCOMPARE(f.state.ClientCount, 2);
+    QCOMPARE(f.tableRows().size(), 2);
+}
+
+void TestSheetAnswers::verifiedAnswersAlwaysSaveAsAnEdit()
+{
+    DiskFixture f;
+    f.state.CurrentClient = 1;
+    f.state.EditingClient = false;
+
+    QVERIFY(SaveVerifiedAnswers(f.state, kTyped).ok());
+    QVERIFY(!f.state.EditingClient);
+    QCOMPARE(f.fileRecords()[0].Answers.str(), kTyped);
+    const QVector<ClientRecord> rows = f.tableRows();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].Answers.str(), kTyped);
+
+    // A null string keeps the answers and saves the record as it is.
+    const ClientRecord stored = f.state.Clients[1];
+    QVERIFY(SaveVerifiedAnswers(f.state, QString()).ok());
+    QCOMPARE(f.state.Clients[1], stored);
+    QCOMPARE(f.tableRows().size(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestSheetAnswers)
+#include "test_sheetanswers.moc"
