@@ -4,11 +4,11 @@
 // platform when none is set).
 #include "clients/ClientDatabase.h"
 #include "clients/ClientMaintenance.h"
-#include "clients/frmMaintain.h"
 #include "core/ModalRunner.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 #include "scoring/ReportPrinter.h"
+#include "supervisor/frmMaintain.h"
 
 #include <QApplication>
 #include <QListView>

@@ -1,12 +1,12 @@
 #include "../scoring/ReportFixture.h"
 #include "app/DriveSelect.h"
 #include "app/frmMainMenu.h"
-#include "clients/frmMaintain.h"
 #include "core/ModalRunner.h"
 #include "scoring/ReportPrinter.h"
 #include "scoring/frmPrintSelected.h"
 #include "scoring/frmViewReport.h"
 #include "supervisor/SecretCode.h"
+#include "supervisor/frmMaintain.h"
 #include "supervisor/frmMyInputBox.h"
 #include "supervisor/frmSupervisorOptions.h"
 
@@ -523,13 +523,17 @@ void TestSupervisorOptions::exportCsvBehindCode()
 
 void TestSupervisorOptions::mainMenuOpensSupervisorOptions()
 {
-    ReportFixture fx("pretest", clients(1));
+    ReportFixture fx("posttest", clients(1, QStringLiteral("2")));
     NoDrive chooser;
     ScriptRunner runner;
     bool menuHidden = false;
+    int tab = frmSupervisorOptions::VerifyTab;
     runner.actions[QStringLiteral("frmSupervisorOptions")] = [&](QDialog& dialog) {
         menuHidden =
             !dialog.parentWidget()->findChild<QWidget*>(QStringLiteral("frMainMenu"))->isVisible();
+        dialog.findChild<QTabWidget*>(QStringLiteral("sstSupervisorOperations"))
+            ->setCurrentIndex(tab);
+        dialog.findChild<QPushButton*>(QStringLiteral("cmdMenuChoice0"))->click();
     };
     frmMainMenu menu(*fx.state, chooser, runner);
     menu.show();
@@ -537,9 +541,19 @@ void TestSupervisorOptions::mainMenuOpensSupervisorOptions()
     auto* button = menu.findChild<QPushButton*>(QStringLiteral("cmdMenuChoice2"));
     QVERIFY(button->isEnabled());
     button->click();
-    QCOMPARE(runner.shown, QStringList{QStringLiteral("frmSupervisorOptions")});
     QVERIFY(menuHidden);
     QVERIFY(menu.findChild<QWidget*>(QStringLiteral("frMainMenu"))->isVisible());
+    QCOMPARE(runner.shown, (QStringList{"frmSupervisorOptions", "frmVerify"}));
+
+    // The comparison's pretest is picked on the test-type screen.
+    runner.shown.clear();
+    runner.entries = {QStringLiteral("K")};
+    tab = frmSupervisorOptions::ReportsTab;
+    button->click();
+    QCOMPARE(runner.shown, (QStringList{"frmSupervisorOptions", "frmMyInputBox", "frmTypeTest"}));
+    QVERIFY(!fx.state->SelectPretestOnly);
+    QVERIFY(!fx.state->EntryConfirmed);
+    VERIFY_PROMPTS(fx.prompter);
 }
 
 QTEST_MAIN(TestSupervisorOptions)

@@ -1,7 +1,7 @@
 #include "DeleteClientNames.h"
 
-#include "ClientMaintenance.h"
 #include "app/ScreenConventions.h"
+#include "clients/ClientMaintenance.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 

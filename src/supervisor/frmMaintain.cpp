@@ -1,8 +1,8 @@
 #include "frmMaintain.h"
 
-#include "ClientMaintenance.h"
-#include "PretestListModel.h"
 #include "app/ScreenConventions.h"
+#include "clients/ClientMaintenance.h"
+#include "clients/PretestListModel.h"
 #include "core/Clock.h"
 #include "core/ModalRunner.h"
 #include "core/Prompter.h"
