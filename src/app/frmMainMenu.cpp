@@ -9,9 +9,12 @@
 #include "core/Prompter.h"
 #include "core/RunState.h"
 #include "frmTypeTest.h"
+#include "scoring/SystemReportPrinter.h"
 #include "supervisor/frmAbout.h"
+#include "supervisor/frmSupervisorOptions.h"
 #include "testing/NewClientSteps.h"
 #include "testing/frmSelectEntryMethod.h"
+#include "testing/frmVerify.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,7 +44,7 @@ const char* const kHelp[] = {
     "Quit the program."};
 // The screens behind these buttons are not in this version yet; the buttons
 // stay disabled and their help says so.
-constexpr bool kAvailable[] = {true, true, false, true, true};
+constexpr bool kAvailable[] = {true, true, true, true, true};
 const char* const kNotYet = "  (Not available in this version of Corvane.)";
 
 bool isPosttestDisk(const RunState& state)
@@ -354,6 +357,9 @@ void frmMainMenu::menuChoiceClicked(int index)
     case 1:
         addNewClient();
         break;
+    case 2:
+        openSupervisorOptions();
+        break;
     case 3:
         switchDataDisk();
         break;
@@ -361,7 +367,7 @@ void frmMainMenu::menuChoiceClicked(int index)
         exitApplication();
         break;
     default:
-        break; // the screen behind 2 is not in this version yet
+        break;
     }
 }
 
@@ -414,6 +420,27 @@ void frmMainMenu::addNewClient()
     Activate();
     if (cmdMenuChoice[1]->isEnabled())
         cmdMenuChoice[1]->setFocus(Qt::OtherFocusReason);
+}
+
+void frmMainMenu::openSupervisorOptions()
+{
+    frMainMenu->hide();
+    {
+        SystemReportPrinter printer(*m_state.services.prompter, ChoosePdfPath, this);
+        frmSupervisorOptions options(m_state, m_runner, printer, ChoosePdfPath, this);
+        options.setPretestPicker([this](QWidget* parent) {
+            frmTypeTest pick(m_state, m_chooser, parent);
+            m_runner.run(pick);
+            return m_state.EntryConfirmed;
+        });
+        options.setVerifier([this](QWidget* parent) {
+            frmVerify verify(m_state, parent);
+            m_runner.run(verify);
+        });
+        m_runner.run(options);
+    }
+    frMainMenu->show();
+    Activate();
 }
 
 void frmMainMenu::switchDataDisk()

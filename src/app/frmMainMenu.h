@@ -72,6 +72,7 @@ private:
     // the highlighted one.
     void refreshHelpLine();
     void menuChoiceClicked(int index);
+    void openSupervisorOptions();
     void editCurrentClient();
     void addNewClient();
     void switchDataDisk();

@@ -288,6 +288,26 @@ Status ClientDatabase::updateFirstBySsn(const ClientRecord& r, bool* found)
     return Status::success();
 }
 
+Status ClientDatabase::deleteFirstBySsn(const QString& ssn, bool* found)
+{
+    *found = false;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("SELECT rowid FROM ClientTable WHERE %1 ORDER BY rowid LIMIT 1")
+                      .arg(QLatin1String(kSsnMatch)));
+    bindSsn(query, ssn);
+    if (!query.exec())
+        return sqlError(query.lastError().text());
+    if (!query.next())
+        return Status::success();
+    const qlonglong rowid = query.value(0).toLongLong();
+    query.prepare(QStringLiteral("DELETE FROM ClientTable WHERE rowid = ?"));
+    query.addBindValue(rowid);
+    if (!query.exec())
+        return sqlError(query.lastError().text());
+    *found = true;
+    return Status::success();
+}
+
 bool ClientDatabase::containsSsn(const QString& ssn, Status* error) const
 {
     QSqlQuery query(QSqlDatabase::database(m_connection, false));

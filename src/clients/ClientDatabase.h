@@ -55,6 +55,10 @@ public:
     // Rewrites every field but "SSN" of the first row whose ID number equals
     // the record's (11 characters). *found tells whether a row matched.
     Status updateFirstBySsn(const ClientRecord& record, bool* found);
+    // Deletes the first row (stored order) whose ID number equals ssn (11
+    // characters); later rows with the same ID stay. *found tells whether
+    // a row went.
+    Status deleteFirstBySsn(const QString& ssn, bool* found);
     // Whether a row carries this ID number (11 characters).
     bool containsSsn(const QString& ssn, Status* error = nullptr) const;
     // The first row in stored order whose ID number, without the blanks at

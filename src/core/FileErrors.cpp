@@ -8,8 +8,12 @@
 QString ErrorDescription(int number)
 {
     switch (number) {
+    case ErrorNumber::InvalidArgument:
+        return QStringLiteral("Invalid procedure call or argument");
     case ErrorNumber::Overflow:
         return QStringLiteral("Overflow");
+    case ErrorNumber::OutOfMemory:
+        return QStringLiteral("Out of memory");
     case ErrorNumber::SubscriptOutOfRange:
         return QStringLiteral("Subscript out of range");
     case ErrorNumber::TypeMismatch:

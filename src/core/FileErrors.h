@@ -5,7 +5,9 @@
 // The error numbers the screens catch by number. One table maps a system
 // error to its number and description; every module reports through it.
 namespace ErrorNumber {
+constexpr int InvalidArgument = 5;
 constexpr int Overflow = 6;
+constexpr int OutOfMemory = 7;
 constexpr int SubscriptOutOfRange = 9;
 constexpr int TypeMismatch = 13;
 constexpr int BadFileName = 52;

@@ -79,11 +79,23 @@ QString Settings::SecretCode(QString* refused) const
     const QString code = profile().readString(kSettings, QStringLiteral("SecretCode"), {});
     if (refused)
         refused->clear();
+    if (code.startsWith(QLatin1String(SecretCodeHashPrefix)))
+        return code;
     if (code.size() > SecretCodeMaxLength && refused)
         *refused = code;
     if (code.isEmpty() || code.size() > SecretCodeMaxLength)
         return QStringLiteral("K");
     return code;
+}
+
+bool Settings::HasSecretCode() const
+{
+    return !profile().readString(kSettings, QStringLiteral("SecretCode"), {}).isEmpty();
+}
+
+Status Settings::WriteSecretCode(const QString& value)
+{
+    return profile().writeString(kSettings, QStringLiteral("SecretCode"), value);
 }
 
 Status Settings::WriteSystemDB(const QString& workgroupPath)

@@ -4,6 +4,8 @@
 
 // The longest secret code the Secret Code prompt lets the user type.
 constexpr int SecretCodeMaxLength = 8;
+// How a stored secret code that is a hash of the code begins.
+inline constexpr char SecretCodeHashPrefix[] = "$argon2id$";
 
 // The settings file "\cvntest.ini" with the reading rules of the design:
 // path values at most 49 characters with leading blanks removed; Boolean
@@ -29,11 +31,15 @@ public:
     Status WritePrintDOS(bool value);
 
     // [Settings] SecretCode, default "K": the code that opens the staff
-    // functions, kept out of the program so a site can change it. A code
-    // that cannot be typed into the prompt (empty, or longer than
-    // SecretCodeMaxLength) would keep a locked screen locked for good: the
-    // default applies, and *refused (when given) holds the value refused.
+    // functions, kept out of the program so a site can change it. The value
+    // as stored: a hash of the code (it starts with SecretCodeHashPrefix) or
+    // a plain code. A plain code that cannot be typed into the prompt (longer
+    // than SecretCodeMaxLength) would keep a locked screen locked for good:
+    // the default applies, and *refused (when given) holds the value refused.
     QString SecretCode(QString* refused = nullptr) const;
+    // Whether the file keeps a code of its own (not the default).
+    bool HasSecretCode() const;
+    Status WriteSecretCode(const QString& value);
 
     Status WriteSystemDB(const QString& workgroupPath);
 

@@ -9,7 +9,6 @@
 bool CheckSecretCode(RunState& state, ModalRunner& runner, QWidget* parent)
 {
     Prompter& prompter = *state.services.prompter;
-    const QString code = state.settings.SecretCode();
     for (;;) {
         // A fresh prompt each pass, so that nothing of a refused entry remains.
         frmMyInputBox prompt(prompter, parent);
@@ -21,8 +20,16 @@ bool CheckSecretCode(RunState& state, ModalRunner& runner, QWidget* parent)
         runner.run(prompt);
         if (prompt.Cancelled())
             return false;
-        if (IsSecretCode(prompt.InputValue(), code))
+        Status kept;
+        if (AcceptSecretCode(state.settings, prompt.InputValue(), &kept)) {
+            if (!kept)
+                prompter.ask(QStringLiteral("The secret code could not be stored as a hash; it "
+                                            "stays readable in the settings file.\r") +
+                                 kept.message(),
+                             QStringLiteral("Secret Code"), Prompter::Buttons::Ok,
+                             Prompter::Icon::Exclamation);
             return true;
+        }
         prompter.ask(QStringLiteral("Incorrect Secret Code.  Please try again."),
                      QStringLiteral("Secret Code"), Prompter::Buttons::Ok,
                      Prompter::Icon::Critical);

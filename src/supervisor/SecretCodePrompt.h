@@ -5,7 +5,8 @@ class QWidget;
 struct RunState;
 
 // Asks for the secret code (the [Settings] "SecretCode" value of the
-// settings file) in a password prompt shown through runner, until the right
-// code is entered (true) or the prompt is cancelled (false). A wrong code is
-// reported through the state's prompter and asked again.
+// settings file, see AcceptSecretCode) in a password prompt shown through
+// runner, until the right code is entered (true) or the prompt is cancelled
+// (false). A wrong code is reported through the state's prompter and asked
+// again.
 bool CheckSecretCode(RunState& state, ModalRunner& runner, QWidget* parent = nullptr);

@@ -161,10 +161,9 @@ private slots:
         QCOMPARE(f.button(1)->isEnabled(), canAdd);
         f.list()->setCurrentRow(1);
         QVERIFY(f.button(0)->isEnabled());
-        for (int i : {0, 1})
+        for (int i : {0, 1, 2})
             QVERIFY(!HelpText(f.button(i)).contains(QStringLiteral("Not available")));
-        QVERIFY(!f.button(2)->isEnabled());
-        QVERIFY(HelpText(f.button(2)).contains(QStringLiteral("Not available")));
+        QVERIFY(f.button(2)->isEnabled());
     }
 
     void addNewPosttestClientFromTheMenu()

@@ -251,6 +251,15 @@ private slots:
         VERIFY_PROMPTS(f.prompter);
         QCOMPARE(f.prompter.asked().first().title, QStringLiteral("Secret Code"));
         QCOMPARE(f.state.settings.SecretCode(), QStringLiteral("K"));
+
+        // A stored hash is longer than 8 characters and is not a code to type.
+        const QByteArray hash = "$argon2id$v=19$m=65536,t=2,p=1$c2FsdHNhbHQ$aGFzaGhhc2g";
+        f.writeSettings("[Path]\nFilePath=disk\n[Settings]\nSecretCode=" + hash + "\n");
+        f.prompter.clear();
+        f.state.ClientDB.close();
+        QVERIFY(f.run());
+        VERIFY_PROMPTS(f.prompter);
+        QCOMPARE(f.state.settings.SecretCode(), QString::fromLatin1(hash));
     }
 
     void oldDosDatabaseIsOfferedOnce_data()

@@ -1,0 +1,177 @@
+#include "ClientMaintenance.h"
+
+#include "ClientStore.h"
+#include "FixedText.h"
+#include "core/RunState.h"
+
+#include <QSaveFile>
+
+#include <cerrno>
+
+namespace {
+
+const QString kReportFile = QStringLiteral("\\REPORT.PRN");
+
+// One line built column by column (columns counted from 1).
+class Line
+{
+public:
+    Line& at(int column, const QString& text)
+    {
+        if (m_text.size() <= column - 1)
+            m_text += QString(column - 1 - int(m_text.size()), QLatin1Char(' '));
+        else
+            m_text += QLatin1Char(' ');
+        m_text += text;
+        return *this;
+    }
+    QString str() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+QString listNumber(int value)
+{
+    return (value < 0 ? QString() : QStringLiteral(" ")) + QString::number(value) +
+           QLatin1Char(' ');
+}
+
+void appendHeading(QStringList& lines, const QString& date, int page)
+{
+    lines << Line()
+                 .at(19, QStringLiteral("Corvane Client Database, ") + date +
+                             QStringLiteral(", Page") + listNumber(page))
+                 .str();
+    lines << Line()
+                 .at(22, QStringLiteral(" #"))
+                 .at(27, QStringLiteral("Client Name"))
+                 .at(57, QStringLiteral("ID Number"))
+                 .str();
+    lines << Line()
+                 .at(22, QStringLiteral("---"))
+                 .at(27, QStringLiteral("-----------"))
+                 .at(57, QStringLiteral("---------"))
+                 .str();
+}
+
+Status writeWhole(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly))
+        return Status::fromErrno(errno ? errno : EACCES, path);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return Status::fromErrno(errno ? errno : EIO, path);
+    return Status::success();
+}
+
+QString csvField(QString value)
+{
+    while (value.endsWith(QLatin1Char(' ')))
+        value.chop(1);
+    if (value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('"')) ||
+        value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'))) {
+        value.replace(QLatin1String("\""), QLatin1String("\"\""));
+        return QLatin1Char('"') + value + QLatin1Char('"');
+    }
+    return value;
+}
+
+} // namespace
+
+QStringList ClientListLines(const QVector<ClientDatabase::ListRow>& rows, const QString& date)
+{
+    QStringList lines;
+    int page = 1;
+    appendHeading(lines, date, page);
+    for (int i = 0; i < rows.size(); ++i) {
+        lines << Line()
+                     .at(22, listNumber(i + 1))
+                     .at(27, FixedText<25>(rows[i].name).str())
+                     .at(57, FixedText<11>(rows[i].ssn).str())
+                     .str();
+        if ((i + 1) % ClientListPageLines == 0)
+            appendHeading(lines, date, ++page);
+    }
+    return lines;
+}
+
+Status WriteClientList(RunState& state, const QString& date)
+{
+    QVector<ClientDatabase::ListRow> rows;
+    for (;;) {
+        const qint64 after = rows.isEmpty() ? 0 : rows.last().rowid;
+        const int before = int(rows.size());
+        if (Status status = state.ClientDB.readListPage(after, 4096, &rows); !status)
+            return status;
+        if (rows.size() == before)
+            break;
+    }
+    QByteArray bytes;
+    for (const QString& line : ClientListLines(rows, date))
+        bytes += line.toUtf8() + "\r\n";
+    return writeWhole(state.programFile(kReportFile), bytes);
+}
+
+Status DeletePretestClient(RunState& state, const QString& ssn, bool* found)
+{
+    if (Status status = state.ClientDB.deleteFirstBySsn(ssn, found); !status)
+        return status;
+    Status counted;
+    const int rows = state.ClientDB.rowCount(&counted);
+    if (rows < 0)
+        return counted;
+    state.PretestCount = rows;
+    return Status::success();
+}
+
+Status ScrambleClientNames(RunState& state, int* scrambled)
+{
+    *scrambled = 0;
+    state.EditingClient = false;
+    for (int i = 1; i <= state.ClientCount; ++i) {
+        ClientRecord& record = state.Clients[i];
+        if (record.NameDeleted != QLatin1String("0"))
+            continue;
+        const ClientRecord before = record;
+        QString name = record.Name.str();
+        EncryptText(name, 0);
+        record.Name = name;
+        record.NameDeleted = QStringLiteral("1");
+        state.NameDeletedFlag = true;
+        if (Status status = SaveClient(state, i); !status) {
+            record = before;
+            return status;
+        }
+        ++*scrambled;
+    }
+    return Status::success();
+}
+
+QByteArray ClientTableCsv(const QVector<ClientRecord>& rows)
+{
+    QByteArray out =
+        "Name,SSN,Age,GENDER,Race,Education,MaritalStatus,TodayDate,TAdmin,Answers\r\n";
+    for (const ClientRecord& r : rows) {
+        const QStringList fields{csvField(r.Name.str()),          csvField(r.SSN.str()),
+                                 csvField(r.Age.str()),           csvField(r.Gender.str()),
+                                 csvField(r.Race.str()),          csvField(r.Education.str()),
+                                 csvField(r.MaritalStatus.str()), csvField(r.TodayDate.str()),
+                                 csvField(r.TAdmin.str()),        csvField(r.Answers.str())};
+        out += fields.join(QLatin1Char(',')).toUtf8() + "\r\n";
+    }
+    return out;
+}
+
+Status ExportClientTable(const ClientDatabase& db, const QString& path, int* rows)
+{
+    *rows = 0;
+    QVector<ClientRecord> records;
+    if (Status status = db.readAll(&records); !status)
+        return status;
+    if (Status status = writeWhole(path, ClientTableCsv(records)); !status)
+        return status;
+    *rows = int(records.size());
+    return Status::success();
+}

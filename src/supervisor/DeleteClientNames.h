@@ -1,0 +1,9 @@
+#pragma once
+
+struct RunState;
+
+// Delete Names: after the user confirms the warning, scrambles the name of
+// every client on the data disk that still has one (ScrambleClientNames)
+// and says when it is done. A record that cannot be written is reported
+// through the state's prompter; the names scrambled before it stay so.
+void DeleteClientNames(RunState& state);

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "scoring/ReportOptions.h"
+#include "scoring/SystemReportPrinter.h"
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+
+class ModalRunner;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class ReportPrinter;
+struct RunState;
+
+// "Supervisor Options": the staff utilities, one tab each (printing
+// reports, verifying typed answers, deleting the names on the data disk,
+// maintaining the pretest database, changing the secret code). "Execute
+// Selection" runs the tab in front and closes the screen, except when the
+// report selection is refused. "Go to Main Menu", Esc and the close box
+// close it.
+class frmSupervisorOptions : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Shows the pretest list by name (SelectPretestOnly is set meanwhile)
+    // and returns whether the user picked the client's pretest, which is
+    // then in slot 1 of PretestClients with PretestChosen set.
+    using PretestPicker = std::function<bool(QWidget* parent)>;
+    // Re-enters the current client's answers and reports the differences.
+    using Verifier = std::function<void(QWidget* parent)>;
+    // Asks where the CSV export goes: the path, or empty when cancelled.
+    using CsvPathChooser = std::function<QString(QWidget* parent)>;
+
+    enum Tab { ReportsTab, VerifyTab, DeleteNamesTab, DatabaseTab, SecretCodeTab };
+
+    frmSupervisorOptions(RunState& state, ModalRunner& runner, ReportPrinter& printer,
+                         PdfPathChooser choosePdf, QWidget* parent = nullptr);
+
+    // Until these are set, each says plainly that its screen is missing.
+    void setPretestPicker(PretestPicker picker) { m_pickPretest = std::move(picker); }
+    void setVerifier(Verifier verifier) { m_verify = std::move(verifier); }
+    void setCsvPathChooser(CsvPathChooser chooser) { m_chooseCsv = std::move(chooser); }
+
+    // The save dialog for the CSV export.
+    static QString ChooseCsvPath(QWidget* parent);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildReportsTab();
+    QWidget* commentsTab(const QString& text, QGroupBox** frame);
+    void placeControls();
+    void tabChanged(int index);
+    void optionClicked(int option);
+    void checkClicked(QCheckBox* box);
+    void showCurrentName();
+    void executeSelection();
+    void runReports();
+    void reportCurrentClient(ReportOptions& options);
+    void printAllClients(ReportOptions& options);
+    void changeSecretCode();
+    void exportCsv();
+    bool emptyDatabase(bool empty, const QString& title);
+    void showError(const Status& status, const QString& title);
+    ReportOptions optionsFromBoxes() const;
+    void boxesFromOptions(const ReportOptions& options);
+
+    RunState& m_state;
+    ModalRunner& m_runner;
+    ReportPrinter& m_printer;
+    PdfPathChooser m_choosePdf;
+    PretestPicker m_pickPretest;
+    Verifier m_verify;
+    CsvPathChooser m_chooseCsv;
+    int m_printOption = 0;
+    int m_lastTab = 0;
+
+    QWidget* frControls = nullptr;
+    QTabWidget* sstSupervisorOperations = nullptr;
+    std::array<QRadioButton*, 3> optPrintOption{};
+    QGroupBox* Frame1 = nullptr;
+    QCheckBox* chkPostReport = nullptr;
+    QCheckBox* chkComparison = nullptr;
+    QCheckBox* chkCompPage = nullptr;
+    QCheckBox* chkSumPage = nullptr;
+    QPushButton* cmdExportCsv = nullptr;
+    QGroupBox* frCurrentClient = nullptr;
+    QLabel* lblNameDisplay = nullptr;
+    std::array<QPushButton*, 2> cmdMenuChoice{};
+    std::array<QWidget*, 3> sspMenuChoice{};
+    QLabel* MsgPanel = nullptr;
+};

@@ -1,0 +1,237 @@
+#include "../scoring/ReportFixture.h"
+#include "clients/ClientMaintenance.h"
+
+#include <QtTest>
+
+namespace {
+
+QVector<ClientDatabase::ListRow> listRows(int count)
+{
+    QVector<ClientDatabase::ListRow> rows;
+    for (int i = 1; i <= count; ++i)
+        rows.append({i, QStringLiteral("%1").arg(i, 9, 10, QLatin1Char('0')),
+                     QStringLiteral("Client %1").arg(i)});
+    return rows;
+}
+
+// The values of a CSV text, field by field, as RFC 4180 reads them.
+QList<QStringList> parseCsv(const QString& text)
+{
+    QList<QStringList> lines;
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            fields << field;
+            field.clear();
+        } else if (c == QLatin1Char('\r') && i + 1 < text.size() &&
+                   text[i + 1] == QLatin1Char('\n')) {
+            fields << field;
+            lines << fields;
+            fields.clear();
+            field.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestMaintenance : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void printedListPages_data();
+    void printedListPages();
+    void printedListColumns();
+    void deleteRemovesOnlyFirstOfDuplicates();
+    void scrambleOnceOnly();
+    void scrambleStopsAtUnwritableDisk();
+    void csvRoundTrip_data();
+    void csvRoundTrip();
+};
+
+void TestMaintenance::printedListPages_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QList<int>>("headingAt"); // line index of each page heading
+    QTest::addColumn<int>("lastPage");
+
+    QTest::newRow("empty") << 0 << 3 << QList<int>{0} << 1;
+    QTest::newRow("52") << 52 << 55 << QList<int>{0} << 1;
+    // A full page is followed by the next heading even with nothing after it.
+    QTest::newRow("53") << 53 << 59 << QList<int>{0, 56} << 2;
+    QTest::newRow("54") << 54 << 60 << QList<int>{0, 56} << 2;
+    QTest::newRow("106") << 106 << 115 << QList<int>{0, 56, 112} << 3;
+}
+
+void TestMaintenance::printedListPages()
+{
+    QFETCH(int, rows);
+    QFETCH(int, lines);
+    QFETCH(QList<int>, headingAt);
+    QFETCH(int, lastPage);
+
+    const QStringList printed = ClientListLines(listRows(rows), QStringLiteral("03/07/2026"));
+    QCOMPARE(printed.size(), lines);
+    QList<int> headings;
+    for (int i = 0; i < printed.size(); ++i) {
+        if (printed[i].contains(QLatin1String("Corvane Client Database")))
+            headings << i;
+    }
+    QCOMPARE(headings, headingAt);
+    QCOMPARE(printed[headings.last()],
+             QString(18, QLatin1Char(' ')) +
+                 QStringLiteral("Corvane Client Database, 03/07/2026, Page %1 ").arg(lastPage));
+    if (rows > 0)
+        QVERIFY(printed.last().contains(QStringLiteral("Client %1").arg(rows)) ||
+                rows % ClientListPageLines == 0);
+}
+
+void TestMaintenance::printedListColumns()
+{
+    QVector<ClientDatabase::ListRow> rows = listRows(1);
+    rows[0].ssn = QStringLiteral("123-45-6789");
+    rows[0].name = QStringLiteral("Ana María Núñez");
+    const QStringList printed = ClientListLines(rows, QStringLiteral("01/02/2026"));
+    QCOMPARE(printed[1], QString(21, QLatin1Char(' ')) + QStringLiteral(" #   Client Name") +
+                             QString(19, QLatin1Char(' ')) + QStringLiteral("ID Number"));
+    QCOMPARE(printed[3], QString(21, QLatin1Char(' ')) + QStringLiteral(" 1   ") +
+                             QStringLiteral("Ana María Núñez").leftJustified(25) +
+                             QString(5, QLatin1Char(' ')) + QStringLiteral("123-45-6789"));
+
+    // A number too wide for its column keeps one blank before the name
+    // rather than running into it.
+    const QString wide = ClientListLines(listRows(1234), QStringLiteral("01/02/2026"))
+                             .filter(QStringLiteral("Client 1234"))
+                             .first();
+    QVERIFY2(wide.contains(QStringLiteral(" 1234  Client 1234")), qPrintable(wide));
+}
+
+void TestMaintenance::deleteRemovesOnlyFirstOfDuplicates()
+{
+    ReportFixture fx("pretest", {});
+    QVERIFY(fx.state->ClientDB.isOpen());
+    const QList<ClientRecord> rows{TestFolder::sampleRecord(QStringLiteral("First"), "111"),
+                                   TestFolder::sampleRecord(QStringLiteral("Twin A"), "222"),
+                                   TestFolder::sampleRecord(QStringLiteral("Other"), "333"),
+                                   TestFolder::sampleRecord(QStringLiteral("Twin B"), "222")};
+    for (const ClientRecord& row : rows)
+        QVERIFY(fx.state->ClientDB.insert(row).ok());
+
+    bool found = false;
+    QVERIFY(DeletePretestClient(*fx.state, QStringLiteral("222"), &found).ok());
+    QVERIFY(found);
+    QCOMPARE(fx.state->PretestCount, 3);
+    QVector<ClientRecord> left;
+    QVERIFY(fx.state->ClientDB.readAll(&left).ok());
+    QStringList names;
+    for (const ClientRecord& row : left)
+        names << row.Name.trimmed();
+    QCOMPARE(names, (QStringList{"First", "Other", "Twin B"}));
+
+    QVERIFY(DeletePretestClient(*fx.state, QStringLiteral("999"), &found).ok());
+    QVERIFY(!found);
+    QCOMPARE(fx.state->PretestCount, 3);
+}
+
+void TestMaintenance::scrambleOnceOnly()
+{
+    ClientRecord gone = TestFolder::sampleRecord(QStringLiteral("Already Gone"), "3");
+    gone.NameDeleted = QStringLiteral("1");
+    ReportFixture fx("pretest", {TestFolder::sampleRecord(QStringLiteral("Maria de la Cruz"), "1"),
+                                 TestFolder::sampleRecord(QStringLiteral("Jo Bo"), "2"), gone});
+    QVERIFY(fx.loaded);
+    QCOMPARE(fx.state->ClientCount, 3);
+    fx.state->EditingClient = true;
+
+    int scrambled = 0;
+    QVERIFY(ScrambleClientNames(*fx.state, &scrambled).ok());
+    QCOMPARE(scrambled, 2);
+    QVERIFY(!fx.state->EditingClient);
+    const QString name = fx.state->Clients[1].Name.str();
+    QVERIFY(!name.startsWith(QLatin1String("Maria")));
+    QCOMPARE(name.size(), 25);
+    for (int i : {5, 8, 11}) // the word breaks of "Maria de la Cruz" stay
+        QCOMPARE(name[i], QLatin1Char(' '));
+    QCOMPARE(fx.state->Clients[3].Name.trimmed(), QStringLiteral("Already Gone"));
+    QCOMPARE(fx.state->ClientDB.rowCount(), 0); // the pretest database is left alone
+
+    const QByteArray once = TestFolder::readFile(fx.state->ClientFile);
+    QVERIFY(once.contains(fx.state->Clients[1].toBytes()));
+    QVERIFY(ScrambleClientNames(*fx.state, &scrambled).ok());
+    QCOMPARE(scrambled, 0);
+    QCOMPARE(TestFolder::readFile(fx.state->ClientFile), once);
+}
+
+void TestMaintenance::scrambleStopsAtUnwritableDisk()
+{
+    ReportFixture fx("pretest", {TestFolder::sampleRecord(QStringLiteral("Kept Name"), "1"),
+                                 TestFolder::sampleRecord(QStringLiteral("Also Kept"), "2")});
+    QVERIFY(fx.loaded);
+    // The disk was taken out: its folder is gone.
+    fx.state->ClientFile = fx.file(QStringLiteral("gone/CVNPRE.DAT"));
+    int scrambled = 0;
+    const Status status = ScrambleClientNames(*fx.state, &scrambled);
+    QCOMPARE(status.number, int(ErrorNumber::PathNotFound));
+    QCOMPARE(scrambled, 0);
+    // The table still says what the disk holds.
+    QCOMPARE(fx.state->Clients[1].Name.trimmed(), QStringLiteral("Kept Name"));
+    QCOMPARE(fx.state->Clients[1].NameDeleted.str(), QStringLiteral("0"));
+    QCOMPARE(fx.state->Clients[2].Name.trimmed(), QStringLiteral("Also Kept"));
+}
+
+void TestMaintenance::csvRoundTrip_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("accents") << QStringLiteral("José Ñúñez Çelik");
+    QTest::newRow("comma") << QStringLiteral("Smith, John");
+    QTest::newRow("quotes") << QStringLiteral("Bob \"Bobby\" Ray");
+    QTest::newRow("all") << QStringLiteral("\"Zoë\", Ann-Marie");
+}
+
+void TestMaintenance::csvRoundTrip()
+{
+    QFETCH(QString, name);
+    ReportFixture fx("pretest", {});
+    ClientRecord row = SampleClient(name, QStringLiteral("12-34"), QStringLiteral("1"), 7);
+    QVERIFY(fx.state->ClientDB.insert(row).ok());
+    QVERIFY(fx.state->ClientDB.insert(TestFolder::sampleRecord(QStringLiteral("Plain"), "5")).ok());
+
+    const QString path = fx.file(QStringLiteral("export.csv"));
+    int rows = 0;
+    QVERIFY(ExportClientTable(fx.state->ClientDB, path, &rows).ok());
+    QCOMPARE(rows, 2);
+    const QByteArray bytes = TestFolder::readFile(path);
+    QVERIFY(bytes.endsWith("\r\n"));
+    const QList<QStringList> lines = parseCsv(QString::fromUtf8(bytes));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], (QStringList{"Name", "SSN", "Age", "GENDER", "Race", "Education",
+                                    "MaritalStatus", "TodayDate", "TAdmin", "Answers"}));
+    QCOMPARE(lines[1],
+             (QStringList{name, "12-34", row.Age.trimmed(), row.Gender.str(), row.Race.str(),
+                          row.Education.trimmed(), row.MaritalStatus.str(), row.TodayDate.trimmed(),
+                          "1", row.Answers.str()}));
+    QCOMPARE(lines[2].first(), QStringLiteral("Plain"));
+}
+
+QTEST_GUILESS_MAIN(TestMaintenance)
+#include "test_maintenance.moc"

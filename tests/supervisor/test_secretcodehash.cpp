@@ -1,0 +1,123 @@
+#include "TestFolder.h"
+#include "core/Settings.h"
+#include "supervisor/SecretCode.h"
+
+#include <QtTest>
+
+namespace {
+
+QByteArray settingsText(const TestFolder& folder)
+{
+    return TestFolder::readFile(folder.file(QStringLiteral("cvntest.ini")));
+}
+
+} // namespace
+
+class TestSecretCodeHash : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaultCodeIsNeverWritten();
+    void plainCodeIsHashedOnFirstUse();
+    void changedCode_data();
+    void changedCode();
+    void changeRefusesBadCodes_data();
+    void changeRefusesBadCodes();
+    void hashIsSalted();
+};
+
+void TestSecretCodeHash::defaultCodeIsNeverWritten()
+{
+    TestFolder folder;
+    Settings settings(folder.path());
+    QVERIFY(!AcceptSecretCode(settings, QStringLiteral("X")));
+    QVERIFY(AcceptSecretCode(settings, QStringLiteral("k")));
+    QVERIFY(!settings.HasSecretCode());
+    QVERIFY(settingsText(folder).isEmpty());
+}
+
+void TestSecretCodeHash::plainCodeIsHashedOnFirstUse()
+{
+    TestFolder folder;
+    TestFolder::writeFile(folder.file(QStringLiteral("cvntest.ini")),
+                          "; site settings\r\n[Settings]\r\nSecretCode=Owl7\r\nNumLock=False\r\n");
+    Settings settings(folder.path());
+
+    // A wrong entry leaves the plain code where it is.
+    QVERIFY(!AcceptSecretCode(settings, QStringLiteral("owl")));
+    QVERIFY(settingsText(folder).contains("SecretCode=Owl7"));
+
+    Status error;
+    QVERIFY(AcceptSecretCode(settings, QStringLiteral("OWL7"), &error));
+    QVERIFY(error.ok());
+    const QByteArray text = settingsText(folder);
+    QVERIFY2(!text.toUpper().contains("SECRETCODE=OWL7"), text.constData());
+    QVERIFY(IsSecretCodeHash(settings.SecretCode()));
+    QVERIFY(text.contains("; site settings") && text.contains("NumLock=False"));
+
+    // From now on the hash decides; the default no longer opens.
+    QVERIFY(AcceptSecretCode(settings, QStringLiteral("owl7")));
+    QVERIFY(!AcceptSecretCode(settings, QStringLiteral("K")));
+    QVERIFY(!AcceptSecretCode(settings, QStringLiteral("owl7 ")));
+    QVERIFY(!AcceptSecretCode(settings, QString()));
+}
+
+void TestSecretCodeHash::changedCode_data()
+{
+    QTest::addColumn<QString>("newCode");
+    QTest::addColumn<QString>("entered");
+    QTest::newRow("one letter") << QStringLiteral("z") << QStringLiteral("Z");
+    QTest::newRow("eight") << QStringLiteral("Tr4ck-9!") << QStringLiteral("tr4ck-9!");
+    QTest::newRow("accented") << QStringLiteral("Señal") << QStringLiteral("SEÑAL");
+}
+
+void TestSecretCodeHash::changedCode()
+{
+    QFETCH(QString, newCode);
+    QFETCH(QString, entered);
+    TestFolder folder;
+    Settings settings(folder.path());
+    QVERIFY(ChangeSecretCode(settings, newCode).ok());
+
+    QVERIFY(AcceptSecretCode(settings, entered));
+    QVERIFY(!AcceptSecretCode(settings, QStringLiteral("K")));
+    QVERIFY(!AcceptSecretCode(settings, entered + QLatin1Char('x')));
+    QVERIFY(IsSecretCodeHash(settings.SecretCode()));
+    const QString text = QString::fromUtf8(settingsText(folder));
+    QVERIFY2(!text.contains(QStringLiteral("SecretCode=") + newCode, Qt::CaseInsensitive),
+             qPrintable(text));
+
+    // A second change replaces the first: the old code is refused.
+    QVERIFY(ChangeSecretCode(settings, QStringLiteral("NEW")).ok());
+    QVERIFY(!AcceptSecretCode(settings, entered));
+    QVERIFY(AcceptSecretCode(settings, QStringLiteral("new")));
+}
+
+void TestSecretCodeHash::changeRefusesBadCodes_data()
+{
+    QTest::addColumn<QString>("newCode");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("nine") << QStringLiteral("123456789");
+}
+
+void TestSecretCodeHash::changeRefusesBadCodes()
+{
+    QFETCH(QString, newCode);
+    TestFolder folder;
+    Settings settings(folder.path());
+    QVERIFY(ChangeSecretCode(settings, QStringLiteral("Old")).ok());
+    QVERIFY(!ChangeSecretCode(settings, newCode).ok());
+    QVERIFY(AcceptSecretCode(settings, QStringLiteral("old")));
+}
+
+void TestSecretCodeHash::hashIsSalted()
+{
+    const QString a = HashSecretCode(QStringLiteral("K"));
+    const QString b = HashSecretCode(QStringLiteral("k"));
+    QVERIFY(IsSecretCodeHash(a) && IsSecretCodeHash(b));
+    QVERIFY(a != b);
+}
+
+QTEST_GUILESS_MAIN(TestSecretCodeHash)
+#include "test_secretcodehash.moc"

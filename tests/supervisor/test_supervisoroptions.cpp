@@ -1,0 +1,560 @@
+#include "../scoring/ReportFixture.h"
+#include "app/DriveSelect.h"
+#include "app/frmMainMenu.h"
+#include "core/ModalRunner.h"
+#include "scoring/ReportPrinter.h"
+#include "scoring/frmPrintSelected.h"
+#include "scoring/frmViewReport.h"
+#include "supervisor/SecretCode.h"
+#include "supervisor/frmMaintain.h"
+#include "supervisor/frmMyInputBox.h"
+#include "supervisor/frmSupervisorOptions.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+using Answer = Prompter::Answer;
+const QString kEmpty = QStringLiteral("Database empty.\rCannot perform this function.");
+
+class RecordingPrinter : public ReportPrinter
+{
+public:
+    Status PrintReports(const QStringList& reports) override
+    {
+        printed += reports;
+        return Status::success();
+    }
+    QStringList printed;
+};
+
+class NoDrive : public DriveChooser
+{
+public:
+    QString chooseDrive() override { return {}; }
+};
+
+// Stands in for exec(). Input boxes take the next scripted entry (an empty
+// entry cancels); every other screen is recorded by its object name and
+// handed to its action, if any, then closed.
+class ScriptRunner : public ModalRunner
+{
+public:
+    int run(QDialog& dialog) override
+    {
+        shown << dialog.objectName();
+        if (auto* box = qobject_cast<frmMyInputBox*>(&dialog)) {
+            box->show();
+            const QString entry = entries.isEmpty() ? QString() : entries.takeFirst();
+            if (entry.isEmpty()) {
+                box->reject();
+            } else {
+                QTest::keyClicks(box->findChild<QLineEdit*>(QStringLiteral("txtInput")), entry);
+                box->findChild<QPushButton*>(QStringLiteral("cmdMenuChoice0"))->click();
+            }
+            return box->result();
+        }
+        dialog.show();
+        if (auto action = actions.value(dialog.objectName()))
+            action(dialog);
+        if (dialog.isVisible())
+            dialog.reject();
+        return dialog.result();
+    }
+
+    QStringList entries;
+    QStringList shown;
+    QMap<QString, std::function<void(QDialog&)>> actions;
+};
+
+struct Screen
+{
+    Screen(ReportFixture& fx, ScriptRunner& runner, RecordingPrinter& printer)
+        : form(*fx.state, runner, printer, [](QWidget*) { return QString(); })
+    {
+        form.show();
+    }
+    template <typename T> T* get(const QString& name) { return form.findChild<T*>(name); }
+    void execute(int tab)
+    {
+        get<QTabWidget>(QStringLiteral("sstSupervisorOperations"))->setCurrentIndex(tab);
+        get<QPushButton>(QStringLiteral("cmdMenuChoice0"))->click();
+    }
+    bool closed() const { return !form.isVisible(); }
+
+    frmSupervisorOptions form;
+};
+
+QList<ClientRecord> clients(int count, const QString& tadmin = QStringLiteral("1"))
+{
+    QList<ClientRecord> list;
+    for (int i = 1; i <= count; ++i)
+        list << SampleClient(QStringLiteral("Client %1").arg(i), QStringLiteral("%1").arg(i),
+                             tadmin, unsigned(i));
+    return list;
+}
+
+} // namespace
+
+class TestSupervisorOptions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadingFollowsDiskKind();
+    void pretestReportsWithNoBoxAskForCode();
+    void posttestReportsNeedABox();
+    void emptyDatabase_data();
+    void emptyDatabase();
+    void rangeOptionHidesComparison();
+    void printAllClientsLeavesCopies();
+    void comparisonIdMismatch_data();
+    void comparisonIdMismatch();
+    void unbuiltScreensSaySo();
+    void deleteNames_data();
+    void deleteNames();
+    void maintainDeletesFirstDuplicate();
+    void maintainPrintsList();
+    void changeSecretCode_data();
+    void changeSecretCode();
+    void exportCsvBehindCode();
+    void mainMenuOpensSupervisorOptions();
+};
+
+void TestSupervisorOptions::loadingFollowsDiskKind()
+{
+    for (const QByteArray kind : {QByteArray("pretest"), QByteArray("posttest")}) {
+        ReportFixture fx(kind, clients(2, kind == "pretest" ? "1" : "2"));
+        QVERIFY(fx.loaded);
+        fx.state->CurrentClient = 2;
+        ScriptRunner runner;
+        RecordingPrinter printer;
+        Screen s(fx, runner, printer);
+        const bool post = kind == "posttest";
+        QCOMPARE(s.get<QLabel>(QStringLiteral("lblNameDisplay"))->text(),
+                 QStringLiteral("Client 2").leftJustified(25));
+        QCOMPARE(s.get<QCheckBox>(QStringLiteral("chkComparison"))->isChecked(), post);
+        QCOMPARE(s.get<QCheckBox>(QStringLiteral("chkComparison"))->isEnabled(), post);
+        QCOMPARE(s.get<QCheckBox>(QStringLiteral("chkPostReport"))->isEnabled(), post);
+        QCOMPARE(s.get<QRadioButton>(QStringLiteral("optPrintOption2"))->isEnabled(), !post);
+        QVERIFY(s.get<QRadioButton>(QStringLiteral("optPrintOption0"))->isChecked());
+        QVERIFY(s.get<QCheckBox>(QStringLiteral("chkSumPage"))->isHidden());
+    }
+}
+
+void TestSupervisorOptions::pretestReportsWithNoBoxAskForCode()
+{
+    ReportFixture fx("pretest", clients(1));
+    QVERIFY(fx.loaded);
+    ScriptRunner runner; // the code prompt is cancelled
+    RecordingPrinter printer;
+    Screen s(fx, runner, printer);
+    s.execute(frmSupervisorOptions::ReportsTab);
+    QCOMPARE(runner.shown, QStringList{QStringLiteral("frmMyInputBox")});
+    QVERIFY(s.closed());
+    QVERIFY(!QFile::exists(fx.file(QStringLiteral("REPORT.PRN"))));
+    VERIFY_PROMPTS(fx.prompter);
+}
+
+void TestSupervisorOptions::posttestReportsNeedABox()
+{
+    ReportFixture fx("posttest", clients(1, QStringLiteral("2")));
+    QVERIFY(fx.loaded);
+    ScriptRunner runner;
+    RecordingPrinter printer;
+    Screen s(fx, runner, printer);
+    s.get<QCheckBox>(QStringLiteral("chkComparison"))->click();
+    fx.prompter.expect(QStringLiteral("At least one of the report options\rmust be checked"));
+    s.execute(frmSupervisorOptions::ReportsTab);
+    VERIFY_PROMPTS(fx.prompter);
+    QCOMPARE(fx.prompter.asked().last().title, QStringLiteral("Reports"));
+    QCOMPARE(fx.prompter.asked().last().icon, Prompter::Icon::Critical);
+    QVERIFY(runner.shown.isEmpty());
+    QVERIFY(!s.closed());
+}
+
+void TestSupervisorOptions::emptyDatabase_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("diskClients");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("reports") << int(frmSupervisorOptions::ReportsTab) << 0 << "Print Report";
+    QTest::newRow("verify") << int(frmSupervisorOptions::VerifyTab) << 0 << "Verify Data";
+    QTest::newRow("names") << int(frmSupervisorOptions::DeleteNamesTab) << 0 << "Delete Names";
+    // The database tab asks the pretest database, not the disk.
+    QTest::newRow("database") << int(frmSupervisorOptions::DatabaseTab) << 3 << "Maintain Database";
+}
+
+void TestSupervisorOptions::emptyDatabase()
+{
+    QFETCH(int, tab);
+    QFETCH(int, diskClients);
+    QFETCH(QString, title);
+    ReportFixture fx("pretest", clients(diskClients));
+    QVERIFY(fx.loaded);
+    fx.state->PretestCount = 0;
+    ScriptRunner runner;
+    RecordingPrinter printer;
+    Screen s(fx, runner, printer);
+    fx.prompter.expect(kEmpty);
+    s.execute(tab);
+    VERIFY_PROMPTS(fx.prompter);
+    QCOMPARE(fx.prompter.asked().last().title, title);
+    QVERIFY(runner.shown.isEmpty());
+    QVERIFY(s.closed());
+}
+
+void TestSupervisorOptions::rangeOptionHidesComparison()
+{
+    ReportFixture fx("pretest", clients(2));
+    ScriptRunner runner;
+    RecordingPrinter printer;
+    Screen s(fx, runner, printer);
+    auto* comparison = s.get<QCheckBox>(QStringLiteral("chkComparison"));
+    auto* tabs = s.get<QTabWidget>(QStringLiteral("sstSupervisorOperations"));
+    auto* name = s.get<QLabel>(QStringLiteral("lblNameDisplay"));
+    s.get<QRadioButton>(QStringLiteral("optPrintOption1"))->click();
+    QVERIFY(comparison->isHidden());
+
+    tabs->setCurrentIndex(frmSupervisorOptions::DeleteNamesTab);
+    QCOMPARE(name->text(), QStringLiteral("All Clients"));
+    QCOMPARE(s.get<QLabel>(QStringLiteral("MsgPanel"))->text(),
+             QStringLiteral("Click Execute to perform delete names operation."));
+    tabs->setCurrentIndex(frmSupervisorOptions::ReportsTab);
+    QCOMPARE(name->text(), QStringLiteral("Client 1").leftJustified(25));
+    QVERIFY(s.get<QRadioButton>(QStringLiteral("optPrintOption1"))->isChecked());
+
+    s.get<QRadioButton>(QStringLiteral("optPrintOption0"))->click();
+    QVERIFY(!comparison->isHidden());
+
+    // The range option opens the batch screen behind the code.
+    s.get<QRadioButton>(QStringLiteral("optPrintOption1"))->click();
+    runner.entries = {QStringLiteral("k")};
+    s.execute(frmSupervisorOptions::ReportsTab);
+    QCOMPARE(runner.shown, (QStringList{"frmMyInputBox", "frmPrintSelected"}));
+    QVERIFY(s.closed());
+}
+
+void TestSupervisorOptions::printAllClientsLeavesCopies()
+{
+    ReportFixture fx("pretest", clients(3));
+    QVERIFY(fx.loaded);
+    fx.state->CurrentClient = 2;
+    ScriptRunner runner;
+    runner.entries = {QStringLiteral("K")};
+    RecordingPrinter printer;
+    Screen s(fx, runner, printer);
+    s.get<QRadioButton>(QStringLiteral("optPrintOption2"))->click();
+    s.execute(frmSupervisorOptions::ReportsTab);
+    VERIFY_PROMPTS(fx.prompter);
+    for (int n = 1; n <= 3; ++n)
+        QVERIFY(QFile::exists(fx.file(QStringLiteral("temp%1").arg(n))));
+    QVERIFY(!QFile::exists(fx.file(QStringLiteral("temp4"))));
+    QCOMPARE(printer.printed.size(), 3);
+    for (int n = 1; n <= 3; ++n)
+        QVERIFY(printer.printed[n - 1].contains(QStringLiteral("Client %1").arg(n)));
+    QCOMPARE(fx.state->CurrentClient, 1);
+    QVERIFY(s.closed());
+}
+
+void TestSupervisorOptions::comparisonIdMismatch_data()
+{
+    QTest::addColumn<bool>("chosen"); // a pretest was linked before
+    QTest::addColumn<QString>("linkedSsn");
+    QTest::addColumn<int>("answer"); // to the mismatch question; -1: not asked
+    QTest::addColumn<bool>("viewed");
+
+    QTest::newRow("mismatch, No") << true << "999" << int(Answer::No) << false;
+    QTest::newRow("mismatch, Yes") << true << "999" << int(Answer::Yes) << true;
+    QTest::newRow("same ID") << true << "1" << -1 << true;
+    QTest::newRow("picked now, same ID") << false << "1" << -1 << true;
+}
+
+void TestSupervisorOptions::comparisonIdMismatch()
+{
+    QFETCH(bool, chosen);
+    QFETCH(QString, linkedSsn);
+    QFETCH(int, answer);
+    QFETCH(bool, viewed);
+
+    ReportFixture fx("posttest", clients(1, QStringLiteral("2")));
+    QVERIFY(fx.loaded);
+    const ClientRecord pretest = SampleClient(QStringLiteral("Client 1"), linkedSsn, "1", 5);
+    fx.state->PretestChosen = chosen;
+    if (chosen)
+        fx.state->PretestClients = {ClientRecord(), pretest};
+    ScriptRunner runner;
+    runner.entries = {QStringLiteral("K")};
+    QString reportSeen;
+    runner.actions[QStringLiteral("frmViewReport")] = [&](QDialog&) {
+        reportSeen = QString::fromUtf8(TestFolder::readFile(fx.file(QStringLiteral("REPORT.PRN"))));
+    };
+    RecordingPrinter printer;
+    Screen s(fx, runner, printer);
+    int picks = 0;
+    s.form.setPretestPicker([&](QWidget*) {
+        ++picks;
+        if (!fx.state->SelectPretestOnly)
+            return false;
+        fx.state->PretestClients = {ClientRecord(), pretest};
+        fx.state->PretestChosen = true;
+        return true;
+    });
+    if (answer >= 0)
+        fx.prompter.expect(
+            QStringLiteral("Pretest-Posttest ID Numbers do not match. Proceed anyway?"),
+            Answer(answer));
+    s.execute(frmSupervisorOptions::ReportsTab);
+    VERIFY_PROMPTS(fx.prompter);
+    QCOMPARE(picks, chosen ? 0 : 1);
+    QVERIFY(!fx.state->SelectPretestOnly);
+    QVERIFY(s.closed());
+    QCOMPARE(runner.shown.contains(QStringLiteral("frmViewReport")), viewed);
+    QCOMPARE(fx.state->PretestChosen, viewed);
+    QCOMPARE(fx.state->EntryConfirmed, viewed);
+    if (viewed)
+        QVERIFY(reportSeen.contains(QStringLiteral("Client 1")));
+    else
+        QVERIFY(!QFile::exists(fx.file(QStringLiteral("REPORT.PRN"))));
+}
+
+void TestSupervisorOptions::unbuiltScreensSaySo()
+{
+    ReportFixture fx("posttest", clients(1, QStringLiteral("2")));
+    ScriptRunner runner;
+    runner.entries = {QStringLiteral("K")};
+    RecordingPrinter printer;
+    {
+        Screen s(fx, runner, printer);
+        fx.prompter.expect(QStringLiteral("not available"));
+        s.execute(frmSupervisorOptions::ReportsTab);
+        QVERIFY(s.closed());
+        QVERIFY(!fx.state->EntryConfirmed);
+    }
+    {
+        Screen s(fx, runner, printer);
+        fx.prompter.expect(QStringLiteral("not available"));
+        s.execute(frmSupervisorOptions::VerifyTab);
+        QVERIFY(!fx.state->EditingClient);
+    }
+    VERIFY_PROMPTS(fx.prompter);
+
+    // The verification hook runs for the current client with EditingClient set.
+    Screen s(fx, runner, printer);
+    bool editing = false;
+    s.form.setVerifier([&](QWidget*) { editing = fx.state->EditingClient; });
+    s.execute(frmSupervisorOptions::VerifyTab);
+    QVERIFY(editing);
+    QVERIFY(!fx.state->EditingClient);
+    VERIFY_PROMPTS(fx.prompter);
+}
+
+void TestSupervisorOptions::deleteNames_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes") << int(Answer::Yes);
+    QTest::newRow("No") << int(Answer::No);
+}
+
+void TestSupervisorOptions::deleteNames()
+{
+    QFETCH(int, answer);
+    ReportFixture fx("pretest", clients(2));
+    QVERIFY(fx.loaded);
+    const QByteArray before = TestFolder::readFile(fx.state->ClientFile);
+    ScriptRunner runner;
+    RecordingPrinter printer;
+    Screen s(fx, runner, printer);
+    fx.prompter.expect(QStringLiteral("Are you SURE you want to do this?"), Answer(answer));
+    const bool yes = Answer(answer) == Answer::Yes;
+    if (yes)
+        fx.prompter.expect(QStringLiteral("Process complete. Press Enter to continue."));
+    s.execute(frmSupervisorOptions::DeleteNamesTab);
+    VERIFY_PROMPTS(fx.prompter);
+    QCOMPARE(fx.prompter.asked().first().title, QStringLiteral("WARNING!"));
+    QCOMPARE(fx.prompter.asked().first().buttons, Prompter::Buttons::YesNo);
+    QCOMPARE(TestFolder::readFile(fx.state->ClientFile) != before, yes);
+    QCOMPARE(fx.state->Clients[2].NameDeleted.str(), yes ? QStringLiteral("1") : "0");
+    QVERIFY(s.closed());
+}
+
+void TestSupervisorOptions::maintainDeletesFirstDuplicate()
+{
+    ReportFixture fx("pretest", {});
+    for (const char* name : {"Twin A", "Other", "Twin B"})
+        QVERIFY(fx.state->ClientDB
+                    .insert(TestFolder::sampleRecord(QString::fromLatin1(name),
+                                                     name[0] == 'T' ? "222" : "333"))
+                    .ok());
+    fx.state->PretestCount = 3;
+    ScriptRunner runner;
+    RecordingPrinter printer;
+    QStringList after;
+    runner.actions[QStringLiteral("frmMaintain")] = [&](QDialog& dialog) {
+        auto* list = dialog.findChild<QListView*>(QStringLiteral("lbNames"));
+        const QModelIndex twinA = list->model()->index(0, 0);
+        list->setCurrentIndex(twinA);
+        QTest::keyClick(list, Qt::Key_Return);
+        fx.prompter.expect(QStringLiteral("Are you sure you want to delete this client?"),
+                           Answer::Cancel);
+        dialog.findChild<QPushButton*>(QStringLiteral("cmdNamesOK"))->click();
+        fx.prompter.expect(QStringLiteral("Are you sure you want to delete this client?"));
+        dialog.findChild<QPushButton*>(QStringLiteral("cmdNamesOK"))->click();
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            after << list->model()->index(i, 0).data().toString().trimmed();
+    };
+    Screen s(fx, runner, printer);
+    s.execute(frmSupervisorOptions::DatabaseTab);
+    VERIFY_PROMPTS(fx.prompter);
+    QCOMPARE(fx.prompter.asked().first().title, QStringLiteral("Confirm Delete"));
+    QCOMPARE(after, (QStringList{QStringLiteral("1-333         Other"),
+                                 QStringLiteral("2-222         Twin B")}));
+    QCOMPARE(fx.state->PretestCount, 2);
+    QVERIFY(!fx.state->EntryConfirmed); // closed as by Cancel
+}
+
+void TestSupervisorOptions::maintainPrintsList()
+{
+    ReportFixture fx("pretest", {});
+    QVector<ClientRecord> rows;
+    for (int i = 1; i <= 54; ++i)
+        rows << TestFolder::sampleRecord(QStringLiteral("Client %1").arg(i), QString::number(i));
+    QVERIFY(fx.state->ClientDB.insertAll(rows).ok());
+    ScriptRunner runner;
+    RecordingPrinter printer;
+    QString shown;
+    runner.actions[QStringLiteral("frmViewReport")] = [&](QDialog& viewer) {
+        shown = viewer.findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->toPlainText();
+    };
+    frmMaintain maintain(*fx.state, runner, printer, [](QWidget*) { return QString(); });
+    QCOMPARE(fx.state->PretestCount, 54);
+    maintain.show();
+    maintain.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click();
+    QCOMPARE(runner.shown, QStringList{QStringLiteral("frmViewReport")});
+    const QStringList lines = shown.split(QLatin1Char('\n'));
+    QVERIFY2(lines.value(56).contains(QStringLiteral("Page 2 ")), qPrintable(shown));
+    QVERIFY(lines.value(59).contains(QStringLiteral("Client 54")));
+    // The viewer removes the list once closed, as it does a report.
+    QVERIFY(!QFile::exists(fx.file(QStringLiteral("REPORT.PRN"))));
+    VERIFY_PROMPTS(fx.prompter);
+
+    // An empty database says so when the window opens.
+    ReportFixture empty("pretest", {});
+    frmMaintain none(*empty.state, runner, printer, [](QWidget*) { return QString(); });
+    empty.prompter.expect(QStringLiteral("Client pretest database is empty."));
+    none.show();
+    VERIFY_PROMPTS(empty.prompter);
+    QVERIFY(none.findChild<QWidget*>(QStringLiteral("fraNames"))->isHidden());
+}
+
+void TestSupervisorOptions::changeSecretCode_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("opens"); // the code afterwards
+
+    QTest::newRow("changed") << QStringList{"K", "Owl7", "owl7"}
+                             << "The Secret Code has been changed."
+                             << "OWL7";
+    QTest::newRow("entries differ") << QStringList{"K", "Owl7", "Owl8"} << "entries differ"
+                                    << "K";
+    QTest::newRow("cancelled") << QStringList{"K", "Owl7"} << QString() << "K";
+}
+
+void TestSupervisorOptions::changeSecretCode()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, message);
+    QFETCH(QString, opens);
+    ReportFixture fx("pretest", clients(1));
+    ScriptRunner runner;
+    runner.entries = entries;
+    RecordingPrinter printer;
+    Screen s(fx, runner, printer);
+    if (!message.isEmpty())
+        fx.prompter.expect(message);
+    s.execute(frmSupervisorOptions::SecretCodeTab);
+    VERIFY_PROMPTS(fx.prompter);
+    QVERIFY(s.closed());
+    QVERIFY(AcceptSecretCode(fx.state->settings, opens));
+    QCOMPARE(AcceptSecretCode(fx.state->settings, QStringLiteral("K")), opens == "K");
+    const QString stored = fx.state->settings.SecretCode();
+    QVERIFY(stored == QLatin1String("K") || IsSecretCodeHash(stored));
+}
+
+void TestSupervisorOptions::exportCsvBehindCode()
+{
+    ReportFixture fx("pretest", {});
+    QVERIFY(
+        fx.state->ClientDB.insert(TestFolder::sampleRecord(QStringLiteral("Peña, Luz"), "7")).ok());
+    fx.state->PretestCount = 1;
+    ScriptRunner runner;
+    RecordingPrinter printer;
+    Screen s(fx, runner, printer);
+    const QString path = fx.file(QStringLiteral("out.csv"));
+    int asked = 0;
+    s.form.setCsvPathChooser([&](QWidget*) {
+        ++asked;
+        return path;
+    });
+    auto* exportButton = s.get<QPushButton>(QStringLiteral("cmdExportCsv"));
+
+    exportButton->click(); // code prompt cancelled: nothing asked, nothing written
+    QCOMPARE(asked, 0);
+    QVERIFY(!QFile::exists(path));
+
+    runner.entries = {QStringLiteral("k")};
+    fx.prompter.expect(QStringLiteral("1 client(s) of the pretest database were written"));
+    exportButton->click();
+    VERIFY_PROMPTS(fx.prompter);
+    QVERIFY(TestFolder::readFile(path).contains("\"Peña, Luz\",7,"));
+    QVERIFY(!s.closed());
+}
+
+void TestSupervisorOptions::mainMenuOpensSupervisorOptions()
+{
+    ReportFixture fx("posttest", clients(1, QStringLiteral("2")));
+    NoDrive chooser;
+    ScriptRunner runner;
+    bool menuHidden = false;
+    int tab = frmSupervisorOptions::VerifyTab;
+    runner.actions[QStringLiteral("frmSupervisorOptions")] = [&](QDialog& dialog) {
+        menuHidden =
+            !dialog.parentWidget()->findChild<QWidget*>(QStringLiteral("frMainMenu"))->isVisible();
+        dialog.findChild<QTabWidget*>(QStringLiteral("sstSupervisorOperations"))
+            ->setCurrentIndex(tab);
+        dialog.findChild<QPushButton*>(QStringLiteral("cmdMenuChoice0"))->click();
+    };
+    frmMainMenu menu(*fx.state, chooser, runner);
+    menu.show();
+    menu.Activate();
+    auto* button = menu.findChild<QPushButton*>(QStringLiteral("cmdMenuChoice2"));
+    QVERIFY(button->isEnabled());
+    button->click();
+    QVERIFY(menuHidden);
+    QVERIFY(menu.findChild<QWidget*>(QStringLiteral("frMainMenu"))->isVisible());
+    QCOMPARE(runner.shown, (QStringList{"frmSupervisorOptions", "frmVerify"}));
+
+    // The comparison's pretest is picked on the test-type screen.
+    runner.shown.clear();
+    runner.entries = {QStringLiteral("K")};
+    tab = frmSupervisorOptions::ReportsTab;
+    button->click();
+    QCOMPARE(runner.shown, (QStringList{"frmSupervisorOptions", "frmMyInputBox", "frmTypeTest"}));
+    QVERIFY(!fx.state->SelectPretestOnly);
+    QVERIFY(!fx.state->EntryConfirmed);
+    VERIFY_PROMPTS(fx.prompter);
+}
+
+QTEST_MAIN(TestSupervisorOptions)
+#include "test_supervisoroptions.moc"
