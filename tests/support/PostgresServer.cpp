@@ -104,19 +104,10 @@ bool PostgresServer::start(QString* why)
         *why = QStringLiteral("initdb failed: ") + output;
         return false;
     }
-    const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
-                                           "-c full_page_writes=off -c synchronous_commit=off")
-                                .arg(m_port)
-                                .arg(m_dir.path());
-    if (!run(QStringLiteral("pg_ctl"),
-             {QStringLiteral("-D"), m_data, QStringLiteral("-o"), options, QStringLiteral("-l"),
-              m_dir.path() + QStringLiteral("/server.log"), QStringLiteral("-w"),
-              QStringLiteral("start")},
-             &output)) {
-        *why = QStringLiteral("pg_ctl start failed: ") + output;
+    if (!restart()) {
+        *why = QStringLiteral("pg_ctl start failed: ") + readLog();
         return false;
     }
-    m_running = true;
     if (!run(QStringLiteral("createdb"),
              {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
               QString::number(m_port), QStringLiteral("-U"), kUser, kDatabase},
@@ -127,13 +118,33 @@ bool PostgresServer::start(QString* why)
     return true;
 }
 
+bool PostgresServer::restart()
+{
+    const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
+                                           "-c full_page_writes=off -c client_min_messages=warning")
+                                .arg(m_port)
+                                .arg(m_dir.path());
+    m_running = run(QStringLiteral("pg_ctl"),
+                    {QStringLiteral("-D"), m_data, QStringLiteral("-o"), options,
+                     QStringLiteral("-l"), m_dir.path() + QStringLiteral("/server.log"),
+                     QStringLiteral("-w"), QStringLiteral("start")},
+                    nullptr);
+    return m_running;
+}
+
+QString PostgresServer::readLog() const
+{
+    QFile log(m_dir.path() + QStringLiteral("/server.log"));
+    return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
+}
+
 bool PostgresServer::stop()
 {
     if (!m_running)
         return true;
     m_running = false;
     return run(QStringLiteral("pg_ctl"),
-               {QStringLiteral("-D"), m_data, QStringLiteral("-m"), QStringLiteral("immediate"),
+               {QStringLiteral("-D"), m_data, QStringLiteral("-m"), QStringLiteral("fast"),
                 QStringLiteral("-w"), QStringLiteral("stop")},
                nullptr);
 }

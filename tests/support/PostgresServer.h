@@ -22,6 +22,8 @@ public:
     // connections. On failure *why says what went wrong.
     bool start(QString* why);
     bool stop();
+    // Starts the stopped server again on the same port and data.
+    bool restart();
     bool isRunning() const { return m_running; }
 
     // The server's database, as the settings would name it.
@@ -30,6 +32,7 @@ public:
     bool dropClientTable() const;
 
 private:
+    QString readLog() const;
     bool run(const QString& program, const QStringList& arguments, QString* output) const;
 
     QTemporaryDir m_dir;
