@@ -8,6 +8,8 @@
 #include <QtTest>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 class TestClientDatabase : public QObject
@@ -164,15 +166,25 @@ void TestClientDatabase::racingWorkstationsAddOneRow()
         ClientDatabase creator;
         QVERIFY(creator.openServer(m_server.server()).ok());
     }
-    constexpr int Rounds = 20;
+    constexpr int Rounds = 200;
     std::atomic<int> added{0};
     std::atomic<int> failed{0};
+    // Both workstations connect before either adds, so their adds overlap.
+    std::mutex mutex;
+    std::condition_variable bothReady;
+    int ready = 0;
     const auto workstation = [&](const QString& name) {
         ClientDatabase db;
-        if (!db.openServer(m_server.server())) {
+        if (!db.openServer(m_server.server()))
             ++failed;
-            return;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            ++ready;
+            bothReady.notify_all();
+            bothReady.wait(lock, [&] { return ready == 2; });
         }
+        if (!db.isOpen())
+            return;
         for (int round = 0; round < Rounds; ++round) {
             bool ok = false;
             if (!db.insertIfNewId(TestFolder::sampleRecord(name, QString::number(round)), &ok))
