@@ -66,6 +66,17 @@ inline void typeInto(QWidget* control, const QString& text)
     QTest::keyClicks(control, text);
 }
 
+// With CORVANE_SCREENSHOTS naming a folder, saves the screen there as
+// name.png: the README's pictures come from the journeys.
+inline void snap(QWidget& screen, const char* name)
+{
+    const QString folder = qEnvironmentVariable("CORVANE_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    screen.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+
 template <typename T = QWidget> T* in(QWidget& form, const QString& name)
 {
     return form.findChild<T*>(name);

@@ -53,6 +53,7 @@ void fillClientInformation(QDialog& info, const QString& name, const QString& id
     field("cmbRace", QStringLiteral("NA"));
     field("cmbMarital", QStringLiteral("1"));
     field("txtEducation", QStringLiteral("12"));
+    snap(info, "clientinfo");
     pressOn(in(info, QStringLiteral("cmdMenuChoice0")));
 }
 
@@ -65,6 +66,8 @@ void takeTestOnScreen(QDialog& screen)
             QTest::keyClick(focused(), Qt::Key_Return);
         for (int n = 0; n < onScreenAnswer(item); ++n)
             QTest::keyClick(focused(), Qt::Key_Down);
+        if (item == 2)
+            snap(screen, "testitem");
         QTest::keyClick(focused(), Qt::Key_Return);
     }
 }
@@ -84,6 +87,7 @@ QString typeAnswerSheet(QDialog& dialog)
             QTest::keyClick(focused(), char('0' + digit));
         }
     }
+    snap(dialog, "answergrids");
     QTest::keyClick(focused(), Qt::Key_Tab);
     QTest::keyClick(focused(), Qt::Key_Return);
     return typed;
@@ -201,7 +205,9 @@ void TestJourneys::pretestOnScreenThenPosttestComparisonPrinted()
 
     // Supervisor Options, Reports: the current client's posttest report,
     // comparison and explanation, viewed and saved as PDF.
-    const QString pdf = j.folder.file(QStringLiteral("comparison.pdf"));
+    const QString shots = qEnvironmentVariable("CORVANE_SCREENSHOTS");
+    const QString pdf = shots.isEmpty() ? j.folder.file(QStringLiteral("comparison.pdf"))
+                                        : shots + QStringLiteral("/comparison.pdf");
     QString viewed;
     j.runner.expect(QStringLiteral("frmSupervisorOptions"), [](QDialog& d) {
         QCOMPARE(in<QTabWidget>(d, QStringLiteral("sstSupervisorOperations"))->currentIndex(), 0);
@@ -211,6 +217,7 @@ void TestJourneys::pretestOnScreenThenPosttestComparisonPrinted()
                 pressOn(check, Qt::Key_Space);
             QVERIFY2(check->isChecked(), box);
         }
+        snap(d, "supervisor");
         pressOn(in(d, QStringLiteral("cmdMenuChoice0")));
     });
     j.runner.expect(QStringLiteral("frmMyInputBox"), typeCode);
