@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QListView>
 #include <QProcess>
 #include <QStandardPaths>
@@ -46,7 +47,8 @@ void fillClientInformation(QDialog& info, const QString& name, const QString& id
         QTest::keyClick(focused(), Qt::Key_Return);
         QCoreApplication::processEvents();
     };
-    field("txtName", name);
+    if (!name.isEmpty())
+        field("txtName", name);
     field("txtSSN", id);
     field("txtAge", QStringLiteral("34"));
     field("cmbGender", QStringLiteral("2"));
@@ -72,9 +74,12 @@ void takeTestOnScreen(QDialog& screen)
     }
 }
 
+// The digit a paper sheet holds for an item whose grid has columns answers.
+using Sheet = std::function<int(int item, int columns)>;
+
 // The typist copies a paper sheet into the grids, row by row, and saves
 // with Tab and Enter. Returns the answer string typed.
-QString typeAnswerSheet(QDialog& dialog)
+QString typeAnswerSheet(QDialog& dialog, const Sheet& sheet)
 {
     const AnswerGrids& grids = static_cast<frmNewEntry&>(dialog).grids();
     QString typed(148, QLatin1Char('0'));
@@ -82,7 +87,7 @@ QString typeAnswerSheet(QDialog& dialog)
     for (int g = 0; g < grids.gridCount(); ++g) {
         const int columns = AnswerGrids::AnswerColumns(grids.format(g));
         for (int r = 1; r <= grids.rowCount(g); ++r, ++k) {
-            const int digit = 1 + (k * 3) % columns;
+            const int digit = sheet(grids.item(g, r), columns);
             typed[grids.item(g, r) - 1] = QChar('0' + digit);
             QTest::keyClick(focused(), char('0' + digit));
         }
@@ -91,6 +96,19 @@ QString typeAnswerSheet(QDialog& dialog)
     QTest::keyClick(focused(), Qt::Key_Tab);
     QTest::keyClick(focused(), Qt::Key_Return);
     return typed;
+}
+
+// Types text key by key, letters outside ASCII as the keyboard sends them.
+void typeKeys(QWidget* control, const QString& text)
+{
+    control->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    for (QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClick(control, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, control, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 void expectTestNotes(ScriptedPrompter& prompter)
@@ -108,6 +126,7 @@ class TestJourneys : public QObject
 
 private slots:
     void pretestOnScreenThenPosttestComparisonPrinted();
+    void paperEntryThenVerifyCorrectsTwoAnswers();
 };
 
 // From an empty pretest disk to a printed comparison: a client takes the
@@ -185,8 +204,10 @@ void TestJourneys::pretestOnScreenThenPosttestComparisonPrinted()
         QCOMPARE(in<QLineEdit>(d, QStringLiteral("txtName"))->text().trimmed(), kPretestName);
         pressOn(in(d, QStringLiteral("cmdMenuChoice0")));
     });
-    j.runner.expect(QStringLiteral("frmNewEntry"),
-                    [&](QDialog& d) { posttestAnswers = typeAnswerSheet(d); });
+    j.runner.expect(QStringLiteral("frmNewEntry"), [&](QDialog& d) {
+        posttestAnswers =
+            typeAnswerSheet(d, [](int item, int columns) { return 1 + (item * 3) % columns; });
+    });
     pressOn(j.menuButton(1));
     VERIFY_SCREENS(j.runner);
     VERIFY_PROMPTS(j.prompter);
@@ -265,6 +286,86 @@ void TestJourneys::pretestOnScreenThenPosttestComparisonPrinted()
     QVERIFY(command.waitForFinished(60000));
     QCOMPARE(command.exitCode(), 0);
     QCOMPARE(QString::fromLatin1(command.readAllStandardOutput()), viewed);
+}
+
+// A Spanish-speaking client's pretest typed from a paper sheet with two
+// slips, found and corrected by Verify Data's second entry.
+void TestJourneys::paperEntryThenVerifyCorrectsTwoAnswers()
+{
+    const QString name = QStringLiteral("PEÑA LUZ");
+    const QString id = QStringLiteral("777-00-1234");
+    Journey j;
+    j.prompter.expect(QStringLiteral("No pretest database was found"));
+    QVERIFY(j.start());
+
+    // The sheet as the client marked it, and the first typing with a slip
+    // on items 7 and 90.
+    QString truth;
+    QString firstTyping;
+    j.runner.expect(QStringLiteral("frmTypeTest"),
+                    [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdPretest"))); });
+    j.runner.expect(QStringLiteral("frmSelectEntryMethod"),
+                    [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdMenuChoice1"))); });
+    j.runner.expect(QStringLiteral("frmClientInfo"), [&](QDialog& d) {
+        typeKeys(in(d, QStringLiteral("txtName")), name);
+        QTest::keyClick(focused(), Qt::Key_Return);
+        fillClientInformation(d, QString(), id);
+    });
+    j.runner.expect(QStringLiteral("frmNewEntry"), [&](QDialog& d) {
+        truth = QString(148, QLatin1Char('0'));
+        firstTyping = typeAnswerSheet(d, [&](int item, int columns) {
+            const int marked = 1 + (item * 5) % columns;
+            truth[item - 1] = QChar('0' + marked);
+            return (item == 7 || item == 90) ? marked % columns + 1 : marked;
+        });
+    });
+    pressOn(j.menuButton(1));
+    VERIFY_SCREENS(j.runner);
+    VERIFY_PROMPTS(j.prompter);
+    QCOMPARE(j.state->ClientCount, 1);
+    QCOMPARE(j.state->Clients[1].Name.trimmed(), name);
+    QCOMPARE(j.state->Clients[1].Answers.str(), firstTyping);
+    QVERIFY(firstTyping != truth);
+
+    // Verify Data: the sheet typed again, then the two differences.
+    j.runner.expect(QStringLiteral("frmSupervisorOptions"), [](QDialog& d) {
+        auto* tabs = in<QTabWidget>(d, QStringLiteral("sstSupervisorOperations"));
+        tabs->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tabs, Qt::Key_V, Qt::AltModifier);
+        QCOMPARE(tabs->currentIndex(), 1);
+        pressOn(in(d, QStringLiteral("cmdMenuChoice0")));
+        if (d.isVisible())
+            pressOn(in(d, QStringLiteral("cmdMenuChoice1")));
+    });
+    QStringList corrected;
+    j.runner.expect(QStringLiteral("frmVerify"), [&](QDialog& d) {
+        in(d, QStringLiteral("txtCurQuestion"))->setFocus(Qt::TabFocusReason);
+        for (QChar digit : truth)
+            QTest::keyClick(focused(), digit.toLatin1());
+        for (int item : {7, 90}) {
+            corrected << in<QLabel>(d, QStringLiteral("lblCurQuestion"))->text();
+            QTest::keyClick(focused(), truth[item - 1].toLatin1());
+        }
+    });
+    j.prompter.expect(QStringLiteral("Data Correction needed."));
+    j.prompter.expect(QStringLiteral("Data Verification complete."));
+    pressOn(j.menuButton(2));
+    VERIFY_SCREENS(j.runner);
+    VERIFY_PROMPTS(j.prompter);
+    QCOMPARE(corrected,
+             (QStringList{QStringLiteral("Question #7"), QStringLiteral("Question #90")}));
+
+    // The corrected answers everywhere the first ones were; the name kept
+    // letter for letter.
+    const QVector<ClientRecord> onDisk = j.diskClients(j.pretestDisk, QStringLiteral("CVNPRE.DAT"));
+    QCOMPARE(onDisk.size(), 1);
+    QCOMPARE(onDisk[0].Name.trimmed(), name);
+    QCOMPARE(onDisk[0].Answers.str(), truth);
+    QVector<ClientRecord> rows;
+    QVERIFY(j.state->ClientDB.readAll(&rows));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].Name.trimmed(), name);
+    QCOMPARE(rows[0].Answers.str(), truth);
 }
 
 QTEST_MAIN(TestJourneys)
