@@ -1,11 +1,13 @@
 #include "Journey.h"
 #include "clients/ClientDatabase.h"
+#include "core/TextCodec.h"
 #include "scoring/ReportOutput.h"
 #include "testing/AnswerGrids.h"
 #include "testing/frmNewEntry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QLabel>
 #include <QListView>
 #include <QProcess>
@@ -127,6 +129,7 @@ class TestJourneys : public QObject
 private slots:
     void pretestOnScreenThenPosttestComparisonPrinted();
     void paperEntryThenVerifyCorrectsTwoAnswers();
+    void deleteNamesLeavesNoNameOnTheDisk();
 };
 
 // From an empty pretest disk to a printed comparison: a client takes the
@@ -366,6 +369,83 @@ void TestJourneys::paperEntryThenVerifyCorrectsTwoAnswers()
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].Name.trimmed(), name);
     QCOMPARE(rows[0].Answers.str(), truth);
+}
+
+// A disk handed on after Delete Names: no file on it names the client.
+void TestJourneys::deleteNamesLeavesNoNameOnTheDisk()
+{
+    const QString name = QStringLiteral("PEÑA LUZ");
+    Journey j;
+    j.prompter.expect(QStringLiteral("No pretest database was found"));
+    QVERIFY(j.start());
+    j.runner.expect(QStringLiteral("frmTypeTest"),
+                    [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdPretest"))); });
+    j.runner.expect(QStringLiteral("frmSelectEntryMethod"),
+                    [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdMenuChoice1"))); });
+    j.runner.expect(QStringLiteral("frmClientInfo"), [&](QDialog& d) {
+        typeKeys(in(d, QStringLiteral("txtName")), name);
+        QTest::keyClick(focused(), Qt::Key_Return);
+        fillClientInformation(d, QString(), QStringLiteral("888-00-4321"));
+    });
+    j.runner.expect(QStringLiteral("frmNewEntry"), [](QDialog& d) {
+        typeAnswerSheet(d, [](int item, int columns) { return 1 + item % columns; });
+    });
+    pressOn(j.menuButton(1));
+    VERIFY_SCREENS(j.runner);
+
+    // Its posttest, typed from paper on the posttest disk: the pair file
+    // there carries the name.
+    j.prompter.expect(QStringLiteral("A pretest data disk is in the selected drive."),
+                      Prompter::Answer::Yes);
+    j.runner.expect(QStringLiteral("frmDriveSelect"), [](QDialog& d) {
+        pickByArrows(in<QListWidget>(d, QStringLiteral("drDrive")), QStringLiteral("posttest"));
+    });
+    pressOn(j.menuButton(3));
+    j.runner.expect(QStringLiteral("frmTypeTest"), [](QDialog& d) {
+        pressOn(in(d, QStringLiteral("cmdPosttest")));
+        auto* names = in<QListView>(d, QStringLiteral("lbNames"));
+        names->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(names, Qt::Key_Home);
+        QTest::keyClick(names, Qt::Key_Return);
+        if (d.isVisible())
+            pressOn(in(d, QStringLiteral("cmdNamesOK")));
+    });
+    j.runner.expect(QStringLiteral("frmSelectEntryMethod"),
+                    [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdMenuChoice1"))); });
+    j.runner.expect(QStringLiteral("frmClientInfo"),
+                    [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdMenuChoice0"))); });
+    j.runner.expect(QStringLiteral("frmNewEntry"), [](QDialog& d) {
+        typeAnswerSheet(d, [](int item, int columns) { return 1 + (item * 2) % columns; });
+    });
+    pressOn(j.menuButton(1));
+    VERIFY_SCREENS(j.runner);
+    VERIFY_PROMPTS(j.prompter);
+    const QByteArray clear = Cp1252::encode(name);
+    QVERIFY(TestFolder::readFile(j.posttestDisk + QStringLiteral("/CVN.DAT")).contains(clear));
+
+    j.runner.expect(QStringLiteral("frmSupervisorOptions"), [](QDialog& d) {
+        auto* tabs = in<QTabWidget>(d, QStringLiteral("sstSupervisorOperations"));
+        tabs->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tabs, Qt::Key_D, Qt::AltModifier);
+        QCOMPARE(tabs->currentIndex(), 2);
+        pressOn(in(d, QStringLiteral("cmdMenuChoice0")));
+    });
+    j.prompter.expect(QStringLiteral("Are you SURE you want to do this?"), Prompter::Answer::Yes);
+    j.prompter.expect(QStringLiteral("Process complete."));
+    pressOn(j.menuButton(2));
+    VERIFY_SCREENS(j.runner);
+    VERIFY_PROMPTS(j.prompter);
+
+    QDirIterator files(j.posttestDisk, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    int scanned = 0;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        ++scanned;
+        const QByteArray bytes = TestFolder::readFile(path);
+        QVERIFY2(!bytes.contains(clear) && !bytes.contains(name.toUtf8()), qPrintable(path));
+    }
+    QCOMPARE(scanned, 3); // TID, the client file, the pair file
+    QCOMPARE(j.state->Clients[1].NameDeleted.str(), QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestJourneys)
