@@ -41,7 +41,7 @@ public:
 class NoDrive : public DriveChooser
 {
 public:
-    QString chooseDrive() override { return {}; }
+    QString chooseDrive(const QString&) override { return {}; }
 };
 
 // Stands in for exec(). Input boxes take the next scripted entry (an empty
