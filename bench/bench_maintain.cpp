@@ -2,6 +2,7 @@
 // opening the window, scrolling it page by page to its end, and the
 // printed list. Run: build/bench/bench_maintain (it picks the offscreen
 // platform when none is set).
+#include "BenchSupport.h"
 #include "clients/ClientDatabase.h"
 #include "clients/ClientMaintenance.h"
 #include "core/ModalRunner.h"
@@ -35,22 +36,6 @@ public:
     Status PrintReports(const QStringList&) override { return Status::success(); }
 };
 
-ClientRecord sample(int n)
-{
-    ClientRecord r;
-    r.Name = QStringLiteral("CLIENT NUMBER %1").arg(n);
-    r.SSN = QStringLiteral("%1").arg(n, 9, 10, QLatin1Char('0'));
-    r.Age = "35";
-    r.Gender = "1";
-    r.Race = "2";
-    r.MaritalStatus = "1";
-    r.Education = "12";
-    r.TodayDate = "01/02/2026";
-    r.TAdmin = "1";
-    r.Answers = QString(148, QLatin1Char('2'));
-    return r;
-}
-
 // A program folder whose client database holds kRows rows, opened as the
 // program opens it; made once.
 struct Fixture
@@ -64,7 +49,7 @@ struct Fixture
         QVector<ClientRecord> rows;
         rows.reserve(kRows);
         for (int n = 1; n <= kRows; ++n)
-            rows.append(sample(n));
+            rows.append(BenchClient(n));
         ready = state.ClientDB.insertAll(rows).ok();
         state.PretestCount = kRows;
     }
@@ -156,11 +141,5 @@ BENCHMARK(BM_PrintedList)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunScreenBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // the journal, the next item displayed and the test screen painted again,
 // on the shipped item bank. Target: under 16 ms.
 // Run: build/bench/bench_presentation
+#include "BenchSupport.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 #include "testing/AudioPlayer.h"
@@ -107,12 +108,5 @@ BENCHMARK(BM_NextItemAfterEnter)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // The test screen is painted offscreen unless a display was chosen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunScreenBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Opening the pretest list of the test-type screen, and the new client's ID
 // check, over a client database of 100,000 rows. The list must open in well
 // under 100 ms. Run: build/bench/bench_pretestlist
+#include "BenchSupport.h"
 #include "app/DriveSelect.h"
 #include "app/frmTypeTest.h"
 #include "clients/ClientDatabase.h"
@@ -134,11 +135,5 @@ BENCHMARK(BM_NewIdCheck)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunScreenBenchmarks(argc, argv);
 }

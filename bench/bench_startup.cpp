@@ -1,5 +1,6 @@
 // Start-up and pretest database timings on a full data disk (51 clients)
 // and a client database of 100,000 rows. Run: build/bench/bench_startup
+#include "BenchSupport.h"
 #include "app/DriveSelect.h"
 #include "app/Startup.h"
 #include "app/StartupScreens.h"
@@ -35,25 +36,6 @@ public:
     QString chooseDrive(const QString&) override { return {}; }
 };
 
-ClientRecord sample(int n)
-{
-    ClientRecord r;
-    r.Name = QStringLiteral("CLIENT NUMBER %1").arg(n);
-    r.SSN = QStringLiteral("%1").arg(n, 9, 10, QLatin1Char('0'));
-    r.Age = "35";
-    r.Gender = "1";
-    r.Race = "2";
-    r.MaritalStatus = "1";
-    r.Education = "12";
-    r.TodayDate = "01/02/2026";
-    r.TAdmin = "1";
-    r.Answers = QString(148, QLatin1Char('2'));
-    r.EditCount = "0";
-    r.NameDeleted = "0";
-    r.StoredScore = " 0";
-    return r;
-}
-
 // A program folder with the full disk and the large database, made once.
 struct Fixture
 {
@@ -66,7 +48,7 @@ struct Fixture
         tid.write("pretest\r\n");
         tid.close();
         for (int n = 1; n <= 51; ++n)
-            ClientFiles::WriteClientRecord(disk + QStringLiteral("/CVNPRE.DAT"), n, sample(n));
+            ClientFiles::WriteClientRecord(disk + QStringLiteral("/CVNPRE.DAT"), n, BenchClient(n));
         QFile ini(dir.filePath(QStringLiteral("cvntest.ini")));
         ini.open(QIODevice::WriteOnly);
         ini.write("[Path]\nFilePath=disk\n");
@@ -83,7 +65,7 @@ struct Fixture
             QSqlQuery q(bulk);
             q.prepare(QStringLiteral("INSERT INTO ClientTable VALUES (?,?,?,?,?,?,?,?,?,?)"));
             for (int n = 1; n <= 100000; ++n) {
-                const ClientRecord r = sample(n);
+                const ClientRecord r = BenchClient(n);
                 for (const QString& v : {r.Name.str(), r.SSN.str(), r.Age.str(), r.Gender.str(),
                                          r.Race.str(), r.Education.str(), r.MaritalStatus.str(),
                                          r.TodayDate.str(), r.TAdmin.str(), r.Answers.str()})
@@ -156,13 +138,5 @@ BENCHMARK(BM_IdUniquenessCheck)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // The screens are built but never looked at: without a platform chosen,
-    // run offscreen, so the benchmark needs no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunScreenBenchmarks(argc, argv);
 }

@@ -93,6 +93,12 @@ Status AppendPairRecord(const QString& path, const PairRecord& record)
     return writeAt(path, records * PairRecord::Size, record.toBytes());
 }
 
+Status WritePairRecordName(const QString& path, int index, const QString& name)
+{
+    return writeAt(path, qint64(index - 1) * PairRecord::Size,
+                   Cp1252::encode(name.leftJustified(25, QLatin1Char(' '), true)));
+}
+
 Status WriteTextFile(const QString& path, const QByteArray& text)
 {
     if (Status missing = missingPath(path); !missing)

@@ -29,6 +29,10 @@ Status WriteClientRecord(const QString& path, int index, const ClientRecord& rec
 // the next record boundary.
 Status AppendPairRecord(const QString& path, const PairRecord& record);
 
+// Rewrites the 25-character name at the start of pair record index
+// (1-based) in place and flushes it; the rest of the record stays.
+Status WritePairRecordName(const QString& path, int index, const QString& name);
+
 // Creates or replaces a text file holding the single line text, flushed.
 Status WriteTextFile(const QString& path, const QByteArray& text);
 

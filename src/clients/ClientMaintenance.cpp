@@ -4,7 +4,14 @@
 #include "FixedText.h"
 #include "core/RunState.h"
 
+#include "ClientFiles.h"
+#include "core/DataLocation.h"
+#include "core/TextCodec.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
 #include <cerrno>
 
@@ -126,6 +133,44 @@ Status DeletePretestClient(RunState& state, const QString& ssn, bool* found)
     return Status::success();
 }
 
+namespace {
+
+// The pair file carries each client's name too; a disk handed on must not
+// identify its clients there either. A pair name is scrambled when it is,
+// in clear, the name of a client whose name is deleted: a second run finds
+// nothing left to do.
+Status scramblePairNames(const RunState& state)
+{
+    QSet<QString> deleted;
+    for (int i = 1; i <= state.ClientCount; ++i) {
+        const ClientRecord& record = state.Clients[i];
+        if (record.NameDeleted == QLatin1String("0"))
+            continue;
+        QString clear = record.Name.str();
+        EncryptText(clear, 1);
+        deleted.insert(clear);
+    }
+    const QString path = DataLocation::ExistingPath(state.PairFile);
+    if (deleted.isEmpty() || path.isEmpty() || !QFileInfo::exists(path))
+        return Status::success();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Status::fromErrno(EACCES, path);
+    const QByteArray bytes = file.readAll();
+    file.close();
+    for (int index = 1; qint64(index) * PairRecord::Size <= bytes.size(); ++index) {
+        QString name = Cp1252::decode(bytes.mid(qint64(index - 1) * PairRecord::Size, 25));
+        if (!deleted.contains(name))
+            continue;
+        EncryptText(name, 0);
+        if (Status status = ClientFiles::WritePairRecordName(path, index, name); !status)
+            return status;
+    }
+    return Status::success();
+}
+
+} // namespace
+
 Status ScrambleClientNames(RunState& state, int* scrambled)
 {
     *scrambled = 0;
@@ -146,7 +191,7 @@ Status ScrambleClientNames(RunState& state, int* scrambled)
         }
         ++*scrambled;
     }
-    return Status::success();
+    return scramblePairNames(state);
 }
 
 QByteArray ClientTableCsv(const QVector<ClientRecord>& rows)

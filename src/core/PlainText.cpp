@@ -1,5 +1,12 @@
 #include "PlainText.h"
 
+#include "TextCodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
 QStringList SplitLines(const QString& text)
 {
     QStringList lines;
@@ -29,4 +36,24 @@ QString TrimBlanks(const QString& text)
     while (last > first && text[last - 1] == QLatin1Char(' '))
         --last;
     return first == 0 && last == text.size() ? text : text.mid(first, last - first);
+}
+
+Status ReadTextFile(const QString& path, const QString& name, QString* text)
+{
+    if (path.isEmpty())
+        return Status::error(ErrorNumber::PathNotFound, name.mid(1));
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Status::fromErrno(ENOENT, path);
+    if (info.isDir())
+        return Status::error(ErrorNumber::PathFileAccess, path);
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly))
+        return Status::fromErrno(errno ? errno : EACCES, path);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Status::fromErrno(errno ? errno : EIO, path);
+    *text = DecodeTextFile(bytes);
+    return Status::success();
 }

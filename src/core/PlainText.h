@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileErrors.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -27,3 +29,10 @@ QStringList SplitLines(const QString& text);
 // text without the blanks at either end. Only the space is a blank: a tab
 // or a no-break space is part of the text.
 QString TrimBlanks(const QString& text);
+
+// The whole text of a shipped text file at path (found for the design's
+// name, "\\CVNB.TXT", which a failure names when path is empty: the folder
+// names none). A file that is not UTF-8 is read as Windows-1252. Fails with
+// 53 when the file is missing, 76 when its folder is, 75 for a folder, and
+// the file's own error when it cannot be read.
+Status ReadTextFile(const QString& path, const QString& name, QString* text);

@@ -2,31 +2,13 @@
 
 #include "core/DataLocation.h"
 #include "core/PlainText.h"
-#include "core/TextCodec.h"
-
-#include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
 
 Status ReadTextLines(const QString& folder, const QString& name, QStringList* lines)
 {
-    const QString path = DataLocation::FilePath(folder, name);
-    if (path.isEmpty())
-        return Status::error(ErrorNumber::PathNotFound, name.mid(1));
-    const QFileInfo info(path);
-    if (!info.exists())
-        return Status::fromErrno(ENOENT, path);
-    if (info.isDir())
-        return Status::error(ErrorNumber::PathFileAccess, path);
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
-        return Status::fromErrno(errno ? errno : EACCES, path);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Status::fromErrno(errno ? errno : EIO, path);
-    *lines = SplitLines(DecodeTextFile(bytes));
+    QString text;
+    if (Status status = ReadTextFile(DataLocation::FilePath(folder, name), name, &text); !status)
+        return status;
+    *lines = SplitLines(text);
     return Status::success();
 }
 

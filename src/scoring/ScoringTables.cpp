@@ -2,12 +2,7 @@
 
 #include "core/DataLocation.h"
 #include "core/PlainText.h"
-#include "core/TextCodec.h"
 
-#include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
 #include <utility>
 
 namespace {
@@ -244,26 +239,6 @@ private:
     Status m_status;
 };
 
-Status readFile(const QString& name, const QString& path, QString* text)
-{
-    if (path.isEmpty())
-        return Status::error(ErrorNumber::PathNotFound, name.mid(1));
-    const QFileInfo info(path);
-    if (!info.exists())
-        return Status::fromErrno(ENOENT, path);
-    if (info.isDir())
-        return Status::error(ErrorNumber::PathFileAccess, path);
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
-        return Status::fromErrno(errno ? errno : EACCES, path);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Status::fromErrno(errno ? errno : EIO, path);
-    *text = DecodeTextFile(bytes);
-    return Status::success();
-}
-
 bool readReportTexts(TableReader& r, ScoringTables& t)
 {
     r.setBlock(QStringLiteral("scale names"));
@@ -444,13 +419,13 @@ Status LoadScoringTables(const QString& folder, ScoringTables* tables)
 
     ScoringTables loaded;
     QString text;
-    if (Status status = readFile(reportName, reportPath, &text); !status)
+    if (Status status = ReadTextFile(reportPath, reportName, &text); !status)
         return status;
     TableReader report(reportPath, std::move(text));
     if (!readReportTexts(report, loaded))
         return report.status();
 
-    if (Status status = readFile(scoringName, scoringPath, &text); !status)
+    if (Status status = ReadTextFile(scoringPath, scoringName, &text); !status)
         return status;
     TableReader scoring(scoringPath, std::move(text));
     if (!readScoringTables(scoring, loaded))

@@ -63,6 +63,7 @@ private slots:
     void printedListColumns();
     void deleteRemovesOnlyFirstOfDuplicates();
     void scrambleOnceOnly();
+    void scrambleReachesThePairFile();
     void scrambleStopsAtUnwritableDisk();
     void csvRoundTrip_data();
     void csvRoundTrip();
@@ -180,6 +181,45 @@ void TestMaintenance::scrambleOnceOnly()
     QVERIFY(ScrambleClientNames(*fx.state, &scrambled).ok());
     QCOMPARE(scrambled, 0);
     QCOMPARE(TestFolder::readFile(fx.state->ClientFile), once);
+}
+
+// The pair file names the clients too: their names go there as well,
+// once, and nothing else in it changes.
+void TestMaintenance::scrambleReachesThePairFile()
+{
+    ReportFixture fx("pretest", {TestFolder::sampleRecord(QStringLiteral("Peña Luz"), "1"),
+                                 TestFolder::sampleRecord(QStringLiteral("Jo Bo"), "2")});
+    QVERIFY(fx.loaded);
+    const auto pair = [](const QString& name, char answers) {
+        PairRecord record;
+        record.Name = name;
+        record.SSN = QStringLiteral("1");
+        record.FirstAnswers = QString(148, QLatin1Char(answers));
+        record.SecondAnswers = QString(148, QLatin1Char(answers));
+        return record.toBytes();
+    };
+    // Jo Bo's pair, a pair of a client on no disk, Peña's, and a cut-off tail.
+    const QByteArray before = pair(QStringLiteral("Jo Bo"), '1') +
+                              pair(QStringLiteral("Other Person"), '2') +
+                              pair(QStringLiteral("Peña Luz"), '3') + QByteArray("Peña");
+    TestFolder::writeFile(fx.state->PairFile, before);
+
+    int scrambled = 0;
+    QVERIFY(ScrambleClientNames(*fx.state, &scrambled).ok());
+    QCOMPARE(scrambled, 2);
+    const QByteArray after = TestFolder::readFile(fx.state->PairFile);
+    QCOMPARE(after.size(), before.size());
+    QCOMPARE(after.mid(0, 25), fx.state->Clients[2].toBytes().left(25));
+    QCOMPARE(after.mid(2 * PairRecord::Size, 25), fx.state->Clients[1].toBytes().left(25));
+    QCOMPARE(after.mid(PairRecord::Size, PairRecord::Size),
+             before.mid(PairRecord::Size, PairRecord::Size));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(after.mid(i * PairRecord::Size + 25, PairRecord::Size - 25),
+                 before.mid(i * PairRecord::Size + 25, PairRecord::Size - 25));
+    QVERIFY(after.endsWith(QByteArray("Peña")));
+
+    QVERIFY(ScrambleClientNames(*fx.state, &scrambled).ok());
+    QCOMPARE(TestFolder::readFile(fx.state->PairFile), after);
 }
 
 void TestMaintenance::scrambleStopsAtUnwritableDisk()

@@ -1,0 +1,452 @@
+#include "Journey.h"
+#include "clients/ClientDatabase.h"
+#include "core/TextCodec.h"
+#include "scoring/ReportOutput.h"
+#include "testing/AnswerGrids.h"
+#include "testing/frmNewEntry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QLabel>
+#include <QListView>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+const QString kSecretCode = QStringLiteral("K");
+const QString kPretestName = QStringLiteral("RIVERA ANA");
+const QString kPretestId = QStringLiteral("555-12-3456");
+
+// The answer the scripted client picks for an on-screen item: every item
+// offers at least two, and alternating them shows a shifted answer.
+int onScreenAnswer(int item)
+{
+    return 1 + item % 2;
+}
+
+QString onScreenAnswers()
+{
+    QString answers;
+    for (int item = 1; item <= 148; ++item)
+        answers += QString::number(onScreenAnswer(item));
+    return answers;
+}
+
+void typeCode(QDialog& prompt)
+{
+    typeInto(in(prompt, QStringLiteral("txtInput")), kSecretCode);
+    pressOn(in(prompt, QStringLiteral("cmdMenuChoice0")));
+}
+
+void fillClientInformation(QDialog& info, const QString& name, const QString& id)
+{
+    const auto field = [&](const char* control, const QString& text) {
+        typeInto(in(info, QLatin1String(control)), text);
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    if (!name.isEmpty())
+        field("txtName", name);
+    field("txtSSN", id);
+    field("txtAge", QStringLiteral("34"));
+    field("cmbGender", QStringLiteral("2"));
+    field("cmbRace", QStringLiteral("NA"));
+    field("cmbMarital", QStringLiteral("1"));
+    field("txtEducation", QStringLiteral("12"));
+    snap(info, "clientinfo");
+    pressOn(in(info, QStringLiteral("cmdMenuChoice0")));
+}
+
+// The client at the keyboard: Enter past each instruction page, the arrow
+// down to the chosen answer, Enter.
+void takeTestOnScreen(QDialog& screen)
+{
+    for (int item = 1; item <= 148 && screen.isVisible(); ++item) {
+        while (in(screen, QStringLiteral("fraInstructions"))->isVisible())
+            QTest::keyClick(focused(), Qt::Key_Return);
+        for (int n = 0; n < onScreenAnswer(item); ++n)
+            QTest::keyClick(focused(), Qt::Key_Down);
+        if (item == 2)
+            snap(screen, "testitem");
+        QTest::keyClick(focused(), Qt::Key_Return);
+    }
+}
+
+// The digit a paper sheet holds for an item whose grid has columns answers.
+using Sheet = std::function<int(int item, int columns)>;
+
+// The typist copies a paper sheet into the grids, row by row, and saves
+// with Tab and Enter. Returns the answer string typed.
+QString typeAnswerSheet(QDialog& dialog, const Sheet& sheet)
+{
+    const AnswerGrids& grids = static_cast<frmNewEntry&>(dialog).grids();
+    QString typed(148, QLatin1Char('0'));
+    int k = 0;
+    for (int g = 0; g < grids.gridCount(); ++g) {
+        const int columns = AnswerGrids::AnswerColumns(grids.format(g));
+        for (int r = 1; r <= grids.rowCount(g); ++r, ++k) {
+            const int digit = sheet(grids.item(g, r), columns);
+            typed[grids.item(g, r) - 1] = QChar('0' + digit);
+            QTest::keyClick(focused(), char('0' + digit));
+        }
+    }
+    snap(dialog, "answergrids");
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    QTest::keyClick(focused(), Qt::Key_Return);
+    return typed;
+}
+
+// Types text key by key, letters outside ASCII as the keyboard sends them.
+void typeKeys(QWidget* control, const QString& text)
+{
+    control->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    for (QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClick(control, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, control, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+void expectTestNotes(ScriptedPrompter& prompter)
+{
+    for (int section = 0; section < 3; ++section)
+        prompter.expect(QStringLiteral("You have completed this part of the test."));
+    prompter.expect(QStringLiteral("You have completed the test."));
+}
+
+} // namespace
+
+class TestJourneys : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pretestOnScreenThenPosttestComparisonPrinted();
+    void paperEntryThenVerifyCorrectsTwoAnswers();
+    void deleteNamesLeavesNoNameOnTheDisk();
+};
+
+// From an empty pretest disk to a printed comparison: a client takes the
+// pretest on screen, the disk is exchanged for a posttest disk, the same
+// client's posttest is typed from paper, and the supervisor prints the
+// posttest report with its comparison and explanation to PDF.
+void TestJourneys::pretestOnScreenThenPosttestComparisonPrinted()
+{
+    Journey j;
+    j.prompter.expect(QStringLiteral("No pretest database was found"));
+    QVERIFY(j.start());
+    VERIFY_PROMPTS(j.prompter);
+    QCOMPARE(j.state->ClientCount, 0);
+
+    // The pretest, on screen in English.
+    j.runner.expect(QStringLiteral("frmTypeTest"),
+                    [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdPretest"))); });
+    j.runner.expect(QStringLiteral("frmSelectEntryMethod"),
+                    [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdMenuChoice0"))); });
+    j.runner.expect(QStringLiteral("frmClientInfo"),
+                    [](QDialog& d) { fillClientInformation(d, kPretestName, kPretestId); });
+    j.runner.expect(QStringLiteral("frmSelectLanguage"),
+                    [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdMenuChoice0"))); });
+    j.prompter.expect(QStringLiteral("The test will begin as soon as you press Enter."));
+    expectTestNotes(j.prompter);
+    j.runner.expect(QStringLiteral("frmPresentQA"), takeTestOnScreen);
+    j.runner.expect(QStringLiteral("frmMyInputBox"), typeCode);
+    pressOn(j.menuButton(1));
+    VERIFY_SCREENS(j.runner);
+    VERIFY_PROMPTS(j.prompter);
+
+    const QString pretestAnswers = onScreenAnswers();
+    const QVector<ClientRecord> pretests =
+        j.diskClients(j.pretestDisk, QStringLiteral("CVNPRE.DAT"));
+    QCOMPARE(pretests.size(), 1);
+    QCOMPARE(pretests[0].Name.trimmed(), kPretestName);
+    QCOMPARE(pretests[0].SSN.trimmed(), kPretestId);
+    QCOMPARE(pretests[0].TAdmin.str(), QStringLiteral("1"));
+    QCOMPARE(pretests[0].Answers.str(), pretestAnswers);
+    QVector<ClientRecord> rows;
+    QVERIFY(j.state->ClientDB.readAll(&rows));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].Name.trimmed(), kPretestName);
+    QCOMPARE(rows[0].Answers.str(), pretestAnswers);
+    QCOMPARE(TestFolder::readFile(j.pretestDisk + QStringLiteral("/CVN.DAT")), QByteArray());
+    QVERIFY(!QFile::exists(j.pretestDisk + QStringLiteral("/CVNTEST.JNL")));
+
+    // The posttest disk, picked in the drive dialog.
+    j.prompter.expect(QStringLiteral("A pretest data disk is in the selected drive."),
+                      Prompter::Answer::Yes);
+    j.runner.expect(QStringLiteral("frmDriveSelect"), [](QDialog& d) {
+        pickByArrows(in<QListWidget>(d, QStringLiteral("drDrive")), QStringLiteral("posttest"));
+    });
+    pressOn(j.menuButton(3));
+    VERIFY_SCREENS(j.runner);
+    VERIFY_PROMPTS(j.prompter);
+    QCOMPARE(j.state->DiskType, QStringLiteral("posttest"));
+    QCOMPARE(j.menuButton(3)->text(), QStringLiteral("Switch to Pretest"));
+
+    // The posttest, linked to the pretest and typed from paper.
+    QString posttestAnswers;
+    j.runner.expect(QStringLiteral("frmTypeTest"), [](QDialog& d) {
+        pressOn(in(d, QStringLiteral("cmdPosttest")));
+        auto* names = in<QListView>(d, QStringLiteral("lbNames"));
+        QCOMPARE(names->model()->rowCount(), 1);
+        names->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(names, Qt::Key_Home);
+        QTest::keyClick(names, Qt::Key_Return);
+        if (d.isVisible())
+            pressOn(in(d, QStringLiteral("cmdNamesOK")));
+    });
+    j.runner.expect(QStringLiteral("frmSelectEntryMethod"),
+                    [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdMenuChoice1"))); });
+    j.runner.expect(QStringLiteral("frmClientInfo"), [](QDialog& d) {
+        QCOMPARE(in<QLineEdit>(d, QStringLiteral("txtName"))->text().trimmed(), kPretestName);
+        pressOn(in(d, QStringLiteral("cmdMenuChoice0")));
+    });
+    j.runner.expect(QStringLiteral("frmNewEntry"), [&](QDialog& d) {
+        posttestAnswers =
+            typeAnswerSheet(d, [](int item, int columns) { return 1 + (item * 3) % columns; });
+    });
+    pressOn(j.menuButton(1));
+    VERIFY_SCREENS(j.runner);
+    VERIFY_PROMPTS(j.prompter);
+
+    const QVector<ClientRecord> posttests =
+        j.diskClients(j.posttestDisk, QStringLiteral("CVNPOST.DAT"));
+    QCOMPARE(posttests.size(), 1);
+    QCOMPARE(posttests[0].SSN.trimmed(), kPretestId);
+    QCOMPARE(posttests[0].TAdmin.str(), QStringLiteral("2"));
+    QCOMPARE(posttests[0].Answers.str(), posttestAnswers);
+    const QByteArray pairs = TestFolder::readFile(j.posttestDisk + QStringLiteral("/CVN.DAT"));
+    QCOMPARE(pairs.size(), PairRecord::Size);
+    QCOMPARE(pairs.right(148), posttestAnswers.toLatin1());
+    QVERIFY(j.state->ClientDB.readAll(&rows));
+    QCOMPARE(rows.size(), 1); // a posttest is not a pretest row
+
+    // Supervisor Options, Reports: the current client's posttest report,
+    // comparison and explanation, viewed and saved as PDF.
+    const QString shots = qEnvironmentVariable("CORVANE_SCREENSHOTS");
+    const QString pdf = shots.isEmpty() ? j.folder.file(QStringLiteral("comparison.pdf"))
+                                        : shots + QStringLiteral("/comparison.pdf");
+    QString viewed;
+    j.runner.expect(QStringLiteral("frmSupervisorOptions"), [](QDialog& d) {
+        QCOMPARE(in<QTabWidget>(d, QStringLiteral("sstSupervisorOperations"))->currentIndex(), 0);
+        for (const char* box : {"chkPostReport", "chkComparison", "chkCompPage"}) {
+            auto* check = in<QCheckBox>(d, QLatin1String(box));
+            if (!check->isChecked())
+                pressOn(check, Qt::Key_Space);
+            QVERIFY2(check->isChecked(), box);
+        }
+        snap(d, "supervisor");
+        pressOn(in(d, QStringLiteral("cmdMenuChoice0")));
+    });
+    j.runner.expect(QStringLiteral("frmMyInputBox"), typeCode);
+    j.runner.expect(QStringLiteral("frmViewReport"), [&](QDialog& d) {
+        viewed = QString::fromLatin1(TestFolder::readFile(j.folder.file("REPORT.PRN")));
+        answerNextFileDialog(pdf);
+        pressOn(in(d, QStringLiteral("cmdSavePdf")));
+        pressOn(in(d, QStringLiteral("cmdCancel")));
+    });
+    pressOn(j.menuButton(2));
+    VERIFY_SCREENS(j.runner);
+    VERIFY_PROMPTS(j.prompter);
+    QVERIFY(j.menu->findChild<QWidget*>(QStringLiteral("frMainMenu"))->isVisible());
+    QVERIFY(!QFile::exists(j.folder.file(QStringLiteral("REPORT.PRN"))));
+
+    // Alt+X: the program ends and lets go of the database.
+    j.menu->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(j.menu.get()));
+    QTest::keyClick(focused() ? focused() : j.menu.get(), Qt::Key_X, Qt::AltModifier);
+    QTRY_VERIFY(j.ended);
+
+    QVERIFY(viewed.contains(kPretestName));
+    const int pages = int(ReportPages(viewed).size());
+    QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (!pdfinfo.isEmpty()) {
+        QProcess info;
+        info.start(pdfinfo, {pdf});
+        QVERIFY(info.waitForFinished(60000));
+        const QString out = QString::fromLatin1(info.readAllStandardOutput());
+        const QRegularExpressionMatch sheets =
+            QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(out);
+        QVERIFY2(sheets.hasMatch(), qPrintable(out));
+        QCOMPARE(sheets.captured(1).toInt(), pages);
+    }
+
+    // The report command writes the same text for the same client.
+    QProcess command;
+    command.start(j.folder.file(QStringLiteral("corvane-report")),
+                  {QStringLiteral("--disk"), j.posttestDisk, QStringLiteral("--client"),
+                   QStringLiteral("1"), QStringLiteral("--posttest-report"),
+                   QStringLiteral("--comparison"), QStringLiteral("--pretest-id"), kPretestId,
+                   QStringLiteral("--explanation")});
+    QVERIFY(command.waitForFinished(60000));
+    QCOMPARE(command.exitCode(), 0);
+    QCOMPARE(QString::fromLatin1(command.readAllStandardOutput()), viewed);
+}
+
+// A Spanish-speaking client's pretest typed from a paper sheet with two
+// slips, found and corrected by Verify Data's second entry.
+void TestJourneys::paperEntryThenVerifyCorrectsTwoAnswers()
+{
+    const QString name = QStringLiteral("PEÑA LUZ");
+    const QString id = QStringLiteral("777-00-1234");
+    Journey j;
+    j.prompter.expect(QStringLiteral("No pretest database was found"));
+    QVERIFY(j.start());
+
+    // The sheet as the client marked it, and the first typing with a slip
+    // on items 7 and 90.
+    QString truth;
+    QString firstTyping;
+    j.runner.expect(QStringLiteral("frmTypeTest"),
+                    [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdPretest"))); });
+    j.runner.expect(QStringLiteral("frmSelectEntryMethod"),
+                    [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdMenuChoice1"))); });
+    j.runner.expect(QStringLiteral("frmClientInfo"), [&](QDialog& d) {
+        typeKeys(in(d, QStringLiteral("txtName")), name);
+        QTest::keyClick(focused(), Qt::Key_Return);
+        fillClientInformation(d, QString(), id);
+    });
+    j.runner.expect(QStringLiteral("frmNewEntry"), [&](QDialog& d) {
+        truth = QString(148, QLatin1Char('0'));
+        firstTyping = typeAnswerSheet(d, [&](int item, int columns) {
+            const int marked = 1 + (item * 5) % columns;
+            truth[item - 1] = QChar('0' + marked);
+            return (item == 7 || item == 90) ? marked % columns + 1 : marked;
+        });
+    });
+    pressOn(j.menuButton(1));
+    VERIFY_SCREENS(j.runner);
+    VERIFY_PROMPTS(j.prompter);
+    QCOMPARE(j.state->ClientCount, 1);
+    QCOMPARE(j.state->Clients[1].Name.trimmed(), name);
+    QCOMPARE(j.state->Clients[1].Answers.str(), firstTyping);
+    QVERIFY(firstTyping != truth);
+
+    // Verify Data: the sheet typed again, then the two differences.
+    j.runner.expect(QStringLiteral("frmSupervisorOptions"), [](QDialog& d) {
+        auto* tabs = in<QTabWidget>(d, QStringLiteral("sstSupervisorOperations"));
+        tabs->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tabs, Qt::Key_V, Qt::AltModifier);
+        QCOMPARE(tabs->currentIndex(), 1);
+        pressOn(in(d, QStringLiteral("cmdMenuChoice0")));
+        if (d.isVisible())
+            pressOn(in(d, QStringLiteral("cmdMenuChoice1")));
+    });
+    QStringList corrected;
+    j.runner.expect(QStringLiteral("frmVerify"), [&](QDialog& d) {
+        in(d, QStringLiteral("txtCurQuestion"))->setFocus(Qt::TabFocusReason);
+        for (QChar digit : truth)
+            QTest::keyClick(focused(), digit.toLatin1());
+        for (int item : {7, 90}) {
+            corrected << in<QLabel>(d, QStringLiteral("lblCurQuestion"))->text();
+            QTest::keyClick(focused(), truth[item - 1].toLatin1());
+        }
+    });
+    j.prompter.expect(QStringLiteral("Data Correction needed."));
+    j.prompter.expect(QStringLiteral("Data Verification complete."));
+    pressOn(j.menuButton(2));
+    VERIFY_SCREENS(j.runner);
+    VERIFY_PROMPTS(j.prompter);
+    QCOMPARE(corrected,
+             (QStringList{QStringLiteral("Question #7"), QStringLiteral("Question #90")}));
+
+    // The corrected answers everywhere the first ones were; the name kept
+    // letter for letter.
+    const QVector<ClientRecord> onDisk = j.diskClients(j.pretestDisk, QStringLiteral("CVNPRE.DAT"));
+    QCOMPARE(onDisk.size(), 1);
+    QCOMPARE(onDisk[0].Name.trimmed(), name);
+    QCOMPARE(onDisk[0].Answers.str(), truth);
+    QVector<ClientRecord> rows;
+    QVERIFY(j.state->ClientDB.readAll(&rows));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].Name.trimmed(), name);
+    QCOMPARE(rows[0].Answers.str(), truth);
+}
+
+// A disk handed on after Delete Names: no file on it names the client.
+void TestJourneys::deleteNamesLeavesNoNameOnTheDisk()
+{
+    const QString name = QStringLiteral("PEÑA LUZ");
+    Journey j;
+    j.prompter.expect(QStringLiteral("No pretest database was found"));
+    QVERIFY(j.start());
+    j.runner.expect(QStringLiteral("frmTypeTest"),
+                    [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdPretest"))); });
+    j.runner.expect(QStringLiteral("frmSelectEntryMethod"),
+                    [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdMenuChoice1"))); });
+    j.runner.expect(QStringLiteral("frmClientInfo"), [&](QDialog& d) {
+        typeKeys(in(d, QStringLiteral("txtName")), name);
+        QTest::keyClick(focused(), Qt::Key_Return);
+        fillClientInformation(d, QString(), QStringLiteral("888-00-4321"));
+    });
+    j.runner.expect(QStringLiteral("frmNewEntry"), [](QDialog& d) {
+        typeAnswerSheet(d, [](int item, int columns) { return 1 + item % columns; });
+    });
+    pressOn(j.menuButton(1));
+    VERIFY_SCREENS(j.runner);
+
+    // Its posttest, typed from paper on the posttest disk: the pair file
+    // there carries the name.
+    j.prompter.expect(QStringLiteral("A pretest data disk is in the selected drive."),
+                      Prompter::Answer::Yes);
+    j.runner.expect(QStringLiteral("frmDriveSelect"), [](QDialog& d) {
+        pickByArrows(in<QListWidget>(d, QStringLiteral("drDrive")), QStringLiteral("posttest"));
+    });
+    pressOn(j.menuButton(3));
+    j.runner.expect(QStringLiteral("frmTypeTest"), [](QDialog& d) {
+        pressOn(in(d, QStringLiteral("cmdPosttest")));
+        auto* names = in<QListView>(d, QStringLiteral("lbNames"));
+        names->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(names, Qt::Key_Home);
+        QTest::keyClick(names, Qt::Key_Return);
+        if (d.isVisible())
+            pressOn(in(d, QStringLiteral("cmdNamesOK")));
+    });
+    j.runner.expect(QStringLiteral("frmSelectEntryMethod"),
+                    [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdMenuChoice1"))); });
+    j.runner.expect(QStringLiteral("frmClientInfo"),
+                    [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdMenuChoice0"))); });
+    j.runner.expect(QStringLiteral("frmNewEntry"), [](QDialog& d) {
+        typeAnswerSheet(d, [](int item, int columns) { return 1 + (item * 2) % columns; });
+    });
+    pressOn(j.menuButton(1));
+    VERIFY_SCREENS(j.runner);
+    VERIFY_PROMPTS(j.prompter);
+    const QByteArray clear = Cp1252::encode(name);
+    QVERIFY(TestFolder::readFile(j.posttestDisk + QStringLiteral("/CVN.DAT")).contains(clear));
+
+    j.runner.expect(QStringLiteral("frmSupervisorOptions"), [](QDialog& d) {
+        auto* tabs = in<QTabWidget>(d, QStringLiteral("sstSupervisorOperations"));
+        tabs->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tabs, Qt::Key_D, Qt::AltModifier);
+        QCOMPARE(tabs->currentIndex(), 2);
+        pressOn(in(d, QStringLiteral("cmdMenuChoice0")));
+    });
+    j.prompter.expect(QStringLiteral("Are you SURE you want to do this?"), Prompter::Answer::Yes);
+    j.prompter.expect(QStringLiteral("Process complete."));
+    pressOn(j.menuButton(2));
+    VERIFY_SCREENS(j.runner);
+    VERIFY_PROMPTS(j.prompter);
+
+    QDirIterator files(j.posttestDisk, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    int scanned = 0;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        ++scanned;
+        const QByteArray bytes = TestFolder::readFile(path);
+        QVERIFY2(!bytes.contains(clear) && !bytes.contains(name.toUtf8()), qPrintable(path));
+    }
+    QCOMPARE(scanned, 3); // TID, the client file, the pair file
+    QCOMPARE(j.state->Clients[1].NameDeleted.str(), QStringLiteral("1"));
+}
+
+QTEST_MAIN(TestJourneys)
+#include "test_journeys.moc"
