@@ -138,10 +138,13 @@ bool Startup::run()
     s.ItemDBPath = s.programFile(QStringLiteral("\\CORVANE32.MDB"));
     s.ClientDBPath =
         DataLocation::FilePath(DataLocation::ResolveFolder(s.NetPath, s.programFolder), kClientDb);
+    // A site whose workstations share a database server keeps no file.
+    ClientServer server;
+    const bool onServer = s.settings.ReadDatabaseServer(&server);
 
     bool created = false;
     const bool haveDatabase = attempt([&] {
-        if (!s.ClientDBPath.isNull() && QFileInfo::exists(s.ClientDBPath))
+        if (onServer || (!s.ClientDBPath.isNull() && QFileInfo::exists(s.ClientDBPath)))
             return Status::success();
         Status status = copyFile(s.programFile(kEmptyClientDb), s.ClientDBPath);
         created = status.ok();
@@ -174,9 +177,11 @@ bool Startup::run()
     }
 
     m_screens.showSplash();
-    if (!attempt([&] { return convertLegacyDatabase(); }))
+    if (!onServer && !attempt([&] { return convertLegacyDatabase(); }))
         return false;
     if (!attempt([&] {
+            if (onServer)
+                return s.ClientDB.openServer(server);
             if (s.ClientDBPath.isNull())
                 return Status::error(ErrorNumber::DbNotAValidPath, s.NetPath);
             return s.ClientDB.open(s.ClientDBPath);

@@ -47,8 +47,18 @@ void bindSsn(QSqlQuery& query, const QString& ssn)
     query.addBindValue(full.left(end));
 }
 
-const char* const kRowColumns = "Name, SSN, Age, GENDER, Race, Education, MaritalStatus, "
-                                "TodayDate, TAdmin, Answers";
+// Serialises the ID check and insert of every workstation on one server.
+constexpr qint64 kAddLockKey = 0x436f7276616e6501;
+// Serialises creating the table when several workstations start at once.
+constexpr qint64 kCreateLockKey = 0x436f7276616e6502;
+
+bool execAll(QSqlQuery& query, const QStringList& statements)
+{
+    for (const QString& statement : statements)
+        if (!query.exec(statement))
+            return false;
+    return true;
+}
 
 ClientRecord rowToRecord(const QSqlQuery& query)
 {
@@ -107,6 +117,11 @@ bool IsSqlConnectionOpen(const QString& connection)
     return QSqlDatabase::contains(connection) && QSqlDatabase::database(connection, false).isOpen();
 }
 
+QString ClientServer::label() const
+{
+    return QStringLiteral("%1:%2/%3").arg(host).arg(port).arg(name);
+}
+
 ClientDatabase::ClientDatabase()
     : m_connection(QStringLiteral("corvane-clients-%1").arg(s_connections.fetch_add(1)))
 {
@@ -130,13 +145,7 @@ Status ClientDatabase::CreateEmpty(const QString& path)
             status = Status::error(ErrorNumber::DbCannotOpen, path);
         } else {
             QSqlQuery query(db);
-            const bool made =
-                query.exec(QStringLiteral(
-                    "CREATE TABLE ClientTable (Name TEXT(25), SSN TEXT(11), Age TEXT(2), "
-                    "GENDER TEXT(1), Race TEXT(1), Education TEXT(2), MaritalStatus TEXT(1), "
-                    "TodayDate TEXT(10), TAdmin TEXT(1), Answers TEXT(148))")) &&
-                query.exec(QStringLiteral("CREATE INDEX ClientTableSSN ON ClientTable (SSN)"));
-            if (!made)
+            if (!execAll(query, ClientTableCreateStatements(ClientEngine::File)))
                 status = Status::error(ErrorNumber::DbCannotOpen, path);
             db.close();
         }
@@ -156,6 +165,7 @@ Status ClientDatabase::open(const QString& path)
         return status;
 
     m_path = path;
+    m_engine = ClientEngine::File;
     Status status;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
@@ -188,6 +198,48 @@ Status ClientDatabase::open(const QString& path)
     return status;
 }
 
+Status ClientDatabase::openServer(const ClientServer& server)
+{
+    close();
+    m_path = server.label();
+    m_engine = ClientEngine::Server;
+    Status status;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connection);
+        if (!db.isValid()) {
+            status = Status::error(ErrorNumber::DbCannotOpen, m_path);
+        } else {
+            db.setHostName(server.host);
+            db.setPort(server.port);
+            db.setDatabaseName(server.name);
+            db.setUserName(server.user);
+            // libpq's own options; an unreachable server must not hang the
+            // start-up for minutes.
+            QStringList options{QStringLiteral("connect_timeout=10")};
+            if (!server.sslMode.isEmpty())
+                options << QStringLiteral("sslmode=") + server.sslMode;
+            db.setConnectOptions(options.join(QLatin1Char(';')));
+            if (!db.open()) {
+                status = sqlError(db.lastError());
+            } else {
+                QSqlQuery query(db);
+                QStringList statements{
+                    QStringLiteral("BEGIN"),
+                    QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kCreateLockKey)};
+                statements << ClientTableCreateStatements(ClientEngine::Server)
+                           << QStringLiteral("COMMIT");
+                if (!execAll(query, statements)) {
+                    status = sqlError(query.lastError());
+                    query.exec(QStringLiteral("ROLLBACK"));
+                }
+            }
+        }
+    }
+    if (!status)
+        close();
+    return status;
+}
+
 void ClientDatabase::close()
 {
     CloseSqlConnection(m_connection);
@@ -200,7 +252,9 @@ bool ClientDatabase::isOpen() const
 
 Status ClientDatabase::sqlError(const QSqlError& error) const
 {
-    Status status = Status::fromSqlite(resultCode(error), m_path);
+    Status status = m_engine == ClientEngine::Server
+                        ? Status::fromPostgres(error.nativeErrorCode(), m_path)
+                        : Status::fromSqlite(resultCode(error), m_path);
     if (!error.text().isEmpty())
         status.detail = m_path + QLatin1Char('\r') + error.text();
     return status;
@@ -262,29 +316,36 @@ Status ClientDatabase::insertAll(const QVector<ClientRecord>& records)
     return Status::success();
 }
 
+namespace {
+
+// The stored place of the first row with the ID, inside the one statement
+// that changes it, so no other workstation comes between finding and
+// changing.
+QString firstRowBySsn()
+{
+    return QStringLiteral("rowid = (SELECT rowid FROM ClientTable WHERE %1 ORDER BY rowid LIMIT 1)")
+        .arg(QLatin1String(kSsnMatch));
+}
+
+} // namespace
+
 Status ClientDatabase::updateFirstBySsn(const ClientRecord& r, bool* found)
 {
     *found = false;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(QStringLiteral("SELECT rowid FROM ClientTable WHERE %1 ORDER BY rowid LIMIT 1")
-                      .arg(QLatin1String(kSsnMatch)));
-    bindSsn(query, r.SSN);
-    if (!query.exec())
-        return sqlError(query.lastError());
-    if (!query.next())
-        return Status::success();
-    const qlonglong rowid = query.value(0).toLongLong();
-    query.prepare(QStringLiteral(
-        "UPDATE ClientTable SET Name = ?, Age = ?, GENDER = ?, Race = ?, Education = ?, "
-        "MaritalStatus = ?, TodayDate = ?, TAdmin = ?, Answers = ? WHERE rowid = ?"));
+    query.prepare(
+        QStringLiteral("UPDATE ClientTable SET Name = ?, Age = ?, GENDER = ?, Race = ?, "
+                       "Education = ?, MaritalStatus = ?, TodayDate = ?, TAdmin = ?, Answers = ? "
+                       "WHERE %1")
+            .arg(firstRowBySsn()));
     for (const QString& value :
          {r.Name.str(), r.Age.str(), r.Gender.str(), r.Race.str(), r.Education.str(),
           r.MaritalStatus.str(), r.TodayDate.str(), r.TAdmin.str(), r.Answers.str()})
         query.addBindValue(value);
-    query.addBindValue(rowid);
+    bindSsn(query, r.SSN);
     if (!query.exec())
         return sqlError(query.lastError());
-    *found = true;
+    *found = query.numRowsAffected() > 0;
     return Status::success();
 }
 
@@ -292,19 +353,47 @@ Status ClientDatabase::deleteFirstBySsn(const QString& ssn, bool* found)
 {
     *found = false;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(QStringLiteral("SELECT rowid FROM ClientTable WHERE %1 ORDER BY rowid LIMIT 1")
-                      .arg(QLatin1String(kSsnMatch)));
+    query.prepare(QStringLiteral("DELETE FROM ClientTable WHERE %1").arg(firstRowBySsn()));
     bindSsn(query, ssn);
     if (!query.exec())
-        return sqlError(query.lastError().text());
-    if (!query.next())
-        return Status::success();
-    const qlonglong rowid = query.value(0).toLongLong();
-    query.prepare(QStringLiteral("DELETE FROM ClientTable WHERE rowid = ?"));
-    query.addBindValue(rowid);
+        return sqlError(query.lastError());
+    *found = query.numRowsAffected() > 0;
+    return Status::success();
+}
+
+Status ClientDatabase::insertIfNewId(const ClientRecord& record, bool* added)
+{
+    *added = false;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction())
+        return sqlError(db.lastError());
+    QSqlQuery query(db);
+    const auto fail = [&](const QSqlError& error) {
+        const Status status = sqlError(error);
+        db.rollback();
+        return status;
+    };
+    // The file is held exclusively; on a server every workstation's check
+    // and insert queue behind one lock, released at commit.
+    if (m_engine == ClientEngine::Server) {
+        query.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
+        query.addBindValue(kAddLockKey);
+        if (!query.exec())
+            return fail(query.lastError());
+    }
+    query.prepare(QStringLiteral("SELECT 1 FROM ClientTable WHERE TRIM(SSN) = ? LIMIT 1"));
+    query.addBindValue(record.SSN.trimmed());
     if (!query.exec())
-        return sqlError(query.lastError().text());
-    *found = true;
+        return fail(query.lastError());
+    if (query.next()) {
+        db.rollback();
+        return Status::success();
+    }
+    if (!insertRow(query, record))
+        return fail(query.lastError());
+    if (!db.commit())
+        return fail(db.lastError());
+    *added = true;
     return Status::success();
 }
 
@@ -334,7 +423,7 @@ Status ClientDatabase::findFirstByTrimmedSsn(const QString& id, ClientRecord* ro
         {"trim(SSN) = ?", {id}}};
     for (const auto& [condition, values] : lookups) {
         query.prepare(QStringLiteral("SELECT %1 FROM ClientTable WHERE %2 ORDER BY rowid LIMIT 1")
-                          .arg(QLatin1String(kRowColumns), QLatin1String(condition)));
+                          .arg(ClientTableColumnList(), QLatin1String(condition)));
         for (const QString& value : values)
             query.addBindValue(value);
         if (!query.exec())
@@ -354,7 +443,7 @@ Status ClientDatabase::readAll(QVector<ClientRecord>* rows) const
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT %1 FROM ClientTable ORDER BY rowid")
-                        .arg(QLatin1String(kRowColumns))))
+                        .arg(ClientTableColumnList())))
         return sqlError(query.lastError());
     while (query.next())
         rows->append(rowToRecord(query));
@@ -378,10 +467,8 @@ Status ClientDatabase::firstBySsn(const QString& ssn, ClientRecord* record, bool
 {
     *found = false;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(QStringLiteral("SELECT Name, SSN, Age, GENDER, Race, Education, MaritalStatus, "
-                                 "TodayDate, TAdmin, Answers FROM ClientTable WHERE %1 "
-                                 "ORDER BY rowid LIMIT 1")
-                      .arg(QLatin1String(kSsnMatch)));
+    query.prepare(QStringLiteral("SELECT %1 FROM ClientTable WHERE %2 ORDER BY rowid LIMIT 1")
+                      .arg(ClientTableColumnList(), QLatin1String(kSsnMatch)));
     bindSsn(query, ssn);
     if (!query.exec())
         return sqlError(query.lastError());

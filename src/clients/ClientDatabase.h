@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClientRecord.h"
+#include "ClientTableDefinition.h"
 #include "core/FileErrors.h"
 
 #include <QString>
@@ -20,9 +21,26 @@ void CloseSqlConnection(const QString& connection);
 // Whether a named Qt Sql connection exists and is open.
 bool IsSqlConnectionOpen(const QString& connection);
 
-// The pretest database: table "ClientTable" of the client database file,
-// a SQLite file opened exclusively for the whole run. Rows are visited in
-// stored (rowid) order; every value goes in as a bound parameter.
+// A PostgreSQL database that holds "ClientTable" for several workstations.
+// The password is never part of it: the server's client library takes it
+// from ~/.pgpass or PGPASSWORD.
+struct ClientServer
+{
+    QString host;
+    int port = 5432;
+    QString name;
+    QString user;
+    QString sslMode; // libpq's sslmode; empty: its default
+
+    // "host:port/name", as messages name the server.
+    QString label() const;
+};
+
+// The pretest database: table "ClientTable" either of the client database
+// file, a SQLite file opened exclusively for the whole run, or of a
+// PostgreSQL database shared by several workstations. Both behave alike:
+// rows are visited in stored (insertion) order, errors carry the same
+// numbers, and every value goes in as a bound parameter.
 class ClientDatabase
 {
 public:
@@ -41,14 +59,24 @@ public:
     // program), 3049 (damaged), or what the engine met (57, 61, 70). A file
     // that fails is never written to, created or truncated.
     Status open(const QString& path);
+    // Connects to the server's database and creates "ClientTable" there
+    // when it is missing. A server that cannot be reached, or refuses the
+    // user, fails with 3051 naming the server; nothing is created then.
+    Status openServer(const ClientServer& server);
     void close();
     bool isOpen() const;
+    ClientEngine engine() const { return m_engine; }
+    // The file, or the server's label.
     const QString& path() const { return m_path; }
 
     // Rows in the table, or -1 with error set.
     int rowCount(Status* error = nullptr) const;
     // Adds a row with the record's ten table fields.
     Status insert(const ClientRecord& record);
+    // Adds the record unless a row's ID number, without surrounding blanks,
+    // equals the record's: the check and the insert are one step that no
+    // other workstation can come between. *added tells whether it went in.
+    Status insertIfNewId(const ClientRecord& record, bool* added);
     // Adds a row for each record, in order, in one transaction: all of them
     // or, on failure, none.
     Status insertAll(const QVector<ClientRecord>& records);
@@ -94,5 +122,6 @@ private:
     Status sqlError(const QSqlError& error) const;
 
     QString m_connection;
+    ClientEngine m_engine = ClientEngine::File;
     QString m_path;
 };

@@ -129,6 +129,20 @@ Status Status::fromSqlite(int resultCode, const QString& path)
     }
 }
 
+Status Status::fromPostgres(const QString& sqlState, const QString& server)
+{
+    const QString cls = sqlState.left(2);
+    if (cls == QLatin1String("40") || cls == QLatin1String("55"))
+        return error(ErrorNumber::DbInUse, server);
+    if (sqlState == QLatin1String("53100"))
+        return error(ErrorNumber::DiskFull, server);
+    if (cls == QLatin1String("28") || sqlState == QLatin1String("42501"))
+        return error(ErrorNumber::PermissionDenied, server);
+    if (cls == QLatin1String("XX"))
+        return error(ErrorNumber::DbDamaged, server);
+    return error(ErrorNumber::DbCannotOpen, server);
+}
+
 QString Status::message() const
 {
     QString text = QStringLiteral("Error %1:%2").arg(number).arg(description);

@@ -51,6 +51,12 @@ struct Status
     // busy file "in use" (3045), a corrupt one "damaged" (3049), a refused
     // write 70; anything else 3051.
     static Status fromSqlite(int resultCode, const QString& path);
+    // A failed PostgreSQL call on the server named server, by its SQLSTATE
+    // (empty when the connection itself failed): a lock or serialization
+    // conflict is "in use" (3045), a full disk 61, a refused login or right
+    // 70, data corruption 3049; anything else, a lost connection included,
+    // 3051.
+    static Status fromPostgres(const QString& sqlState, const QString& server);
 
     // "Error " + number + ":" + description, as every generic message shows it.
     QString message() const;

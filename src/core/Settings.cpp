@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "DataLocation.h"
+#include "clients/ClientDatabase.h"
 
 namespace {
 const QString kPath = QStringLiteral("Path");
@@ -102,4 +103,25 @@ Status Settings::WriteSystemDB(const QString& workgroupPath)
 {
     return profile().writeString(QStringLiteral("Options"), QStringLiteral("SystemDB"),
                                  workgroupPath);
+}
+
+bool Settings::ReadDatabaseServer(ClientServer* server) const
+{
+    const QString section = QStringLiteral("Database");
+    const auto read = [&](const char* key, const QString& defaultValue = {}) {
+        return profile()
+            .readString(section, QLatin1String(key), defaultValue, kPathBuffer)
+            .trimmed();
+    };
+    const QString host = read("Server");
+    if (host.isEmpty())
+        return false;
+    server->host = host;
+    bool ok = false;
+    const int port = read("Port").toInt(&ok);
+    server->port = ok && port > 0 && port < 65536 ? port : 5432;
+    server->name = read("Name", QStringLiteral("corvane"));
+    server->user = read("User");
+    server->sslMode = read("SSLMode");
+    return true;
 }

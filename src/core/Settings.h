@@ -12,6 +12,8 @@ inline constexpr char SecretCodeHashPrefix[] = "$argon2id$";
 // values true when their first three characters are "Tru". The file is
 // looked up in the program folder without regard to letter case on every
 // read and write, and written under the spelling it already has.
+struct ClientServer;
+
 class Settings
 {
 public:
@@ -42,6 +44,13 @@ public:
     Status WriteSecretCode(const QString& value);
 
     Status WriteSystemDB(const QString& workgroupPath);
+
+    // [Database] Server, Port (default 5432), Name (default "corvane"),
+    // User (default: the login's own name), SSLMode (default: the client
+    // library's): the PostgreSQL database a site's workstations share.
+    // False, *server untouched, when Server is empty: the client database is
+    // then the file in NetPath. No password is ever read from here.
+    bool ReadDatabaseServer(ClientServer* server) const;
 
 private:
     QString readPath(const QString& key, const QString& defaultValue) const;

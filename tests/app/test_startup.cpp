@@ -203,6 +203,20 @@ private slots:
         }
     }
 
+    void unreachableDatabaseServerIsNamed()
+    {
+        StartupFixture f;
+        f.folder.makeDisk(QStringLiteral("disk"), "pretest");
+        // Nothing listens on port 1; the file in NetPath is not made either.
+        f.writeSettings("[Path]\nFilePath=disk\n[Database]\nServer=127.0.0.1\nPort=1\n"
+                        "Name=pretest\nUser=corvane\nSSLMode=disable\n");
+        f.prompter.expect(QStringLiteral("127.0.0.1:1/pretest"));
+        QVERIFY(!f.run());
+        VERIFY_PROMPTS(f.prompter);
+        QVERIFY(!f.state.ClientDB.isOpen());
+        QVERIFY(!QFile::exists(f.folder.file(QStringLiteral("CVNClnt.mdb"))));
+    }
+
     void writeProtectedDatabaseFolder_data()
     {
         QTest::addColumn<bool>("retry");
