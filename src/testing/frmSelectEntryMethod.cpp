@@ -1,5 +1,6 @@
 #include "frmSelectEntryMethod.h"
 
+#include "ChoicePanel.h"
 #include "NewClientSteps.h"
 #include "app/ScreenConventions.h"
 #include "clients/ClientStore.h"
@@ -42,18 +43,10 @@ frmSelectEntryMethod::frmSelectEntryMethod(RunState& state, ModalRunner& runner,
     frameLayout->setContentsMargins(24, 24, 24, 20);
     frameLayout->setSpacing(8);
     for (int i = 0; i <= kLastChoice; ++i) {
-        auto* panel = new QWidget(fraSelectMethod);
-        panel->setObjectName(QStringLiteral("sspMenuChoice%1").arg(i));
-        auto* panelLayout = new QHBoxLayout(panel);
-        panelLayout->setContentsMargins(5, 5, 5, 5);
-        auto* button = new QPushButton(QString::fromLatin1(kCaptions[i]), panel);
-        button->setObjectName(QStringLiteral("cmdMenuChoice%1").arg(i));
-        button->setAutoDefault(false);
-        button->setMinimumSize(300, 32);
+        QPushButton* button =
+            AddChoicePanel(fraSelectMethod, frameLayout, i, QString::fromLatin1(kCaptions[i]), 300);
         SetHelpText(button, QString::fromLatin1(kHelp[i]));
-        panelLayout->addWidget(button);
-        frameLayout->addWidget(panel);
-        sspMenuChoice[i] = panel;
+        sspMenuChoice[i] = button->parentWidget();
         cmdMenuChoice[i] = button;
     }
     // Scanning has no function.

@@ -1,5 +1,6 @@
 #include "frmSelectLanguage.h"
 
+#include "ChoicePanel.h"
 #include "ItemBank.h"
 #include "app/ScreenConventions.h"
 #include "clients/ClientStore.h"
@@ -29,16 +30,8 @@ frmSelectLanguage::frmSelectLanguage(RunState& state, QWidget* parent)
     frameLayout->setContentsMargins(24, 24, 24, 20);
     frameLayout->setSpacing(8);
     for (int i = 0; i <= kLastChoice; ++i) {
-        auto* panel = new QWidget(fraSelectMethod);
-        panel->setObjectName(QStringLiteral("sspMenuChoice%1").arg(i));
-        auto* panelLayout = new QHBoxLayout(panel);
-        panelLayout->setContentsMargins(5, 5, 5, 5);
-        auto* button = new QPushButton(panel);
-        button->setObjectName(QStringLiteral("cmdMenuChoice%1").arg(i));
-        button->setAutoDefault(false);
-        button->setMinimumSize(220, 32);
-        panelLayout->addWidget(button);
-        frameLayout->addWidget(panel);
+        QPushButton* button = AddChoicePanel(fraSelectMethod, frameLayout, i, QString(), 220);
+        QWidget* panel = button->parentWidget();
         sspMenuChoice[i] = panel;
         cmdMenuChoice[i] = button;
         if (i < kLanguageButtons) {
