@@ -1,5 +1,7 @@
 #include "ScreenConventions.h"
 
+#include <QPushButton>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -376,4 +378,16 @@ void InstallListFocus(QWidget* list, QGroupBox* frame, QLabel* helpLine,
 void InstallSelectAllOnFocus(QWidget* field)
 {
     field->installEventFilter(new SelectAllFilter(field));
+}
+
+QPushButton* MakeMenuChoice(QWidget* parent, int index, const QString& caption)
+{
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("sspMenuChoice%1").arg(index));
+    panel->setFixedSize(232, 42);
+    auto* button = new QPushButton(caption, panel);
+    button->setObjectName(QStringLiteral("cmdMenuChoice%1").arg(index));
+    button->setGeometry(5, 5, 222, 32);
+    button->setAutoDefault(false);
+    return button;
 }

@@ -7,6 +7,7 @@
 class QAbstractButton;
 class QGroupBox;
 class QLabel;
+class QPushButton;
 class QWidget;
 
 // The keyboard and highlight conventions every screen follows, and the
@@ -17,6 +18,12 @@ class QWidget;
 
 inline const QColor PanelBlue(0, 0, 255);
 inline const QColor PanelCyan(0, 255, 255);
+
+// The standard command of a screen: the button "cmdMenuChoice<index>",
+// 222 by 32 pixels, on its 232 by 42 panel "sspMenuChoice<index>", child of
+// parent. Never a default button: Enter belongs to the button conventions.
+// Returns the button; its parent is the panel.
+QPushButton* MakeMenuChoice(QWidget* parent, int index, const QString& caption);
 
 // Paints every panel 0..lastIndex blue with normal captions, then panel
 // index cyan with a bold caption.

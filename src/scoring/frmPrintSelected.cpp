@@ -85,13 +85,8 @@ frmPrintSelected::frmPrintSelected(RunState& state, ReportOptions& options, Repo
 
     auto* buttons = new QVBoxLayout;
     for (int i = 0; i <= kLastChoice; ++i) {
-        QWidget* panel = new QWidget(this);
-        panel->setObjectName(QStringLiteral("sspMenuChoice%1").arg(i));
-        panel->setFixedSize(232, 42);
-        auto* button = new QPushButton(QString::fromLatin1(kCaptions[i]), panel);
-        button->setObjectName(QStringLiteral("cmdMenuChoice%1").arg(i));
-        button->setGeometry(5, 5, 222, 32);
-        button->setAutoDefault(false);
+        QPushButton* button = MakeMenuChoice(this, i, QString::fromLatin1(kCaptions[i]));
+        QWidget* panel = button->parentWidget();
         SetHelpText(button, QString::fromLatin1(kHelp[i]));
         connect(button, &QPushButton::clicked, this, [this, i] { menuChoiceClicked(i); });
         cmdMenuChoice[i] = button;

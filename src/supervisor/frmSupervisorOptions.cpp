@@ -144,13 +144,8 @@ frmSupervisorOptions::frmSupervisorOptions(RunState& state, ModalRunner& runner,
 
     auto* buttons = new QHBoxLayout;
     for (int i = 0; i <= kLastChoice; ++i) {
-        QWidget* panel = new QWidget(frControls);
-        panel->setObjectName(QStringLiteral("sspMenuChoice%1").arg(i));
-        panel->setFixedSize(232, 42);
-        auto* button = new QPushButton(QString::fromLatin1(kCaptions[i]), panel);
-        button->setObjectName(QStringLiteral("cmdMenuChoice%1").arg(i));
-        button->setGeometry(5, 5, 222, 32);
-        button->setAutoDefault(false);
+        QPushButton* button = MakeMenuChoice(frControls, i, QString::fromLatin1(kCaptions[i]));
+        QWidget* panel = button->parentWidget();
         SetHelpText(button, QString::fromLatin1(kHelp[i]));
         button->installEventFilter(this);
         cmdMenuChoice[i] = button;
