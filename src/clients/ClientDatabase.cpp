@@ -223,8 +223,11 @@ Status ClientDatabase::openServer(const ClientServer& server)
                 status = sqlError(db.lastError());
             } else {
                 QSqlQuery query(db);
+                // "Already exists, skipping" is the usual case, not news
+                // for the standard error of every start.
                 QStringList statements{
                     QStringLiteral("BEGIN"),
+                    QStringLiteral("SET LOCAL client_min_messages = warning"),
                     QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kCreateLockKey)};
                 statements << ClientTableCreateStatements(ClientEngine::Server)
                            << QStringLiteral("COMMIT");
@@ -547,10 +550,9 @@ Status ClientDatabase::appendRows(bool intoEmptyOnly,
         "TodayDate, TAdmin, Answers) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     const RowVisitor add = [&](const ClientRecord& r) {
         int i = 0;
-        for (const QString& value :
-             {r.Name.str(), r.SSN.str(), r.Age.str(), r.Gender.str(), r.Race.str(),
-              r.Education.str(), r.MaritalStatus.str(), r.TodayDate.str(), r.TAdmin.str(),
-              r.Answers.str()})
+        for (const QString& value : {r.Name.str(), r.SSN.str(), r.Age.str(), r.Gender.str(),
+                                     r.Race.str(), r.Education.str(), r.MaritalStatus.str(),
+                                     r.TodayDate.str(), r.TAdmin.str(), r.Answers.str()})
             query.bindValue(i++, value);
         return query.exec() ? Status::success() : sqlError(query.lastError());
     };

@@ -139,9 +139,10 @@ private slots:
         target.close();
         installScript(f.folder);
         // A site's converters beside the script; here they copy a prepared file.
+        const QByteArray accented = QByteArray("PE\xD1") + "A LUZ \x80\x9C"; // Windows-1252
         TestFolder::writeFile(f.folder.file(QStringLiteral("prepared")),
                               legacyRecord("ANN", "1", "40", "") +
-                                  legacyRecord("PE\xD1" "A LUZ \x80\x9C", "3", "", ""));
+                                  legacyRecord(accented, "3", "", ""));
         TestFolder::writeFile(f.folder.file(QStringLiteral("CVNY.MDB")), "old");
         writeScript(f.folder.file(QStringLiteral("newdbfil")), "cp \"$1\" \"$2\"\n");
         writeScript(f.folder.file(QStringLiteral("proisamd")), "cp prepared \"$2\"\n");

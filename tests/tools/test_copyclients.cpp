@@ -40,8 +40,8 @@ QVector<ClientRecord> records(const QStringList& names)
 {
     QVector<ClientRecord> rows;
     for (int i = 0; i < names.size(); ++i)
-        rows << TestFolder::sampleRecord(names[i], QStringLiteral("700-00-%1").arg(i, 4, 10,
-                                                                                   QLatin1Char('0')));
+        rows << TestFolder::sampleRecord(
+            names[i], QStringLiteral("700-00-%1").arg(i, 4, 10, QLatin1Char('0')));
     return rows;
 }
 
@@ -226,13 +226,13 @@ void TestCopyClients::targetWithRowsNeedsAppend()
     QFETCH(bool, toServer);
     CopyFixture f(m_server);
     const QVector<ClientRecord> existing = records({QStringLiteral("EXISTING")});
-    const QVector<ClientRecord> copied = records({QStringLiteral("NEW ONE"), QStringLiteral("NEW TWO")});
+    const QVector<ClientRecord> copied =
+        records({QStringLiteral("NEW ONE"), QStringLiteral("NEW TWO")});
     const QString file = f.makeFile(QStringLiteral("CVNClnt.mdb"), toServer ? copied : existing);
     QVERIFY(f.resetServer(toServer ? existing : copied));
     const auto target = [&] { return toServer ? f.serverRows() : CopyFixture::fileRows(file); };
-    const QStringList arguments{toServer ? QStringLiteral("--from-file")
-                                         : QStringLiteral("--to-file"),
-                                file};
+    const QStringList arguments{
+        toServer ? QStringLiteral("--from-file") : QStringLiteral("--to-file"), file};
 
     Outcome outcome = f.run(arguments);
     QCOMPARE(outcome.exitCode, 1);
@@ -255,8 +255,8 @@ void TestCopyClients::failedCopyLeavesTargetAsItWas()
     CopyFixture f(m_server);
     const QVector<ClientRecord> existing = records({QStringLiteral("EXISTING")});
     const QVector<ClientRecord> copied =
-        records({QStringLiteral("GOOD ONE"), QStringLiteral("GOOD TWO"),
-                 QStringLiteral("REFUSED"), QStringLiteral("GOOD THREE")});
+        records({QStringLiteral("GOOD ONE"), QStringLiteral("GOOD TWO"), QStringLiteral("REFUSED"),
+                 QStringLiteral("GOOD THREE")});
     const QString file = f.makeFile(QStringLiteral("CVNClnt.mdb"), toServer ? copied : existing);
     QVERIFY(f.resetServer(toServer ? existing : copied));
     if (toServer) {

@@ -90,8 +90,7 @@ QString usageError(const QCommandLineParser& parser)
 
 // Reads the command line and the settings into *request; returns -1 to go
 // on, or the exit code.
-int parseCommandLine(const QStringList& arguments, const QString& programFolder,
-                     Request* request)
+int parseCommandLine(const QStringList& arguments, const QString& programFolder, Request* request)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
@@ -115,8 +114,7 @@ int parseCommandLine(const QStringList& arguments, const QString& programFolder,
                                   QStringLiteral("N"));
     const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("The database's name."),
                                   QStringLiteral("DATABASE"));
-    const QCommandLineOption user(QStringLiteral("user"),
-                                  QStringLiteral("The user to connect as."),
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("The user to connect as."),
                                   QStringLiteral("USER"));
     const QCommandLineOption sslMode(
         QStringLiteral("sslmode"),
@@ -139,8 +137,8 @@ int parseCommandLine(const QStringList& arguments, const QString& programFolder,
         return fail(QStringLiteral("unexpected argument \"%1\"; see --help")
                         .arg(parser.positionalArguments().first()),
                     kUsageError);
-    for (const QCommandLineOption* single : {&fromFile, &toFile, &host, &port, &name, &user,
-                                             &sslMode}) {
+    for (const QCommandLineOption* single :
+         {&fromFile, &toFile, &host, &port, &name, &user, &sslMode}) {
         if (parser.values(*single).size() > 1)
             return fail(QStringLiteral("--%1 is given more than once").arg(single->names().first()),
                         kUsageError);
@@ -151,9 +149,9 @@ int parseCommandLine(const QStringList& arguments, const QString& programFolder,
     request->toServer = parser.isSet(fromFile);
     request->file = parser.value(request->toServer ? fromFile : toFile);
     if (request->file.isEmpty())
-        return fail(QStringLiteral("--%1 names no file").arg(request->toServer ? "from-file"
-                                                                               : "to-file"),
-                    kUsageError);
+        return fail(
+            QStringLiteral("--%1 names no file").arg(request->toServer ? "from-file" : "to-file"),
+            kUsageError);
     request->append = parser.isSet(append);
 
     ClientServer& server = request->server;
@@ -198,8 +196,8 @@ QString rows(int count)
 
 // Copies every row of source into target in one transaction and says how
 // many went in. Returns -1 when done, or the exit code.
-int copyRows(const ClientDatabase& source, ClientDatabase& target, bool append,
-             const QString& from, const QString& to)
+int copyRows(const ClientDatabase& source, ClientDatabase& target, bool append, const QString& from,
+             const QString& to)
 {
     bool refused = false;
     int before = 0;
