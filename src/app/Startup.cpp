@@ -177,7 +177,7 @@ bool Startup::run()
     }
 
     m_screens.showSplash();
-    if (!onServer && !attempt([&] { return convertLegacyDatabase(); }))
+    if (!attempt([&] { return convertLegacyDatabase(); }))
         return false;
     if (!attempt([&] {
             if (onServer)

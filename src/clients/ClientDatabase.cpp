@@ -223,8 +223,11 @@ Status ClientDatabase::openServer(const ClientServer& server)
                 status = sqlError(db.lastError());
             } else {
                 QSqlQuery query(db);
+                // "Already exists, skipping" is the usual case, not news
+                // for the standard error of every start.
                 QStringList statements{
                     QStringLiteral("BEGIN"),
+                    QStringLiteral("SET LOCAL client_min_messages = warning"),
                     QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kCreateLockKey)};
                 statements << ClientTableCreateStatements(ClientEngine::Server)
                            << QStringLiteral("COMMIT");
@@ -492,5 +495,70 @@ Status ClientDatabase::readListPage(qint64 afterRowid, int limit, QVector<ListRo
     while (query.next())
         rows->append(ListRow{query.value(0).toLongLong(), query.value(1).toString(),
                              query.value(2).toString()});
+    return Status::success();
+}
+
+Status ClientDatabase::forEachRow(const RowVisitor& visit) const
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT %1 FROM ClientTable ORDER BY rowid")
+                        .arg(ClientTableColumnList())))
+        return sqlError(query.lastError());
+    while (query.next()) {
+        if (Status status = visit(rowToRecord(query)); !status)
+            return status;
+    }
+    if (query.lastError().isValid())
+        return sqlError(query.lastError());
+    return Status::success();
+}
+
+Status ClientDatabase::appendRows(bool intoEmptyOnly,
+                                  const std::function<Status(const RowVisitor&)>& fill,
+                                  bool* refused, int* rowsBefore)
+{
+    *refused = false;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction())
+        return sqlError(db.lastError());
+    QSqlQuery query(db);
+    const auto fail = [&](const Status& status) {
+        db.rollback();
+        return status;
+    };
+    // The file is held exclusively; on a server the lock keeps every other
+    // workstation's add waiting until the copy is in, while reads go on.
+    if (m_engine == ClientEngine::Server &&
+        !query.exec(QStringLiteral("LOCK TABLE ClientTable IN SHARE ROW EXCLUSIVE MODE")))
+        return fail(sqlError(query.lastError()));
+    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM ClientTable")) || !query.next())
+        return fail(sqlError(query.lastError()));
+    const int before = query.value(0).toInt();
+    if (rowsBefore)
+        *rowsBefore = before;
+    if (intoEmptyOnly && before > 0) {
+        *refused = true;
+        db.rollback();
+        return Status::success();
+    }
+
+    // One prepared statement for every row: a copy may run to many
+    // thousands of them.
+    query.prepare(QStringLiteral(
+        "INSERT INTO ClientTable (Name, SSN, Age, GENDER, Race, Education, MaritalStatus, "
+        "TodayDate, TAdmin, Answers) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    const RowVisitor add = [&](const ClientRecord& r) {
+        int i = 0;
+        for (const QString& value : {r.Name.str(), r.SSN.str(), r.Age.str(), r.Gender.str(),
+                                     r.Race.str(), r.Education.str(), r.MaritalStatus.str(),
+                                     r.TodayDate.str(), r.TAdmin.str(), r.Answers.str()})
+            query.bindValue(i++, value);
+        return query.exec() ? Status::success() : sqlError(query.lastError());
+    };
+    if (Status status = fill(add); !status)
+        return fail(status);
+    if (!db.commit())
+        return fail(sqlError(db.lastError()));
     return Status::success();
 }

@@ -9,6 +9,8 @@
 class QSqlError;
 #include <QVector>
 
+#include <functional>
+
 // Whether a database file can be tried at all: 3044 when its folder is
 // missing, 3024 when the file is, 3051 when the name is not a file.
 Status CheckDatabaseFile(const QString& path);
@@ -117,6 +119,20 @@ public:
     // the first), appended to *rows. Reads only what it returns, so a long
     // table is listed page by page.
     Status readListPage(qint64 afterRowid, int limit, QVector<ListRow>* rows) const;
+
+    // Hands every row to visit in stored order, as readAll's records, while
+    // reading them: one statement, so one consistent view of the table
+    // however long it is. A visit that fails ends the reading with its status.
+    using RowVisitor = std::function<Status(const ClientRecord&)>;
+    Status forEachRow(const RowVisitor& visit) const;
+    // Adds, in one transaction, the rows that fill hands to the adder it is
+    // given, in that order: all of them, or none when fill or an insert
+    // fails. With intoEmptyOnly nothing is added and *refused is set when
+    // the table already holds rows; the count and the adding are one step
+    // that no other workstation's add can come between. *rowsBefore (when
+    // given): the rows the table held.
+    Status appendRows(bool intoEmptyOnly, const std::function<Status(const RowVisitor&)>& fill,
+                      bool* refused, int* rowsBefore = nullptr);
 
 private:
     Status sqlError(const QSqlError& error) const;

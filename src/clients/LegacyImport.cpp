@@ -132,10 +132,18 @@ Status ImportLegacyData(RunState& state, LegacyImportResult* result)
         return Status::error(ErrorNumber::DeviceIO, dataFile);
     const LegacyRecordFile records = ParseLegacyRecords(bytes);
 
-    state.ClientDBPath = state.programFile(kClientDb);
+    // A site on a database server keeps its pretests there, for every
+    // workstation, and has no file for the run to go on with.
     ClientDatabase database;
-    if (Status status = database.open(state.ClientDBPath); !status)
-        return status;
+    ClientServer server;
+    if (state.settings.ReadDatabaseServer(&server)) {
+        if (Status status = database.openServer(server); !status)
+            return status;
+    } else {
+        state.ClientDBPath = state.programFile(kClientDb);
+        if (Status status = database.open(state.ClientDBPath); !status)
+            return status;
+    }
     if (Status status = database.insertAll(records.records); !status)
         return status;
     database.close();

@@ -39,9 +39,10 @@ struct LegacyImportResult
 
 // Runs the conversion script with the platform's shell in the program
 // folder and waits for it, giving the event loop its turns meanwhile; then
-// appends the records of "DATA.CVN" to "ClientTable" of the client database
-// in the program folder, in one transaction, and makes that database
-// ClientDBPath for the rest of the run. A script that fails or leaves no
+// appends the records of "DATA.CVN" to "ClientTable", in one transaction:
+// on the database server when the settings name one, otherwise in the
+// client database in the program folder, which becomes ClientDBPath for
+// the rest of the run. A script that fails or leaves no
 // "DATA.CVN" is not an error: result->converted is false and nothing is
 // changed. Errors of the client database or of reading "DATA.CVN" are
 // returned (nothing is added then either).

@@ -1,4 +1,5 @@
 #include "FixedClock.h"
+#include "PostgresServer.h"
 #include "ScriptedPrompter.h"
 #include "TestFolder.h"
 #include "app/DriveSelect.h"
@@ -334,23 +335,42 @@ private slots:
     {
         QTest::addColumn<QByteArray>("script");
         QTest::addColumn<bool>("converts");
-        QTest::newRow("converts") << QByteArray(
-                                         "printf '%-204s%-100s' 'ANN        1' 'CUT' > DATA.CVN\n")
-                                  << true;
-        QTest::newRow("fails") << QByteArray("echo 'No converter here.'\nexit 1\n") << false;
+        QTest::addColumn<bool>("server");
+        const QByteArray converter("printf '%-204s%-100s' 'ANN        1' 'CUT' > DATA.CVN\n");
+        QTest::newRow("converts") << converter << true << false;
+        QTest::newRow("fails") << QByteArray("echo 'No converter here.'\nexit 1\n") << false
+                               << false;
+        QTest::newRow("converts onto the server") << converter << true << true;
     }
 
     void oldDosDatabaseIsConvertedByTheScript()
     {
         QFETCH(QByteArray, script);
         QFETCH(bool, converts);
+        QFETCH(bool, server);
         StartupFixture f;
         f.folder.makeDisk(QStringLiteral("disk"), "pretest");
-        f.writeSettings("[Path]\nFilePath=disk\n");
+        if (server) {
+            if (!PostgresServer::available())
+                QSKIP("PostgreSQL server programs are not installed");
+            QString why;
+            if (!m_server.isRunning())
+                QVERIFY2(m_server.start(&why), qPrintable(why));
+            QVERIFY(m_server.dropClientTable());
+            const ClientServer named = m_server.server();
+            f.writeSettings(QStringLiteral("[Path]\nFilePath=disk\n[Database]\nServer=%1\nPort=%2\n"
+                                           "Name=%3\nUser=%4\nSSLMode=disable\n")
+                                .arg(named.host)
+                                .arg(named.port)
+                                .arg(named.name, named.user)
+                                .toUtf8());
+        } else {
+            f.writeSettings("[Path]\nFilePath=disk\n");
+            f.expectNewDatabase(f.folder.path());
+        }
         const QString old = f.folder.file(QStringLiteral("cvny.mdb"));
         TestFolder::writeFile(old, "old data");
         TestFolder::writeFile(f.folder.file(QStringLiteral("importDB.sh")), script);
-        f.expectNewDatabase(f.folder.path());
         f.prompter.expect(QStringLiteral("A previous Pretest database"), Prompter::Answer::Yes);
         if (converts) {
             f.prompter.expect(QStringLiteral("DATA.CVN ends with an incomplete record (100 bytes)."
@@ -365,7 +385,10 @@ private slots:
         };
         QVERIFY(f.run(conversion));
         VERIFY_PROMPTS(f.prompter);
+        QCOMPARE(f.state.ClientDB.engine(), server ? ClientEngine::Server : ClientEngine::File);
         QCOMPARE(f.state.PretestCount, converts ? 1 : 0);
+        // A site on a server keeps no pretest file of its own.
+        QCOMPARE(QFile::exists(f.folder.file(QStringLiteral("CVNClnt.mdb"))), !server);
         QCOMPARE(QFile::exists(old), !converts);
         QCOMPARE(QFile::exists(f.folder.file(QStringLiteral("CVNY.BAK"))), converts);
 
@@ -428,6 +451,10 @@ private slots:
         QCOMPARE(f.state.settings.GetINIFilePath(), QStringLiteral("disk"));
         QVERIFY(!QFile::exists(disk + QStringLiteral("/checkWriteTest")));
     }
+
+private:
+    // Started by the first test that needs a database server.
+    PostgresServer m_server;
 };
 
 QTEST_GUILESS_MAIN(TestStartup)

@@ -1,3 +1,4 @@
+#include "PostgresServer.h"
 #include "TestFolder.h"
 #include "clients/ClientDatabase.h"
 #include "clients/LegacyImport.h"
@@ -38,6 +39,16 @@ struct ImportFixture
     {
         QFile::copy(folder.file(QStringLiteral("OrgCVNClnt.mdb")),
                     folder.file(QStringLiteral("CVNClnt.mdb")));
+    }
+    void writeServerSettings(const ClientServer& server) const
+    {
+        TestFolder::writeFile(folder.file(QStringLiteral("cvntest.ini")),
+                              QStringLiteral("[Database]\nServer=%1\nPort=%2\nName=%3\nUser=%4\n"
+                                             "SSLMode=disable\n")
+                                  .arg(server.host)
+                                  .arg(server.port)
+                                  .arg(server.name, server.user)
+                                  .toUtf8());
     }
     QVector<ClientRecord> rows()
     {
@@ -99,35 +110,63 @@ private slots:
         QVERIFY(ParseLegacyRecords({}).records.isEmpty());
     }
 
-    // Rows are appended after those already there, in file order, and the
-    // run goes on with the program folder's client database.
+    void convertedRecordsAreAppended_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("file") << false;
+        QTest::newRow("server") << true;
+    }
+
+    // Rows are appended after those already there, in file order, letter for
+    // letter. On a site without a server the run goes on with the program
+    // folder's client database; on one with a server the rows go there and
+    // the program folder's file is left alone.
     void convertedRecordsAreAppended()
     {
+        QFETCH(bool, server);
+        if (server && !startServer())
+            return;
         ImportFixture f;
-        {
-            ClientDatabase db;
-            QVERIFY(db.open(f.folder.file(QStringLiteral("CVNClnt.mdb"))));
-            QVERIFY(db.insert(TestFolder::sampleRecord("ANN", "1")));
+        ClientDatabase target;
+        if (server) {
+            f.writeServerSettings(m_server.server());
+            QVERIFY(m_server.dropClientTable());
+            QVERIFY(target.openServer(m_server.server()));
+        } else {
+            QVERIFY(target.open(f.folder.file(QStringLiteral("CVNClnt.mdb"))));
         }
+        QVERIFY(target.insert(TestFolder::sampleRecord("ANN", "1")));
+        target.close();
         installScript(f.folder);
         // A site's converters beside the script; here they copy a prepared file.
+        const QByteArray accented = QByteArray("PE\xD1") + "A LUZ \x80\x9C"; // Windows-1252
         TestFolder::writeFile(f.folder.file(QStringLiteral("prepared")),
-                              legacyRecord("ANN", "1", "40", "") + legacyRecord("CY", "3", "", ""));
+                              legacyRecord("ANN", "1", "40", "") +
+                                  legacyRecord(accented, "3", "", ""));
         TestFolder::writeFile(f.folder.file(QStringLiteral("CVNY.MDB")), "old");
         writeScript(f.folder.file(QStringLiteral("newdbfil")), "cp \"$1\" \"$2\"\n");
         writeScript(f.folder.file(QStringLiteral("proisamd")), "cp prepared \"$2\"\n");
-        f.state.ClientDBPath = QStringLiteral("/elsewhere/CVNClnt.mdb");
+        const QString elsewhere = QStringLiteral("/elsewhere/CVNClnt.mdb");
+        f.state.ClientDBPath = elsewhere;
 
         LegacyImportResult result;
         QVERIFY(ImportLegacyData(f.state, &result));
         QVERIFY2(result.converted, qPrintable(result.reason));
         QCOMPARE(result.rowsAdded, 2);
-        QCOMPARE(f.state.ClientDBPath, f.folder.file(QStringLiteral("CVNClnt.mdb")));
-        const QVector<ClientRecord> rows = f.rows();
+        QCOMPARE(f.state.ClientDBPath,
+                 server ? elsewhere : f.folder.file(QStringLiteral("CVNClnt.mdb")));
+        QVector<ClientRecord> rows;
+        if (server) {
+            QVERIFY(target.openServer(m_server.server()));
+            QVERIFY(target.readAll(&rows));
+            QCOMPARE(f.rows().size(), 0);
+        } else {
+            rows = f.rows();
+        }
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows.at(1).Name.trimmed(), QStringLiteral("ANN"));
         QCOMPARE(rows.at(1).Age.str(), QStringLiteral("40"));
-        QCOMPARE(rows.at(2).Name.trimmed(), QStringLiteral("CY"));
+        QCOMPARE(rows.at(2).Name.trimmed(), QStringLiteral("PEÑA LUZ €œ"));
         QVERIFY(!QFile::exists(f.folder.file(QStringLiteral("CVNY.ISM"))));
     }
 
@@ -176,19 +215,62 @@ private slots:
                  qPrintable(result.reason));
     }
 
+    void databaseErrorAddsNothing_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("no file") << false << ErrorNumber::DbCouldNotFindFile << "CVNClnt.mdb";
+        QTest::newRow("server unreachable")
+            << true << ErrorNumber::DbCannotOpen << "127.0.0.1:1/pretest";
+    }
+
     // A client database that cannot take the rows keeps none of them.
     void databaseErrorAddsNothing()
     {
+        QFETCH(bool, server);
+        QFETCH(int, number);
+        QFETCH(QString, detail);
         ImportFixture f;
         installScript(f.folder);
         TestFolder::writeFile(f.folder.file(QStringLiteral("data.cvn")),
                               legacyRecord("ANN", "1", "", ""));
-        QFile::remove(f.folder.file(QStringLiteral("CVNClnt.mdb")));
+        if (server) {
+            ClientServer nowhere; // nothing listens on port 1
+            nowhere.host = QStringLiteral("127.0.0.1");
+            nowhere.port = 1;
+            nowhere.name = QStringLiteral("pretest");
+            f.writeServerSettings(nowhere);
+        } else {
+            QFile::remove(f.folder.file(QStringLiteral("CVNClnt.mdb")));
+        }
         LegacyImportResult result;
         const Status status = ImportLegacyData(f.state, &result);
-        QCOMPARE(status.number, ErrorNumber::DbCouldNotFindFile);
+        QCOMPARE(status.number, number);
+        QVERIFY2(status.message().contains(detail), qPrintable(status.message()));
         QVERIFY(!result.converted);
+        if (server)
+            QCOMPARE(f.rows().size(), 0);
     }
+
+private:
+    // The shared server, started by the first test that needs it; false
+    // (the test skipped or failed) when there is none.
+    bool startServer()
+    {
+        if (!PostgresServer::available()) {
+            QTest::qSkip("PostgreSQL server programs are not installed", __FILE__, __LINE__);
+            return false;
+        }
+        QString why;
+        if (!m_server.isRunning() && !m_server.start(&why)) {
+            QTest::qFail(qPrintable(why), __FILE__, __LINE__);
+            return false;
+        }
+        return true;
+    }
+
+    PostgresServer m_server;
 };
 
 QTEST_GUILESS_MAIN(TestLegacyImport)

@@ -1,3 +1,4 @@
+#include "PostgresServer.h"
 #include "ReportFixture.h"
 #include "scoring/ReportOutput.h"
 
@@ -121,7 +122,12 @@ private slots:
     void eachClientStartsFromTheChosenOptions();
     void everyClientWithItsOwnPretest();
     void runsWithoutClientDatabaseUnlessComparing();
+    void pretestsFromTheDatabaseServer();
     void help();
+
+private:
+    // Started by the first test that needs a database server.
+    PostgresServer m_server;
 };
 
 void TestReportCommand::badInputWritesNothing_data()
@@ -381,6 +387,73 @@ void TestReportCommand::runsWithoutClientDatabaseUnlessComparing()
     QCOMPARE(outcome.exitCode, 0);
     QVERIFY(outcome.out.contains("NAME: PRE ONE"));
     QVERIFY(!QFile::exists(f.database()));
+}
+
+// A site whose workstations share a database server: the comparisons are
+// those the same rows give from a file, and a server that cannot be reached
+// is named and stops only what needs it.
+void TestReportCommand::pretestsFromTheDatabaseServer()
+{
+    if (!PostgresServer::available())
+        QSKIP("PostgreSQL server programs are not installed");
+    QString why;
+    if (!m_server.isRunning())
+        QVERIFY2(m_server.start(&why), qPrintable(why));
+    CommandFixture f;
+    f.folder.makeDisk(
+        QStringLiteral("posts"), "posttest",
+        {SampleClient(QStringLiteral("LINKED POST"), kPretestId, QStringLiteral("2"), 8),
+         SampleClient(QStringLiteral("OTHER POST"), QStringLiteral("300-00-0009"),
+                      QStringLiteral("2"), 19)});
+    const QList<QStringList> runs{
+        {"--disk", "post", "--client", "1", "--posttest-report", "--comparison", "--pretest-id",
+         kPretestId, "--explanation"},
+        {"--disk", "posts", "--client", "all", "--comparison", "--pretest-id", "same"}};
+    QList<QByteArray> fromFile;
+    for (const QStringList& arguments : runs) {
+        const Outcome outcome = f.run(arguments);
+        QCOMPARE(outcome.exitCode, 0);
+        QVERIFY(outcome.out.contains("COMPARISON REPORT"));
+        fromFile << outcome.out;
+    }
+
+    // The site moves its rows to the server; no file is left to fall back on.
+    QVector<ClientRecord> rows;
+    {
+        ClientDatabase file;
+        QVERIFY(file.open(f.database()));
+        QVERIFY(file.readAll(&rows));
+    }
+    QVERIFY(QFile::remove(f.database()));
+    QVERIFY(m_server.dropClientTable());
+    {
+        ClientDatabase server;
+        QVERIFY(server.openServer(m_server.server()));
+        QVERIFY(server.insertAll(rows));
+    }
+    const auto writeSettings = [&](int port) {
+        TestFolder::writeFile(f.folder.file(QStringLiteral("cvntest.ini")),
+                              QStringLiteral("[Database]\nServer=127.0.0.1\nPort=%1\nName=%2\n"
+                                             "User=%3\nSSLMode=disable\n")
+                                  .arg(port)
+                                  .arg(m_server.server().name, m_server.server().user)
+                                  .toUtf8());
+    };
+    writeSettings(m_server.server().port);
+    for (int k = 0; k < runs.size(); ++k) {
+        const Outcome outcome = f.run(runs[k]);
+        QVERIFY2(outcome.exitCode == 0, outcome.err.constData());
+        QCOMPARE(outcome.out, fromFile[k]);
+    }
+
+    writeSettings(1); // nothing listens there
+    const Outcome unreachable = f.run(runs[0] + QStringList{"--output", "out.txt"});
+    QCOMPARE(unreachable.exitCode, 1);
+    QVERIFY2(unreachable.err.contains("127.0.0.1:1/pretest"), unreachable.err.constData());
+    QVERIFY(!QFile::exists(f.folder.file(QStringLiteral("out.txt"))));
+    const Outcome noComparison = f.run({"--disk", "pre", "--client", "1"});
+    QCOMPARE(noComparison.exitCode, 0);
+    QVERIFY(noComparison.out.contains("NAME: PRE ONE"));
 }
 
 void TestReportCommand::help()

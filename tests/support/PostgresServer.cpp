@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -162,6 +163,11 @@ ClientServer PostgresServer::server() const
 
 bool PostgresServer::dropClientTable() const
 {
+    return execute(QStringLiteral("DROP TABLE IF EXISTS ClientTable"));
+}
+
+bool PostgresServer::execute(const QString& statement) const
+{
     const QString connection = QStringLiteral("corvane-test-admin");
     bool ok = false;
     {
@@ -172,7 +178,9 @@ bool PostgresServer::dropClientTable() const
         db.setUserName(kUser);
         if (db.open()) {
             QSqlQuery query(db);
-            ok = query.exec(QStringLiteral("DROP TABLE IF EXISTS ClientTable"));
+            ok = query.exec(statement);
+            if (!ok)
+                qWarning("%s", qPrintable(query.lastError().text()));
             db.close();
         }
     }

@@ -30,6 +30,9 @@ public:
     ClientServer server() const;
     // Empties "ClientTable", if it exists, by dropping it.
     bool dropClientTable() const;
+    // Runs one statement on the server's database as its owner, past
+    // everything the program would check (a trigger, a planted row).
+    bool execute(const QString& statement) const;
 
 private:
     QString readLog() const;

@@ -43,9 +43,10 @@ const char* const kDescription =
     "gets its other reports and a warning naming it.\n"
     "\n"
     "The scoring and report texts, cvntest.ini and the client database\n"
-    "(CVNClnt.mdb, in the folder that NetPath names) are those of the\n"
-    "program folder this command stands in. It cannot run while the program\n"
-    "holds the client database.\n"
+    "(CVNClnt.mdb, in the folder that NetPath names, or the database server\n"
+    "that [Database] names) are those of the program folder this command\n"
+    "stands in. It cannot run while the program holds a client database\n"
+    "file; a database server it shares with the program.\n"
     "\n"
     "Bad input gives a one-line message and exit code 1 (2 for a wrong\n"
     "command line), and nothing is written.";
@@ -298,11 +299,34 @@ Status linkPretest(RunState& state, const QString& id, bool* found)
     return Status::success();
 }
 
+// The one pretest that --pretest-id names, linked for every client.
+int linkRequestedPretest(RunState& state, const Request& request)
+{
+    bool found = false;
+    if (Status status = linkPretest(state, request.pretestId, &found); !status)
+        return fail(QStringLiteral("cannot read the client database: ") + describe(status));
+    if (!found)
+        return fail(QStringLiteral("no pretest with ID number \"%1\" in the client database %2")
+                        .arg(request.pretestId, state.ClientDB.path()));
+    return -1;
+}
+
 // The client database, found as start-up finds it; needed for the
-// comparison's pretest, and held so that the program cannot change the
-// disk's clients while their reports are written.
+// comparison's pretest. A file is held so that the program cannot change
+// the disk's clients while their reports are written; a database server is
+// shared by every workstation and is reached only for the comparison.
 int openClientDatabase(RunState& state, const Request& request)
 {
+    ClientServer server;
+    if (state.settings.ReadDatabaseServer(&server)) {
+        if (!request.options.chkComparison)
+            return -1;
+        if (Status status = state.ClientDB.openServer(server); !status)
+            return fail(QStringLiteral("cannot reach the client database on the server %1: ")
+                            .arg(server.label()) +
+                        describe(status));
+        return request.pretestSame ? -1 : linkRequestedPretest(state, request);
+    }
     state.NetPath = state.settings.GetININetPath();
     state.ClientDBPath =
         DataLocation::FilePath(DataLocation::ResolveFolder(state.NetPath, state.programFolder),
@@ -323,14 +347,7 @@ int openClientDatabase(RunState& state, const Request& request)
                         .arg(state.ClientDBPath, status.description));
     if (!request.options.chkComparison || request.pretestSame)
         return -1;
-
-    bool found = false;
-    if (Status status = linkPretest(state, request.pretestId, &found); !status)
-        return fail(QStringLiteral("cannot read the client database: ") + describe(status));
-    if (!found)
-        return fail(QStringLiteral("no pretest with ID number \"%1\" in the client database %2")
-                        .arg(request.pretestId, state.ClientDBPath));
-    return -1;
+    return linkRequestedPretest(state, request);
 }
 
 int writeText(const QString& path, const QByteArray& text)

@@ -1,0 +1,337 @@
+// The copy command between a client database file and the database server,
+// run as a site runs it: a copy of the command in a program folder of its
+// own, against a PostgreSQL server the test starts for itself.
+#include "PostgresServer.h"
+#include "TestFolder.h"
+#include "clients/ClientDatabase.h"
+
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+// A password the server does not need; it must never be repeated.
+const QByteArray kPassword = "never-show-this-3141";
+
+struct Outcome
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// The ten stored fields of each row, letter for letter, one line a row.
+QStringList asText(const QVector<ClientRecord>& rows)
+{
+    QStringList lines;
+    for (const ClientRecord& r : rows)
+        lines << QStringList{r.Name.str(),          r.SSN.str(),       r.Age.str(),
+                             r.Gender.str(),        r.Race.str(),      r.Education.str(),
+                             r.MaritalStatus.str(), r.TodayDate.str(), r.TAdmin.str(),
+                             r.Answers.str()}
+                     .join(QLatin1Char('|'));
+    return lines;
+}
+
+QVector<ClientRecord> records(const QStringList& names)
+{
+    QVector<ClientRecord> rows;
+    for (int i = 0; i < names.size(); ++i)
+        rows << TestFolder::sampleRecord(
+            names[i], QStringLiteral("700-00-%1").arg(i, 4, 10, QLatin1Char('0')));
+    return rows;
+}
+
+// A statement on a client database file, as another program would run it.
+bool executeOnFile(const QString& path, const QString& statement)
+{
+    const QString connection = QStringLiteral("test-copy-file");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(db);
+            ok = query.exec(statement);
+            if (!ok)
+                qWarning("%s", qPrintable(query.lastError().text()));
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
+}
+
+// A program folder holding a copy of the command and a settings file that
+// names the test's server.
+struct CopyFixture
+{
+    explicit CopyFixture(const PostgresServer& pg) : pg(pg)
+    {
+        command = folder.file(QStringLiteral("corvane-copy-clients"));
+        QFile::copy(QStringLiteral(CORVANE_COPY_COMMAND), command);
+        QFile::setPermissions(command, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner);
+        writeSettings(pg.server().port);
+    }
+
+    void writeSettings(int port) const
+    {
+        TestFolder::writeFile(folder.file(QStringLiteral("cvntest.ini")),
+                              QStringLiteral("[Database]\nServer=127.0.0.1\nPort=%1\nName=%2\n"
+                                             "User=%3\nSSLMode=disable\n")
+                                  .arg(port)
+                                  .arg(pg.server().name, pg.server().user)
+                                  .toUtf8());
+    }
+
+    // A client database file in the folder holding these rows.
+    QString makeFile(const QString& name, const QVector<ClientRecord>& rows) const
+    {
+        const QString path = folder.file(name);
+        QFile::copy(folder.file(QStringLiteral("OrgCVNClnt.mdb")), path);
+        ClientDatabase db;
+        if (!db.open(path) || !db.insertAll(rows))
+            qWarning("cannot fill %s", qPrintable(path));
+        return path;
+    }
+
+    // The server's table, fresh and holding these rows.
+    bool resetServer(const QVector<ClientRecord>& rows) const
+    {
+        ClientDatabase db;
+        return pg.dropClientTable() && db.openServer(pg.server()) && db.insertAll(rows);
+    }
+
+    static QStringList fileRows(const QString& path)
+    {
+        ClientDatabase db;
+        QVector<ClientRecord> rows;
+        if (!db.open(path) || !db.readAll(&rows))
+            return {QStringLiteral("(unreadable)")};
+        return asText(rows);
+    }
+
+    QStringList serverRows() const
+    {
+        ClientDatabase db;
+        QVector<ClientRecord> rows;
+        if (!db.openServer(pg.server()) || !db.readAll(&rows))
+            return {QStringLiteral("(unreadable)")};
+        return asText(rows);
+    }
+
+    Outcome run(const QStringList& arguments) const
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PGPASSWORD"), QString::fromLatin1(kPassword));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(folder.path());
+        process.start(command, arguments);
+        Outcome outcome;
+        if (!process.waitForFinished(60000))
+            return outcome;
+        outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        outcome.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        outcome.err = QString::fromLocal8Bit(process.readAllStandardError());
+        return outcome;
+    }
+
+    const PostgresServer& pg;
+    TestFolder folder;
+    QString command;
+};
+
+} // namespace
+
+class TestCopyClients : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void roundTripKeepsEveryLetterAndTheOrder();
+    void targetWithRowsNeedsAppend_data() { directions(); }
+    void targetWithRowsNeedsAppend();
+    void failedCopyLeavesTargetAsItWas_data() { directions(); }
+    void failedCopyLeavesTargetAsItWas();
+    void badInputChangesNothing_data();
+    void badInputChangesNothing();
+
+private:
+    void directions();
+
+    PostgresServer m_server;
+};
+
+void TestCopyClients::initTestCase()
+{
+    if (!PostgresServer::available())
+        QSKIP("PostgreSQL server programs are not installed");
+    QString why;
+    if (!m_server.start(&why))
+        QFAIL(qPrintable(why));
+}
+
+void TestCopyClients::cleanupTestCase()
+{
+    QVERIFY(m_server.stop());
+}
+
+void TestCopyClients::directions()
+{
+    QTest::addColumn<bool>("toServer");
+    QTest::newRow("file to server") << true;
+    QTest::newRow("server to file") << false;
+}
+
+// A site moves over and later backs the server up: the new file holds what
+// the old one held, every letter of the Windows-1252 range, the blanks that
+// pad each field and the order of rows with the same ID.
+void TestCopyClients::roundTripKeepsEveryLetterAndTheOrder()
+{
+    CopyFixture f(m_server);
+    QVector<ClientRecord> rows =
+        records({QStringLiteral("PEÑA LUZ"), QStringLiteral("MÜLLER"),
+                 QStringLiteral("ŠŒŽ€ ‚ƒ„…†‡ˆ‰‹‘’“”•–—˜™š›œžŸ"), QStringLiteral("ÀÉÎÕÜ àéîõü ÿß¡¿"),
+                 QStringLiteral("  LEADING BLANKS"), QStringLiteral("ZOË SECOND OF 0001")});
+    rows[5].SSN = rows[1].SSN;
+    rows[2].Answers = QString(147, QLatin1Char('1')) + QLatin1Char('5');
+    rows[3].SSN = QStringLiteral(" 12");
+    QVERIFY(m_server.dropClientTable());
+    const QString original = f.makeFile(QStringLiteral("CVNClnt.mdb"), rows);
+
+    Outcome outcome = f.run({QStringLiteral("--from-file"), original});
+    QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.err));
+    QVERIFY2(outcome.out.contains(QStringLiteral("copied 6 rows")), qPrintable(outcome.out));
+    QCOMPARE(f.serverRows(), asText(rows));
+
+    // The options name the server where the settings do not.
+    f.writeSettings(1);
+    const QString backup = f.folder.file(QStringLiteral("backup.mdb"));
+    outcome = f.run({QStringLiteral("--to-file"), backup, QStringLiteral("--port"),
+                     QString::number(m_server.server().port)});
+    QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.err));
+    QCOMPARE(CopyFixture::fileRows(backup), asText(rows));
+}
+
+void TestCopyClients::targetWithRowsNeedsAppend()
+{
+    QFETCH(bool, toServer);
+    CopyFixture f(m_server);
+    const QVector<ClientRecord> existing = records({QStringLiteral("EXISTING")});
+    const QVector<ClientRecord> copied =
+        records({QStringLiteral("NEW ONE"), QStringLiteral("NEW TWO")});
+    const QString file = f.makeFile(QStringLiteral("CVNClnt.mdb"), toServer ? copied : existing);
+    QVERIFY(f.resetServer(toServer ? existing : copied));
+    const auto target = [&] { return toServer ? f.serverRows() : CopyFixture::fileRows(file); };
+    const QStringList arguments{
+        toServer ? QStringLiteral("--from-file") : QStringLiteral("--to-file"), file};
+
+    Outcome outcome = f.run(arguments);
+    QCOMPARE(outcome.exitCode, 1);
+    QVERIFY2(outcome.err.contains(QStringLiteral("already holds 1 row; nothing was copied")) &&
+                 outcome.err.contains(QStringLiteral("--append")),
+             qPrintable(outcome.err));
+    QCOMPARE(target(), asText(existing));
+
+    outcome = f.run(arguments + QStringList{QStringLiteral("--append")});
+    QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.err));
+    QVERIFY2(outcome.out.contains(QStringLiteral("copied 2 rows")), qPrintable(outcome.out));
+    QCOMPARE(target(), asText(existing + copied));
+}
+
+// The target refuses the third of four rows (as a full disk or a broken
+// connection would stop a copy half-way): the two before it must go too.
+void TestCopyClients::failedCopyLeavesTargetAsItWas()
+{
+    QFETCH(bool, toServer);
+    CopyFixture f(m_server);
+    const QVector<ClientRecord> existing = records({QStringLiteral("EXISTING")});
+    const QVector<ClientRecord> copied =
+        records({QStringLiteral("GOOD ONE"), QStringLiteral("GOOD TWO"), QStringLiteral("REFUSED"),
+                 QStringLiteral("GOOD THREE")});
+    const QString file = f.makeFile(QStringLiteral("CVNClnt.mdb"), toServer ? copied : existing);
+    QVERIFY(f.resetServer(toServer ? existing : copied));
+    if (toServer) {
+        QVERIFY(m_server.execute(QStringLiteral(
+            "CREATE OR REPLACE FUNCTION refuse_row() RETURNS trigger LANGUAGE plpgsql AS $$ "
+            "BEGIN IF NEW.Name LIKE 'REFUSED%' THEN RAISE EXCEPTION 'refused'; END IF; "
+            "RETURN NEW; END $$")));
+        QVERIFY(m_server.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON "
+                                                "ClientTable FOR EACH ROW EXECUTE FUNCTION "
+                                                "refuse_row()")));
+    } else {
+        QVERIFY(executeOnFile(file, QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON "
+                                                   "ClientTable WHEN NEW.Name LIKE 'REFUSED%' "
+                                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    }
+
+    const Outcome outcome =
+        f.run({toServer ? QStringLiteral("--from-file") : QStringLiteral("--to-file"), file,
+               QStringLiteral("--append")});
+    QCOMPARE(outcome.exitCode, 1);
+    QVERIFY2(outcome.err.contains(QStringLiteral("failed and nothing was copied")),
+             qPrintable(outcome.err));
+    QCOMPARE(toServer ? f.serverRows() : CopyFixture::fileRows(file), asText(existing));
+}
+
+void TestCopyClients::badInputChangesNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("settings"); // whether cvntest.ini names the server
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    const QString file = QStringLiteral("CVNClnt.mdb");
+    QTest::newRow("no direction") << QStringList{} << true << 2 << "give one of --from-file";
+    QTest::newRow("both directions") << QStringList{"--from-file", file, "--to-file", "b.mdb"}
+                                     << true << 2 << "give one of --from-file";
+    QTest::newRow("port out of range") << QStringList{"--from-file", file, "--port", "70000"}
+                                       << true << 2 << "--port must be a number";
+    QTest::newRow("no server anywhere")
+        << QStringList{"--from-file", file} << false << 2 << "no database server";
+    QTest::newRow("missing file") << QStringList{"--from-file", "gone/CVNClnt.mdb"} << true << 1
+                                  << "cannot open the client database gone/CVNClnt.mdb";
+    QTest::newRow("not a database") << QStringList{"--from-file", "cvntest.ini"} << true << 1
+                                    << "cannot open the client database cvntest.ini";
+    QTest::newRow("unreachable server")
+        << QStringList{"--from-file", file, "--port", "1"} << true << 1
+        << "cannot reach the database server 127.0.0.1:1/pretest";
+    QTest::newRow("backup, unreachable server")
+        << QStringList{"--to-file", "backup.mdb", "--port", "1"} << true << 1
+        << "cannot reach the database server 127.0.0.1:1/pretest";
+    QTest::newRow("backup into a missing folder")
+        << QStringList{"--to-file", "gone/backup.mdb"} << true << 1 << "no such folder";
+}
+
+void TestCopyClients::badInputChangesNothing()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, settings);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    CopyFixture f(m_server);
+    const QVector<ClientRecord> existing = records({QStringLiteral("EXISTING")});
+    const QString file = f.makeFile(QStringLiteral("CVNClnt.mdb"), records({"IN FILE"}));
+    QVERIFY(f.resetServer(existing));
+    if (!settings)
+        QVERIFY(QFile::remove(f.folder.file(QStringLiteral("cvntest.ini"))));
+
+    const Outcome outcome = f.run(arguments);
+    QCOMPARE(outcome.exitCode, exitCode);
+    QVERIFY2(outcome.err.contains(message), qPrintable(outcome.err));
+    QVERIFY(!outcome.err.contains(QString::fromLatin1(kPassword)));
+    QVERIFY(outcome.out.isEmpty());
+    QCOMPARE(f.serverRows(), asText(existing));
+    QCOMPARE(CopyFixture::fileRows(file), asText(records({"IN FILE"})));
+    QVERIFY(!QFile::exists(f.folder.file(QStringLiteral("backup.mdb"))));
+}
+
+QTEST_GUILESS_MAIN(TestCopyClients)
+#include "test_copyclients.moc"
