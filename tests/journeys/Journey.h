@@ -135,7 +135,9 @@ inline void answerNextFileDialog(const QString& path)
 
 // A screen the journey did not expect is cancelled, as ScriptedRunner does;
 // the lock after a test cannot be cancelled, so a journey gone astray ends
-// with what it saw instead of asking forever.
+// with what it saw instead of asking forever. Screens are application modal
+// as exec() makes them in the program: the main menu, activated meanwhile,
+// closes every other window that is not.
 class JourneyRunner : public ScriptedRunner
 {
 public:
@@ -144,13 +146,14 @@ public:
         if (unexpected.size() > 10)
             qFatal("the journey went astray:\n%s\nscreens shown: %s", qPrintable(report()),
                    qPrintable(shown.join(QLatin1Char(' '))));
+        dialog.setWindowModality(Qt::ApplicationModal);
         return ScriptedRunner::run(dialog);
     }
 };
 
 struct Journey
 {
-    Journey()
+    Journey() : root(folder.path())
     {
         const QString shipped = QStringLiteral(CORVANE_PROGRAM_DIR);
         QDir program(shipped);
@@ -168,6 +171,14 @@ struct Journey
                                   shipped.toLocal8Bit() + "\r\n");
     }
 
+    // The program started again over a folder a journey laid out before,
+    // as it lies after that program ended or was killed.
+    explicit Journey(const QString& programFolder)
+        : root(programFolder), pretestDisk(root + QStringLiteral("/disks/pretest")),
+          posttestDisk(root + QStringLiteral("/disks/posttest"))
+    {
+    }
+
     ~Journey()
     {
         menu.reset();
@@ -178,8 +189,8 @@ struct Journey
     // Starts the program as its main() does; false when start-up ended it.
     bool start()
     {
-        state = std::make_unique<RunState>(folder.path(), Services{&prompter, &clock, &audio});
-        chooser = std::make_unique<DialogDriveChooser>(folder.path(), prompter, runner);
+        state = std::make_unique<RunState>(root, Services{&prompter, &clock, &audio});
+        chooser = std::make_unique<DialogDriveChooser>(root, prompter, runner);
         menu = std::make_unique<frmMainMenu>(*state, *chooser, runner);
         QObject::connect(menu.get(), &frmMainMenu::programEnded, [this] { ended = true; });
         MainStartupScreens screens(*menu);
@@ -214,7 +225,8 @@ struct Journey
         return content.records;
     }
 
-    TestFolder folder;
+    TestFolder folder; // unused by a journey over a folder it was given
+    QString root;      // the program folder
     ScriptedPrompter prompter;
     Clock clock;
     SilentAudio audio;

@@ -1,8 +1,9 @@
-#include "Journey.h"
+#include "JourneySteps.h"
 #include "clients/ClientDatabase.h"
 #include "core/TextCodec.h"
 #include "scoring/ReportOutput.h"
 #include "testing/AnswerGrids.h"
+#include "testing/TestJournal.h"
 #include "testing/frmNewEntry.h"
 
 #include <QCheckBox>
@@ -16,65 +17,6 @@
 #include <QtTest>
 
 namespace {
-
-const QString kSecretCode = QStringLiteral("K");
-const QString kPretestName = QStringLiteral("RIVERA ANA");
-const QString kPretestId = QStringLiteral("555-12-3456");
-
-// The answer the scripted client picks for an on-screen item: every item
-// offers at least two, and alternating them shows a shifted answer.
-int onScreenAnswer(int item)
-{
-    return 1 + item % 2;
-}
-
-QString onScreenAnswers()
-{
-    QString answers;
-    for (int item = 1; item <= 148; ++item)
-        answers += QString::number(onScreenAnswer(item));
-    return answers;
-}
-
-void typeCode(QDialog& prompt)
-{
-    typeInto(in(prompt, QStringLiteral("txtInput")), kSecretCode);
-    pressOn(in(prompt, QStringLiteral("cmdMenuChoice0")));
-}
-
-void fillClientInformation(QDialog& info, const QString& name, const QString& id)
-{
-    const auto field = [&](const char* control, const QString& text) {
-        typeInto(in(info, QLatin1String(control)), text);
-        QTest::keyClick(focused(), Qt::Key_Return);
-        QCoreApplication::processEvents();
-    };
-    if (!name.isEmpty())
-        field("txtName", name);
-    field("txtSSN", id);
-    field("txtAge", QStringLiteral("34"));
-    field("cmbGender", QStringLiteral("2"));
-    field("cmbRace", QStringLiteral("NA"));
-    field("cmbMarital", QStringLiteral("1"));
-    field("txtEducation", QStringLiteral("12"));
-    snap(info, "clientinfo");
-    pressOn(in(info, QStringLiteral("cmdMenuChoice0")));
-}
-
-// The client at the keyboard: Enter past each instruction page, the arrow
-// down to the chosen answer, Enter.
-void takeTestOnScreen(QDialog& screen)
-{
-    for (int item = 1; item <= 148 && screen.isVisible(); ++item) {
-        while (in(screen, QStringLiteral("fraInstructions"))->isVisible())
-            QTest::keyClick(focused(), Qt::Key_Return);
-        for (int n = 0; n < onScreenAnswer(item); ++n)
-            QTest::keyClick(focused(), Qt::Key_Down);
-        if (item == 2)
-            snap(screen, "testitem");
-        QTest::keyClick(focused(), Qt::Key_Return);
-    }
-}
 
 // The digit a paper sheet holds for an item whose grid has columns answers.
 using Sheet = std::function<int(int item, int columns)>;
@@ -113,13 +55,6 @@ void typeKeys(QWidget* control, const QString& text)
     }
 }
 
-void expectTestNotes(ScriptedPrompter& prompter)
-{
-    for (int section = 0; section < 3; ++section)
-        prompter.expect(QStringLiteral("You have completed this part of the test."));
-    prompter.expect(QStringLiteral("You have completed the test."));
-}
-
 } // namespace
 
 class TestJourneys : public QObject
@@ -129,6 +64,7 @@ class TestJourneys : public QObject
 private slots:
     void pretestOnScreenThenPosttestComparisonPrinted();
     void paperEntryThenVerifyCorrectsTwoAnswers();
+    void testCutShortIsTakenUpAfterARestart();
     void deleteNamesLeavesNoNameOnTheDisk();
 };
 
@@ -145,16 +81,8 @@ void TestJourneys::pretestOnScreenThenPosttestComparisonPrinted()
     QCOMPARE(j.state->ClientCount, 0);
 
     // The pretest, on screen in English.
-    j.runner.expect(QStringLiteral("frmTypeTest"),
-                    [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdPretest"))); });
-    j.runner.expect(QStringLiteral("frmSelectEntryMethod"),
-                    [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdMenuChoice0"))); });
-    j.runner.expect(QStringLiteral("frmClientInfo"),
-                    [](QDialog& d) { fillClientInformation(d, kPretestName, kPretestId); });
-    j.runner.expect(QStringLiteral("frmSelectLanguage"),
-                    [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdMenuChoice0"))); });
-    j.prompter.expect(QStringLiteral("The test will begin as soon as you press Enter."));
-    expectTestNotes(j.prompter);
+    expectNewPretestOnScreen(j);
+    expectTestNotes(j.prompter, *j.state);
     j.runner.expect(QStringLiteral("frmPresentQA"), takeTestOnScreen);
     j.runner.expect(QStringLiteral("frmMyInputBox"), typeCode);
     pressOn(j.menuButton(1));
@@ -369,6 +297,78 @@ void TestJourneys::paperEntryThenVerifyCorrectsTwoAnswers()
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].Name.trimmed(), name);
     QCOMPARE(rows[0].Answers.str(), truth);
+}
+
+// The program killed in the middle of a client's test and started again:
+// staff take the test up behind the secret code, the client answers the
+// rest, and the disk and the database hold what an uninterrupted test
+// leaves there.
+void TestJourneys::testCutShortIsTakenUpAfterARestart()
+{
+    const int answeredBefore = 90; // past the end of the first part
+    Journey j;
+    QProcess first;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("CORVANE_JOURNEY_FOLDER"), j.root);
+    env.insert(QStringLiteral("CORVANE_JOURNEY_ITEMS"), QString::number(answeredBefore));
+    // Its own temporary files go with the journey's folder: killed, it
+    // cannot remove them.
+    QDir().mkpath(j.folder.file(QStringLiteral("tmp")));
+    env.insert(QStringLiteral("TMPDIR"), j.folder.file(QStringLiteral("tmp")));
+    first.setProcessEnvironment(env);
+    first.setProcessChannelMode(QProcess::MergedChannels);
+    first.start(QStringLiteral(CORVANE_JOURNEY_CHILD), {});
+    QVERIFY2(first.waitForStarted(30000), qPrintable(first.errorString()));
+    const QByteArray ready = "answered " + QByteArray::number(answeredBefore) + '\n';
+    QByteArray said;
+    while (!said.contains(ready) && first.waitForReadyRead(120000))
+        said += first.readAll();
+    QVERIFY2(said.contains(ready), said.constData());
+    first.kill();
+    QVERIFY(first.waitForFinished(30000));
+    QCOMPARE(first.exitStatus(), QProcess::CrashExit);
+
+    // What the killed program left: the answers so far in the journal,
+    // nothing in the client file.
+    const QString journalPath = j.pretestDisk + QStringLiteral("/CVNTEST.JNL");
+    JournalContent journal;
+    QString problem;
+    QCOMPARE(TestJournal::Read(journalPath, &journal, &problem), TestJournal::ReadResult::Usable);
+    QCOMPARE(journal.answeredCount(), answeredBefore);
+    QCOMPARE(journal.record.Name.trimmed(), kPretestName);
+    QCOMPARE(TestFolder::readFile(j.pretestDisk + QStringLiteral("/CVNPRE.DAT")), QByteArray());
+
+    // Started again: the secret code, then the test taken up at the next
+    // item and finished by the client.
+    j.prompter.expect(QStringLiteral("A test on this data disk was cut short"));
+    j.runner.expect(QStringLiteral("frmMyInputBox"), typeCode);
+    j.prompter.expect(QStringLiteral("Client: %1, ID number %2 (English)\r%3 of 148 items "
+                                     "answered; the next is item %4.")
+                          .arg(kPretestName, kPretestId)
+                          .arg(answeredBefore)
+                          .arg(answeredBefore + 1),
+                      Prompter::Answer::Yes,
+                      [&] { expectTestNotes(j.prompter, *j.state, answeredBefore + 1, 148); });
+    j.runner.expect(QStringLiteral("frmPresentQA"),
+                    [&](QDialog& d) { answerOnScreen(d, answeredBefore + 1, 148); });
+    j.runner.expect(QStringLiteral("frmMyInputBox"), typeCode);
+    QVERIFY(j.start());
+    VERIFY_PROMPTS(j.prompter);
+    VERIFY_SCREENS(j.runner);
+
+    const QVector<ClientRecord> pretests =
+        j.diskClients(j.pretestDisk, QStringLiteral("CVNPRE.DAT"));
+    QCOMPARE(pretests.size(), 1);
+    QCOMPARE(pretests[0].Name.trimmed(), kPretestName);
+    QCOMPARE(pretests[0].SSN.trimmed(), kPretestId);
+    QCOMPARE(pretests[0].TAdmin.str(), QStringLiteral("1"));
+    QCOMPARE(pretests[0].Answers.str(), onScreenAnswers());
+    QVector<ClientRecord> rows;
+    QVERIFY(j.state->ClientDB.readAll(&rows));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].Answers.str(), onScreenAnswers());
+    QVERIFY(!QFile::exists(journalPath));
 }
 
 // A disk handed on after Delete Names: no file on it names the client.
