@@ -65,7 +65,7 @@ private slots:
     void pretestOnScreenThenPosttestComparisonPrinted();
     void paperEntryThenVerifyCorrectsTwoAnswers();
     void testCutShortIsTakenUpAfterARestart();
-    void deleteNamesLeavesNoNameOnTheDisk();
+    void deleteNamesThenDatabaseListAndExport();
 };
 
 // From an empty pretest disk to a printed comparison: a client takes the
@@ -371,10 +371,14 @@ void TestJourneys::testCutShortIsTakenUpAfterARestart()
     QVERIFY(!QFile::exists(journalPath));
 }
 
-// A disk handed on after Delete Names: no file on it names the client.
-void TestJourneys::deleteNamesLeavesNoNameOnTheDisk()
+// Disks handed on after Delete Names, and the pretest database's list and
+// export: no file on the disks names a client, not even a test cut short;
+// the pretest database keeps its names until the supervisor deletes the
+// client from it, and then neither its list nor its export names anyone.
+void TestJourneys::deleteNamesThenDatabaseListAndExport()
 {
     const QString name = QStringLiteral("PEÑA LUZ");
+    const QString waiting = QStringLiteral("SOTO EVA"); // a test cut short on the pretest disk
     Journey j;
     j.prompter.expect(QStringLiteral("No pretest database was found"));
     QVERIFY(j.start());
@@ -393,14 +397,40 @@ void TestJourneys::deleteNamesLeavesNoNameOnTheDisk()
     pressOn(j.menuButton(1));
     VERIFY_SCREENS(j.runner);
 
+    const auto switchDisk = [&](const char* from, const char* to) {
+        j.prompter.expect(
+            QStringLiteral("A %1 data disk is in the selected drive.").arg(QLatin1String(from)),
+            Prompter::Answer::Yes);
+        j.runner.expect(QStringLiteral("frmDriveSelect"), [to](QDialog& d) {
+            pickByArrows(in<QListWidget>(d, QStringLiteral("drDrive")), QLatin1String(to));
+        });
+        pressOn(j.menuButton(3));
+        VERIFY_SCREENS(j.runner);
+        VERIFY_PROMPTS(j.prompter);
+        QCOMPARE(j.state->DiskType, QLatin1String(to));
+    };
+    const auto supervisorTab = [](QDialog& d, Qt::Key mnemonic, int index) {
+        auto* tabs = in<QTabWidget>(d, QStringLiteral("sstSupervisorOperations"));
+        tabs->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tabs, mnemonic, Qt::AltModifier);
+        QCOMPARE(tabs->currentIndex(), index);
+    };
+    const auto deleteNames = [&] {
+        j.runner.expect(QStringLiteral("frmSupervisorOptions"), [&](QDialog& d) {
+            supervisorTab(d, Qt::Key_D, 2);
+            pressOn(in(d, QStringLiteral("cmdMenuChoice0")));
+        });
+        j.prompter.expect(QStringLiteral("Are you SURE you want to do this?"),
+                          Prompter::Answer::Yes);
+        j.prompter.expect(QStringLiteral("Process complete."));
+        pressOn(j.menuButton(2));
+        VERIFY_SCREENS(j.runner);
+        VERIFY_PROMPTS(j.prompter);
+    };
+
     // Its posttest, typed from paper on the posttest disk: the pair file
     // there carries the name.
-    j.prompter.expect(QStringLiteral("A pretest data disk is in the selected drive."),
-                      Prompter::Answer::Yes);
-    j.runner.expect(QStringLiteral("frmDriveSelect"), [](QDialog& d) {
-        pickByArrows(in<QListWidget>(d, QStringLiteral("drDrive")), QStringLiteral("posttest"));
-    });
-    pressOn(j.menuButton(3));
+    switchDisk("pretest", "posttest");
     j.runner.expect(QStringLiteral("frmTypeTest"), [](QDialog& d) {
         pressOn(in(d, QStringLiteral("cmdPosttest")));
         auto* names = in<QListView>(d, QStringLiteral("lbNames"));
@@ -422,30 +452,94 @@ void TestJourneys::deleteNamesLeavesNoNameOnTheDisk()
     VERIFY_PROMPTS(j.prompter);
     const QByteArray clear = Cp1252::encode(name);
     QVERIFY(TestFolder::readFile(j.posttestDisk + QStringLiteral("/CVN.DAT")).contains(clear));
+    deleteNames();
+    QCOMPARE(j.state->Clients[1].NameDeleted.str(), QStringLiteral("1"));
 
-    j.runner.expect(QStringLiteral("frmSupervisorOptions"), [](QDialog& d) {
-        auto* tabs = in<QTabWidget>(d, QStringLiteral("sstSupervisorOperations"));
-        tabs->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(tabs, Qt::Key_D, Qt::AltModifier);
-        QCOMPARE(tabs->currentIndex(), 2);
+    // Back on the pretest disk, where another client's test was cut short
+    // and waits in its journal.
+    JournalContent cut;
+    cut.clientFileName = QStringLiteral("CVNPRE.DAT");
+    cut.language = QStringLiteral("English");
+    cut.record = TestFolder::sampleRecord(waiting, QStringLiteral("999-00-1111"));
+    cut.AnswerCodes[1] = 2;
+    QVERIFY(TestJournal::Begin(j.pretestDisk + QStringLiteral("/CVNTEST.JNL"), cut).ok());
+    switchDisk("posttest", "pretest");
+    deleteNames();
+
+    // Maintain Database: the list printed while the pretest database still
+    // names the client, the client deleted from it, the list printed again.
+    QTemporaryDir printed; // kept apart: the first list names the client by design
+    QString listBefore;
+    QString listAfter;
+    j.runner.expect(QStringLiteral("frmSupervisorOptions"), [&](QDialog& d) {
+        supervisorTab(d, Qt::Key_A, 3);
         pressOn(in(d, QStringLiteral("cmdMenuChoice0")));
     });
-    j.prompter.expect(QStringLiteral("Are you SURE you want to do this?"), Prompter::Answer::Yes);
-    j.prompter.expect(QStringLiteral("Process complete."));
+    j.runner.expect(QStringLiteral("frmMaintain"), [&](QDialog& d) {
+        pressOn(in(d, QStringLiteral("cmdPrint")), Qt::Key_Space);
+        auto* names = in<QListView>(d, QStringLiteral("lbNames"));
+        QCOMPARE(names->model()->rowCount(), 1);
+        names->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(names, Qt::Key_Home);
+        QTest::keyClick(names, Qt::Key_Return);
+        j.prompter.expect(QStringLiteral("Are you sure you want to delete this client?"));
+        pressOn(in(d, QStringLiteral("cmdNamesOK")), Qt::Key_Space);
+        QCOMPARE(names->model()->rowCount(), 0);
+        pressOn(in(d, QStringLiteral("cmdPrint")), Qt::Key_Space);
+        pressOn(in(d, QStringLiteral("cmdNamesCancel")), Qt::Key_Space);
+    });
+    j.runner.expect(QStringLiteral("frmViewReport"), [&](QDialog& d) {
+        listBefore = QString::fromUtf8(TestFolder::readFile(j.folder.file("REPORT.PRN")));
+        answerNextFileDialog(printed.filePath(QStringLiteral("list.pdf")));
+        pressOn(in(d, QStringLiteral("cmdSavePdf")));
+        pressOn(in(d, QStringLiteral("cmdCancel")));
+    });
+    j.runner.expect(QStringLiteral("frmViewReport"), [&](QDialog& d) {
+        listAfter = QString::fromUtf8(TestFolder::readFile(j.folder.file("REPORT.PRN")));
+        pressOn(in(d, QStringLiteral("cmdCancel")));
+    });
     pressOn(j.menuButton(2));
     VERIFY_SCREENS(j.runner);
     VERIFY_PROMPTS(j.prompter);
+    QVERIFY2(listBefore.contains(name), qPrintable(listBefore));
+    QVERIFY(QFileInfo(printed.filePath(QStringLiteral("list.pdf"))).size() > 0);
+    QVERIFY(!listAfter.isEmpty());
+    QVERIFY2(!listAfter.contains(name), qPrintable(listAfter));
 
-    QDirIterator files(j.posttestDisk, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    // Export to CSV, behind the secret code.
+    const QString csv = j.folder.file(QStringLiteral("ClientTable.csv"));
+    j.runner.expect(QStringLiteral("frmSupervisorOptions"), [&](QDialog& d) {
+        supervisorTab(d, Qt::Key_A, 3);
+        answerNextFileDialog(csv);
+        pressOn(in(d, QStringLiteral("cmdExportCsv")), Qt::Key_Space);
+        pressOn(in(d, QStringLiteral("cmdMenuChoice1")));
+    });
+    j.runner.expect(QStringLiteral("frmMyInputBox"), typeCode);
+    j.prompter.expect(QStringLiteral("0 client(s) of the pretest database were written to"));
+    pressOn(j.menuButton(2));
+    VERIFY_SCREENS(j.runner);
+    VERIFY_PROMPTS(j.prompter);
+    QCOMPARE(TestFolder::readFile(csv),
+             QByteArray("Name,SSN,Age,GENDER,Race,Education,MaritalStatus,TodayDate,TAdmin,"
+                        "Answers\r\n"));
+
+    // Nothing in the program folder names either client: not the disks'
+    // files, the journal (which holds the record in hex), the database
+    // file, the list or the export.
+    QList<QByteArray> forms;
+    for (const QString& n : {name, waiting})
+        forms << Cp1252::encode(n) << n.toUtf8() << Cp1252::encode(n).toHex();
+    QDirIterator files(j.root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     int scanned = 0;
     while (files.hasNext()) {
         const QString path = files.next();
         ++scanned;
         const QByteArray bytes = TestFolder::readFile(path);
-        QVERIFY2(!bytes.contains(clear) && !bytes.contains(name.toUtf8()), qPrintable(path));
+        for (const QByteArray& form : forms)
+            QVERIFY2(!bytes.contains(form), qPrintable(path + QStringLiteral(": ") + form));
     }
-    QCOMPARE(scanned, 3); // TID, the client file, the pair file
-    QCOMPARE(j.state->Clients[1].NameDeleted.str(), QStringLiteral("1"));
+    QVERIFY(QFile::exists(j.pretestDisk + QStringLiteral("/CVNTEST.JNL")));
+    QVERIFY(scanned > 6);
 }
 
 QTEST_MAIN(TestJourneys)
