@@ -65,6 +65,8 @@ private slots:
     void pretestOnScreenThenPosttestComparisonPrinted();
     void paperEntryThenVerifyCorrectsTwoAnswers();
     void testCutShortIsTakenUpAfterARestart();
+    void diskMessagesAtStartUp();
+    void diskMessagesInTheProgram();
     void deleteNamesThenDatabaseListAndExport();
 };
 
@@ -369,6 +371,169 @@ void TestJourneys::testCutShortIsTakenUpAfterARestart()
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].Answers.str(), onScreenAnswers());
     QVERIFY(!QFile::exists(journalPath));
+}
+
+// The messages the README's table explains, as the program shows them when
+// it starts on a disk in each state, and whether it goes on.
+void TestJourneys::diskMessagesAtStartUp()
+{
+    using Answer = Prompter::Answer;
+    struct Case
+    {
+        const char* name;
+        std::function<void(Journey&)> arrange;
+        QList<QPair<QString, Answer>> messages; // after the new pretest database's
+        bool starts;
+        int clients;
+    };
+    const auto records = [](int count) {
+        QByteArray bytes;
+        for (int n = 1; n <= count; ++n)
+            bytes +=
+                TestFolder::sampleRecord(QStringLiteral("CLIENT %1").arg(n), QString::number(n))
+                    .toBytes();
+        return bytes;
+    };
+    const auto clientFile = [](Journey& j) {
+        return j.pretestDisk + QStringLiteral("/CVNPRE.DAT");
+    };
+    const QList<Case> cases{
+        {"type file names no kind",
+         [](Journey& j) { TestFolder::writeFile(j.pretestDisk + "/TID", "nothing\r\n"); },
+         {{QStringLiteral("This is not a Corvane data disk. Aborting program."), Answer::Ok},
+          {QStringLiteral("Drive select unsuccessful, would you like to try again?"), Answer::No}},
+         false,
+         0},
+        {"disk gone",
+         [](Journey& j) { QDir(j.pretestDisk).removeRecursively(); },
+         {{QStringLiteral("No test information found on drive "), Answer::No}},
+         false,
+         0},
+        {"incomplete record",
+         [&](Journey& j) { TestFolder::writeFile(clientFile(j), records(1) + "PART"); },
+         {{QStringLiteral("The client file on this data disk ends with an incomplete record, "
+                          "which was not loaded."),
+           Answer::Ok}},
+         true,
+         1},
+        {"more records than a disk takes",
+         [&](Journey& j) { TestFolder::writeFile(clientFile(j), records(52)); },
+         {{QStringLiteral("The client file holds 52 records; only the first 51 can be used, and "
+                          "no new client can be added to this disk."),
+           Answer::Ok}},
+         true,
+         51},
+    };
+    for (const Case& c : cases) {
+        Journey j;
+        c.arrange(j);
+        j.prompter.expect(QStringLiteral("No pretest database was found"));
+        for (const auto& message : c.messages)
+            j.prompter.expect(message.first, message.second);
+        QVERIFY2(j.start() == c.starts, c.name);
+        QVERIFY2(j.prompter.done(),
+                 qPrintable(QLatin1String(c.name) + QStringLiteral(": ") + j.prompter.report()));
+        if (c.starts)
+            QVERIFY2(j.state->ClientCount == c.clients, c.name);
+    }
+
+    // A disk that cannot be written: OK tries again; Cancel goes on with the
+    // disk as it is, its clients loaded.
+    Journey j;
+    ReadOnlyFolder readOnly(j.pretestDisk);
+    if (!readOnly.isActive())
+        QSKIP("no way to make a folder unwritable here");
+    j.prompter.expect(QStringLiteral("No pretest database was found"));
+    j.prompter.expect(QStringLiteral("Data disk write protected!\r\rSet the data disk to writable "
+                                     "and replace in drive."),
+                      Answer::Ok);
+    j.prompter.expect(QStringLiteral("Data disk write protected!"), Answer::Cancel);
+    const bool started = j.start();
+    VERIFY_PROMPTS(j.prompter);
+    QVERIFY(started);
+    QCOMPARE(j.state->DiskType, QStringLiteral("pretest"));
+}
+
+// The messages about the disk met while the program runs: a new client's
+// test type that does not match the disk, and a folder picked that is no
+// data disk.
+void TestJourneys::diskMessagesInTheProgram()
+{
+    Journey j;
+    QDir().mkpath(j.root + QStringLiteral("/disks/broken"));
+    TestFolder::writeFile(j.root + QStringLiteral("/disks/broken/TID"), "nothing\r\n");
+    TestFolder::writeFile(j.root + QStringLiteral("/cvntest.ini"),
+                          "[Path]\r\nFilePath=disks/posttest\r\nNetPath=c:\r\n");
+    j.prompter.expect(QStringLiteral("No pretest database was found"));
+    QVERIFY(j.start());
+    QCOMPARE(j.state->DiskType, QStringLiteral("posttest"));
+
+    j.runner.expect(QStringLiteral("frmTypeTest"),
+                    [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdPretest"))); });
+    j.prompter.expect(QStringLiteral("A posttest data disk is in drive A. Please insert a pretest "
+                                     "disk."),
+                      Prompter::Answer::Cancel);
+    pressOn(j.menuButton(1));
+    VERIFY_SCREENS(j.runner);
+    VERIFY_PROMPTS(j.prompter);
+
+    // A folder picked that is no data disk: the program says it aborts,
+    // but asks again and, told not to, goes back to the disk it had.
+    const auto exactly = [&](int fromEnd, const QString& text) {
+        const QList<Prompter::Message>& asked = j.prompter.asked();
+        QVERIFY(asked.size() >= fromEnd);
+        QCOMPARE(asked[asked.size() - fromEnd].text, text);
+    };
+    j.prompter.expect(QStringLiteral("A posttest data disk is in the selected drive. Would you "
+                                     "like to select a different drive?"),
+                      Prompter::Answer::Yes);
+    j.runner.expect(QStringLiteral("frmDriveSelect"), [](QDialog& d) {
+        pickByArrows(in<QListWidget>(d, QStringLiteral("drDrive")), QStringLiteral("broken"));
+    });
+    j.prompter.expect(QStringLiteral("This is not a Corvane data disk. Aborting program."));
+    j.prompter.expect(QStringLiteral("Drive select unsuccessful, would you like to try again?"),
+                      Prompter::Answer::No);
+    pressOn(j.menuButton(3));
+    VERIFY_SCREENS(j.runner);
+    VERIFY_PROMPTS(j.prompter);
+    QCOMPARE(j.state->DiskType, QStringLiteral("posttest"));
+    QVERIFY(!j.ended);
+
+    // The disk in use exchanged for no data disk while the question is
+    // open, and No to look again: neither it nor the one before can be
+    // loaded, and the program ends.
+    j.prompter.expect(
+        QStringLiteral("A posttest data disk is in the selected drive."), Prompter::Answer::No,
+        [&] { TestFolder::writeFile(j.posttestDisk + QStringLiteral("/TID"), "nothing\r\n"); });
+    j.prompter.expect(QStringLiteral("This is not a Corvane data disk."));
+    j.runner.expect(QStringLiteral("frmDriveSelect"), [](QDialog& d) {
+        pickByArrows(in<QListWidget>(d, QStringLiteral("drDrive")), QStringLiteral("broken"));
+    });
+    j.prompter.expect(QStringLiteral("This is not a Corvane data disk. Aborting program."));
+    j.prompter.expect(QStringLiteral("Drive select unsuccessful, would you like to try again?"),
+                      Prompter::Answer::No);
+    j.prompter.expect(QStringLiteral("This is not a Corvane data disk. Aborting program."));
+    j.prompter.expect(QStringLiteral("Reload of original data disk failed, aborting Program"));
+    pressOn(j.menuButton(3));
+    VERIFY_SCREENS(j.runner);
+    VERIFY_PROMPTS(j.prompter);
+    exactly(5, QStringLiteral("This is not a Corvane data disk."));
+    QTRY_VERIFY(j.ended);
+
+    // A new client's test on a disk whose type file was changed, since
+    // start-up, to name neither kind.
+    Journey k;
+    k.prompter.expect(QStringLiteral("No pretest database was found"));
+    QVERIFY(k.start());
+    TestFolder::writeFile(k.pretestDisk + QStringLiteral("/TID"), "nothing\r\n");
+    k.runner.expect(QStringLiteral("frmTypeTest"),
+                    [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdPretest"))); });
+    k.prompter.expect(QStringLiteral("The disk in the selected drive is not a Corvane data disk. "
+                                     "Please insert a pretest disk."),
+                      Prompter::Answer::Cancel);
+    pressOn(k.menuButton(1));
+    VERIFY_SCREENS(k.runner);
+    VERIFY_PROMPTS(k.prompter);
 }
 
 // Disks handed on after Delete Names, and the pretest database's list and
