@@ -100,22 +100,29 @@ inline void pickByArrows(QListWidget* list, const QString& label)
     QTest::keyClick(list, Qt::Key_Return);
 }
 
-// The save dialog that the next PDF choice opens (a blocking file dialog,
-// not one of the program's own screens): the path is typed into it and
-// Enter pressed as soon as it appears.
+// The save dialog that the next PDF or CSV choice opens (a blocking file
+// dialog, not one of the program's own screens): the path is typed into it
+// and Enter pressed as soon as it appears. Bounded: a dialog still open
+// after a few seconds is cancelled, so the journey fails instead of hanging.
 inline void answerNextFileDialog(const QString& path)
 {
     auto* poll = new QTimer;
     poll->setInterval(20);
     auto typed = std::make_shared<bool>(false);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, path, typed] {
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, path, typed, ticks] {
+        const bool late = ++*ticks > 500;
         for (QWidget* window : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QFileDialog*>(window);
             if (!dialog || !dialog->isVisible())
                 continue;
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (!name)
-                continue;
+            if (late || !name) {
+                qWarning("the file dialog could not be answered: cancelled");
+                dialog->reject();
+                poll->deleteLater();
+                return;
+            }
             if (*typed) {
                 // Enter went to the name's completion list instead.
                 static_cast<QDialog*>(dialog)->accept();
@@ -127,7 +134,7 @@ inline void answerNextFileDialog(const QString& path)
             *typed = true;
             return;
         }
-        if (*typed)
+        if (*typed || late)
             poll->deleteLater();
     });
     poll->start();
