@@ -88,8 +88,9 @@ inline void expectTestNotes(ScriptedPrompter& prompter, const RunState& state, i
 }
 
 // The steps from the main menu's first choice to the first item of a new
-// pretest on screen in English.
-inline void expectNewPretestOnScreen(Journey& j)
+// pretest on screen in English; notice, when given, is a message staff see
+// before the client's test begins.
+inline void expectNewPretestOnScreen(Journey& j, const QString& notice = {})
 {
     j.runner.expect(QStringLiteral("frmTypeTest"),
                     [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdPretest"))); });
@@ -99,5 +100,7 @@ inline void expectNewPretestOnScreen(Journey& j)
                     [](QDialog& d) { fillClientInformation(d, kPretestName, kPretestId); });
     j.runner.expect(QStringLiteral("frmSelectLanguage"),
                     [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdMenuChoice0"))); });
+    if (!notice.isEmpty())
+        j.prompter.expect(notice);
     j.prompter.expect(QStringLiteral("The test will begin as soon as you press Enter."));
 }

@@ -65,6 +65,7 @@ private slots:
     void pretestOnScreenThenPosttestComparisonPrinted();
     void paperEntryThenVerifyCorrectsTwoAnswers();
     void testCutShortIsTakenUpAfterARestart();
+    void testLeftForLaterOutlastsTheNextTest();
     void diskMessagesAtStartUp();
     void diskMessagesInTheProgram();
     void deleteNamesThenDatabaseListAndExport();
@@ -371,6 +372,51 @@ void TestJourneys::testCutShortIsTakenUpAfterARestart()
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].Answers.str(), onScreenAnswers());
     QVERIFY(!QFile::exists(journalPath));
+}
+
+// A test cut short that staff leave for later: the next client's test on
+// screen must not write over its journal.
+void TestJourneys::testLeftForLaterOutlastsTheNextTest()
+{
+    Journey j;
+    JournalContent cut;
+    cut.clientFileName = QStringLiteral("CVNPRE.DAT");
+    cut.language = QStringLiteral("Spanish");
+    cut.record =
+        TestFolder::sampleRecord(QStringLiteral("SOTO EVA"), QStringLiteral("999-00-1111"));
+    for (int item = 1; item <= 3; ++item)
+        cut.AnswerCodes[item] = item;
+    const QString journalPath = j.pretestDisk + QStringLiteral("/CVNTEST.JNL");
+    QVERIFY(TestJournal::Begin(journalPath, cut).ok());
+    const QByteArray kept = TestFolder::readFile(journalPath);
+
+    const auto decideLater = [&] {
+        j.prompter.expect(QStringLiteral("A test on this data disk was cut short"));
+        j.runner.expect(QStringLiteral("frmMyInputBox"), typeCode);
+        j.prompter.expect(QStringLiteral("Client: SOTO EVA"), Prompter::Answer::Cancel);
+    };
+    j.prompter.expect(QStringLiteral("No pretest database was found"));
+    decideLater();
+    QVERIFY(j.start());
+    VERIFY_PROMPTS(j.prompter);
+
+    // Offered again before the next client, left for later again.
+    decideLater();
+    expectNewPretestOnScreen(j, QStringLiteral("A test cut short earlier is still kept on this "
+                                               "data disk"));
+    expectTestNotes(j.prompter, *j.state);
+    j.runner.expect(QStringLiteral("frmPresentQA"), takeTestOnScreen);
+    j.runner.expect(QStringLiteral("frmMyInputBox"), typeCode);
+    pressOn(j.menuButton(1));
+    VERIFY_PROMPTS(j.prompter);
+    VERIFY_SCREENS(j.runner);
+
+    QCOMPARE(TestFolder::readFile(journalPath), kept);
+    const QVector<ClientRecord> pretests =
+        j.diskClients(j.pretestDisk, QStringLiteral("CVNPRE.DAT"));
+    QCOMPARE(pretests.size(), 1);
+    QCOMPARE(pretests[0].Name.trimmed(), kPretestName);
+    QCOMPARE(pretests[0].Answers.str(), onScreenAnswers());
 }
 
 // The messages the README's table explains, as the program shows them when
