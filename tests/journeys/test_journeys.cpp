@@ -339,6 +339,8 @@ void TestJourneys::testCutShortIsTakenUpAfterARestart()
     QString problem;
     QCOMPARE(TestJournal::Read(journalPath, &journal, &problem), TestJournal::ReadResult::Usable);
     QCOMPARE(journal.answeredCount(), answeredBefore);
+    for (int item = 1; item <= answeredBefore; ++item)
+        QCOMPARE(journal.AnswerCodes[item], onScreenAnswer(item));
     QCOMPARE(journal.record.Name.trimmed(), kPretestName);
     QCOMPARE(TestFolder::readFile(j.pretestDisk + QStringLiteral("/CVNPRE.DAT")), QByteArray());
 
@@ -677,9 +679,33 @@ void TestJourneys::deleteNamesThenDatabaseListAndExport()
     switchDisk("posttest", "pretest");
     deleteNames();
 
-    // Maintain Database: the list printed while the pretest database still
-    // names the client, the client deleted from it, the list printed again.
-    QTemporaryDir printed; // kept apart: the first list names the client by design
+    // Export to CSV, behind the secret code, and Maintain Database's list
+    // printed: the pretest database still names the client, by design.
+    QTemporaryDir printed; // kept apart: these name the client
+    const auto exportCsv = [&](const QString& path, int rows) {
+        j.runner.expect(QStringLiteral("frmSupervisorOptions"), [&, path](QDialog& d) {
+            supervisorTab(d, Qt::Key_A, 3);
+            answerNextFileDialog(path);
+            pressOn(in(d, QStringLiteral("cmdExportCsv")), Qt::Key_Space);
+            pressOn(in(d, QStringLiteral("cmdMenuChoice1")));
+        });
+        j.runner.expect(QStringLiteral("frmMyInputBox"), typeCode);
+        j.prompter.expect(
+            QStringLiteral("%1 client(s) of the pretest database were written to").arg(rows));
+        pressOn(j.menuButton(2));
+        VERIFY_SCREENS(j.runner);
+        VERIFY_PROMPTS(j.prompter);
+    };
+    const QByteArray csvHeader =
+        "Name,SSN,Age,GENDER,Race,Education,MaritalStatus,TodayDate,TAdmin,Answers\r\n";
+    exportCsv(printed.filePath(QStringLiteral("before.csv")), 1);
+    const QByteArray csvBefore =
+        TestFolder::readFile(printed.filePath(QStringLiteral("before.csv")));
+    QVERIFY(csvBefore.startsWith(csvHeader));
+    QVERIFY2(csvBefore.contains(name.toUtf8()), csvBefore.constData());
+
+    // The client deleted from the pretest database, between two prints of
+    // its list.
     QString listBefore;
     QString listAfter;
     j.runner.expect(QStringLiteral("frmSupervisorOptions"), [&](QDialog& d) {
@@ -717,22 +743,9 @@ void TestJourneys::deleteNamesThenDatabaseListAndExport()
     QVERIFY(!listAfter.isEmpty());
     QVERIFY2(!listAfter.contains(name), qPrintable(listAfter));
 
-    // Export to CSV, behind the secret code.
     const QString csv = j.folder.file(QStringLiteral("ClientTable.csv"));
-    j.runner.expect(QStringLiteral("frmSupervisorOptions"), [&](QDialog& d) {
-        supervisorTab(d, Qt::Key_A, 3);
-        answerNextFileDialog(csv);
-        pressOn(in(d, QStringLiteral("cmdExportCsv")), Qt::Key_Space);
-        pressOn(in(d, QStringLiteral("cmdMenuChoice1")));
-    });
-    j.runner.expect(QStringLiteral("frmMyInputBox"), typeCode);
-    j.prompter.expect(QStringLiteral("0 client(s) of the pretest database were written to"));
-    pressOn(j.menuButton(2));
-    VERIFY_SCREENS(j.runner);
-    VERIFY_PROMPTS(j.prompter);
-    QCOMPARE(TestFolder::readFile(csv),
-             QByteArray("Name,SSN,Age,GENDER,Race,Education,MaritalStatus,TodayDate,TAdmin,"
-                        "Answers\r\n"));
+    exportCsv(csv, 0);
+    QCOMPARE(TestFolder::readFile(csv), csvHeader);
 
     // Nothing in the program folder names either client: not the disks'
     // files, the journal (which holds the record in hex), the database
