@@ -34,12 +34,24 @@ cp "$program"/OrgCVNClnt.mdb "$work/program/CVNClnt.mdb"
 cp -r "$program"/disks "$work/program/disks"
 printf '[Path]\r\nFilePath=disks/demo-pretest\r\nNetPath=c:\r\nSndPath=%s\r\n' "$program" \
     >"$work/program/cvntest.ini"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 300); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
+# CORVANE_XVFB_DISPLAY=N takes display :N, where several people share a
+# machine and each keeps to their own numbers; otherwise Xvfb picks one.
+if [ -n "${CORVANE_XVFB_DISPLAY:-}" ]; then
+    Xvfb ":$CORVANE_XVFB_DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 1 300); do
+        [ -S "/tmp/.X11-unix/X$CORVANE_XVFB_DISPLAY" ] && break
+        sleep 0.1
+    done
+    echo "$CORVANE_XVFB_DISPLAY" >"$work/display"
+else
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 1 300); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+fi
 export DISPLAY=:$(head -1 "$work/display")
 unset QT_QPA_PLATFORM
 "$work/program/corvane" >/dev/null 2>&1 &

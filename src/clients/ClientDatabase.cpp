@@ -180,9 +180,12 @@ Status ClientDatabase::open(const QString& path)
         } else {
             QSqlQuery query(db);
             // The exclusive lock is taken by the first write transaction and
-            // then kept until the connection closes.
+            // then kept until the connection closes. A client deleted from the
+            // table must not live on in the file's free space, nor in the
+            // rollback journal the exclusive lock keeps beside it.
             for (const char* statement :
-                 {"PRAGMA locking_mode = EXCLUSIVE", "BEGIN EXCLUSIVE", "COMMIT",
+                 {"PRAGMA secure_delete = ON", "PRAGMA journal_size_limit = 0",
+                  "PRAGMA locking_mode = EXCLUSIVE", "BEGIN EXCLUSIVE", "COMMIT",
                   "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'ClientTable'"}) {
                 if (!query.exec(QString::fromLatin1(statement))) {
                     status = Status::fromSqlite(resultCode(query.lastError()), path);

@@ -7,6 +7,7 @@
 #include "ClientFiles.h"
 #include "core/DataLocation.h"
 #include "core/TextCodec.h"
+#include "testing/TestJournal.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -169,6 +170,25 @@ Status scramblePairNames(const RunState& state)
     return Status::success();
 }
 
+// A test cut short keeps its client's record in the journal beside the
+// client file until staff take it up or discard it: a disk handed on with
+// such a journal would still name that client. The answers stay, so the test
+// can still be taken up; it is then saved under the scrambled name.
+Status scrambleJournalName(const RunState& state)
+{
+    const QString path = TestJournal::PathFor(state.ClientFile);
+    JournalContent journal;
+    QString problem;
+    if (TestJournal::Read(path, &journal, &problem) != TestJournal::ReadResult::Usable ||
+        journal.record.NameDeleted != QLatin1String("0"))
+        return Status::success();
+    QString name = journal.record.Name.str();
+    EncryptText(name, 0);
+    journal.record.Name = name;
+    journal.record.NameDeleted = QStringLiteral("1");
+    return TestJournal::Begin(path, journal);
+}
+
 } // namespace
 
 Status ScrambleClientNames(RunState& state, int* scrambled)
@@ -191,7 +211,9 @@ Status ScrambleClientNames(RunState& state, int* scrambled)
         }
         ++*scrambled;
     }
-    return scramblePairNames(state);
+    if (Status status = scramblePairNames(state); !status)
+        return status;
+    return scrambleJournalName(state);
 }
 
 QByteArray ClientTableCsv(const QVector<ClientRecord>& rows)

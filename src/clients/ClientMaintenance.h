@@ -36,10 +36,10 @@ Status DeletePretestClient(RunState& state, const QString& ssn, bool* found);
 
 // Scrambles the name of every client on the data disk whose name is not yet
 // deleted, marks it deleted and rewrites its record, then scrambles those
-// clients' names in the disk's pair file too (the pretest database is left
-// alone). Stops at the first record that cannot be written: that
-// slot is restored in memory, so the table matches the disk, and the error
-// is returned. *scrambled counts the records rewritten.
+// clients' names in the disk's pair file too, and the name in the journal
+// of a test cut short on the disk (the pretest database is left alone). Stops at the first record
+// that cannot be written: that slot is restored in memory, so the table matches the disk, and the
+// error is returned. *scrambled counts the records rewritten.
 Status ScrambleClientNames(RunState& state, int* scrambled);
 
 // Every row of "ClientTable" as CSV for the site's statistics: UTF-8, a

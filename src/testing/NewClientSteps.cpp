@@ -9,6 +9,16 @@
 
 void NewClientSteps::administerTest(const QString& language, QWidget* owner)
 {
+    // Said while staff are still at the keyboard, before the client is.
+    if (WaitingJournal(m_state))
+        m_state.services.prompter->ask(
+            QStringLiteral("A test cut short earlier is still kept on this data disk, and its "
+                           "answers stay there. This test is given without a journal: should "
+                           "the computer fail during it, its answers are lost.\r\r"
+                           "Take up or discard the test cut short (Add New Client offers it) "
+                           "to have the next tests kept safe again."),
+            QStringLiteral("On Screen Presentation"), Prompter::Buttons::Ok,
+            Prompter::Icon::Exclamation);
     m_state.services.prompter->ask(
         QStringLiteral("The test will begin as soon as you press Enter."),
         QStringLiteral("On Screen Presentation"), Prompter::Buttons::Ok, Prompter::Icon::None);

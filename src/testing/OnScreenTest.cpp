@@ -50,10 +50,20 @@ bool AdministerTestOnScreen(RunState& state, ModalRunner& runner, const QString&
         state.CurrentClient = 1;
         return false;
     }
-    presentation.setJournal(TestJournal::PathFor(state.ClientFile));
+    // A test cut short and left for later keeps its journal: this test goes
+    // without one rather than write over those answers.
+    const QString journal = TestJournal::PathFor(state.ClientFile);
+    if (!WaitingJournal(state))
+        presentation.setJournal(journal);
     frmPresentQA screen(presentation, parent);
     runAndLock(state, runner, presentation, screen, parent, beforeLock);
     return state.EntryConfirmed;
+}
+
+bool WaitingJournal(const RunState& state)
+{
+    const QString path = TestJournal::PathFor(state.ClientFile);
+    return !path.isNull() && QFileInfo::exists(path);
 }
 
 bool OfferInterruptedTest(RunState& state, ModalRunner& runner, QWidget* parent)

@@ -23,6 +23,11 @@ bool AdministerTestOnScreen(RunState& state, ModalRunner& runner, const QString&
                             QWidget* parent = nullptr,
                             const std::function<void()>& beforeLock = {});
 
+// Whether the data disk holds the journal of a test cut short (one left
+// for later, or one that could not be used). A new test given meanwhile is
+// not journaled: the journal it would start would replace that one.
+bool WaitingJournal(const RunState& state);
+
 // Offers staff a test cut short by a crash or a power cut, when its
 // journal lies beside the data disk's client file. Behind the secret code,
 // staff take the test up with the client at the next unanswered item (the

@@ -1,5 +1,6 @@
 #include "../scoring/ReportFixture.h"
 #include "clients/ClientMaintenance.h"
+#include "testing/TestJournal.h"
 
 #include <QtTest>
 
@@ -64,6 +65,7 @@ private slots:
     void deleteRemovesOnlyFirstOfDuplicates();
     void scrambleOnceOnly();
     void scrambleReachesThePairFile();
+    void scrambleReachesTheJournal();
     void scrambleStopsAtUnwritableDisk();
     void csvRoundTrip_data();
     void csvRoundTrip();
@@ -220,6 +222,39 @@ void TestMaintenance::scrambleReachesThePairFile()
 
     QVERIFY(ScrambleClientNames(*fx.state, &scrambled).ok());
     QCOMPARE(TestFolder::readFile(fx.state->PairFile), after);
+}
+
+// A test cut short names its client in the journal until it is taken up:
+// the name goes there too, the answers stay for the test to go on.
+void TestMaintenance::scrambleReachesTheJournal()
+{
+    ReportFixture fx("pretest", {TestFolder::sampleRecord(QStringLiteral("Jo Bo"), "1")});
+    QVERIFY(fx.loaded);
+    JournalContent cut;
+    cut.clientFileName = QFileInfo(fx.state->ClientFile).fileName();
+    cut.language = QStringLiteral("Spanish");
+    cut.record = TestFolder::sampleRecord(QStringLiteral("Peña Luz"), "2");
+    cut.AnswerCodes[1] = 3;
+    cut.AnswerCodes[2] = 1;
+    const QString path = TestJournal::PathFor(fx.state->ClientFile);
+    QVERIFY(TestJournal::Begin(path, cut).ok());
+
+    int scrambled = 0;
+    QVERIFY(ScrambleClientNames(*fx.state, &scrambled).ok());
+    QCOMPARE(scrambled, 1);
+    JournalContent after;
+    QString problem;
+    QCOMPARE(TestJournal::Read(path, &after, &problem), TestJournal::ReadResult::Usable);
+    QVERIFY(!after.record.Name.str().startsWith(QStringLiteral("Pe")));
+    QCOMPARE(after.record.Name.str().size(), 25);
+    QCOMPARE(after.record.NameDeleted.str(), QStringLiteral("1"));
+    QCOMPARE(after.record.SSN.str(), cut.record.SSN.str());
+    QVERIFY(after.AnswerCodes == cut.AnswerCodes);
+    QCOMPARE(after.language, cut.language);
+
+    const QByteArray once = TestFolder::readFile(path);
+    QVERIFY(ScrambleClientNames(*fx.state, &scrambled).ok());
+    QCOMPARE(TestFolder::readFile(path), once);
 }
 
 void TestMaintenance::scrambleStopsAtUnwritableDisk()

@@ -100,22 +100,29 @@ inline void pickByArrows(QListWidget* list, const QString& label)
     QTest::keyClick(list, Qt::Key_Return);
 }
 
-// The save dialog that the next PDF choice opens (a blocking file dialog,
-// not one of the program's own screens): the path is typed into it and
-// Enter pressed as soon as it appears.
+// The save dialog that the next PDF or CSV choice opens (a blocking file
+// dialog, not one of the program's own screens): the path is typed into it
+// and Enter pressed as soon as it appears. Bounded: a dialog still open
+// after a few seconds is cancelled, so the journey fails instead of hanging.
 inline void answerNextFileDialog(const QString& path)
 {
     auto* poll = new QTimer;
     poll->setInterval(20);
     auto typed = std::make_shared<bool>(false);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, path, typed] {
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, path, typed, ticks] {
+        const bool late = ++*ticks > 500;
         for (QWidget* window : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QFileDialog*>(window);
             if (!dialog || !dialog->isVisible())
                 continue;
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (!name)
-                continue;
+            if (late || !name) {
+                qWarning("the file dialog could not be answered: cancelled");
+                dialog->reject();
+                poll->deleteLater();
+                return;
+            }
             if (*typed) {
                 // Enter went to the name's completion list instead.
                 static_cast<QDialog*>(dialog)->accept();
@@ -127,7 +134,7 @@ inline void answerNextFileDialog(const QString& path)
             *typed = true;
             return;
         }
-        if (*typed)
+        if (*typed || late)
             poll->deleteLater();
     });
     poll->start();
@@ -135,7 +142,9 @@ inline void answerNextFileDialog(const QString& path)
 
 // A screen the journey did not expect is cancelled, as ScriptedRunner does;
 // the lock after a test cannot be cancelled, so a journey gone astray ends
-// with what it saw instead of asking forever.
+// with what it saw instead of asking forever. Screens are application modal
+// as exec() makes them in the program: the main menu, activated meanwhile,
+// closes every other window that is not.
 class JourneyRunner : public ScriptedRunner
 {
 public:
@@ -144,13 +153,14 @@ public:
         if (unexpected.size() > 10)
             qFatal("the journey went astray:\n%s\nscreens shown: %s", qPrintable(report()),
                    qPrintable(shown.join(QLatin1Char(' '))));
+        dialog.setWindowModality(Qt::ApplicationModal);
         return ScriptedRunner::run(dialog);
     }
 };
 
 struct Journey
 {
-    Journey()
+    Journey() : root(folder.path())
     {
         const QString shipped = QStringLiteral(CORVANE_PROGRAM_DIR);
         QDir program(shipped);
@@ -168,6 +178,14 @@ struct Journey
                                   shipped.toLocal8Bit() + "\r\n");
     }
 
+    // The program started again over a folder a journey laid out before,
+    // as it lies after that program ended or was killed.
+    explicit Journey(const QString& programFolder)
+        : root(programFolder), pretestDisk(root + QStringLiteral("/disks/pretest")),
+          posttestDisk(root + QStringLiteral("/disks/posttest"))
+    {
+    }
+
     ~Journey()
     {
         menu.reset();
@@ -178,8 +196,8 @@ struct Journey
     // Starts the program as its main() does; false when start-up ended it.
     bool start()
     {
-        state = std::make_unique<RunState>(folder.path(), Services{&prompter, &clock, &audio});
-        chooser = std::make_unique<DialogDriveChooser>(folder.path(), prompter, runner);
+        state = std::make_unique<RunState>(root, Services{&prompter, &clock, &audio});
+        chooser = std::make_unique<DialogDriveChooser>(root, prompter, runner);
         menu = std::make_unique<frmMainMenu>(*state, *chooser, runner);
         QObject::connect(menu.get(), &frmMainMenu::programEnded, [this] { ended = true; });
         MainStartupScreens screens(*menu);
@@ -214,7 +232,8 @@ struct Journey
         return content.records;
     }
 
-    TestFolder folder;
+    TestFolder folder; // unused by a journey over a folder it was given
+    QString root;      // the program folder
     ScriptedPrompter prompter;
     Clock clock;
     SilentAudio audio;

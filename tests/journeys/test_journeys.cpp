@@ -1,8 +1,9 @@
-#include "Journey.h"
+#include "JourneySteps.h"
 #include "clients/ClientDatabase.h"
 #include "core/TextCodec.h"
 #include "scoring/ReportOutput.h"
 #include "testing/AnswerGrids.h"
+#include "testing/TestJournal.h"
 #include "testing/frmNewEntry.h"
 
 #include <QCheckBox>
@@ -16,65 +17,6 @@
 #include <QtTest>
 
 namespace {
-
-const QString kSecretCode = QStringLiteral("K");
-const QString kPretestName = QStringLiteral("RIVERA ANA");
-const QString kPretestId = QStringLiteral("555-12-3456");
-
-// The answer the scripted client picks for an on-screen item: every item
-// offers at least two, and alternating them shows a shifted answer.
-int onScreenAnswer(int item)
-{
-    return 1 + item % 2;
-}
-
-QString onScreenAnswers()
-{
-    QString answers;
-    for (int item = 1; item <= 148; ++item)
-        answers += QString::number(onScreenAnswer(item));
-    return answers;
-}
-
-void typeCode(QDialog& prompt)
-{
-    typeInto(in(prompt, QStringLiteral("txtInput")), kSecretCode);
-    pressOn(in(prompt, QStringLiteral("cmdMenuChoice0")));
-}
-
-void fillClientInformation(QDialog& info, const QString& name, const QString& id)
-{
-    const auto field = [&](const char* control, const QString& text) {
-        typeInto(in(info, QLatin1String(control)), text);
-        QTest::keyClick(focused(), Qt::Key_Return);
-        QCoreApplication::processEvents();
-    };
-    if (!name.isEmpty())
-        field("txtName", name);
-    field("txtSSN", id);
-    field("txtAge", QStringLiteral("34"));
-    field("cmbGender", QStringLiteral("2"));
-    field("cmbRace", QStringLiteral("NA"));
-    field("cmbMarital", QStringLiteral("1"));
-    field("txtEducation", QStringLiteral("12"));
-    snap(info, "clientinfo");
-    pressOn(in(info, QStringLiteral("cmdMenuChoice0")));
-}
-
-// The client at the keyboard: Enter past each instruction page, the arrow
-// down to the chosen answer, Enter.
-void takeTestOnScreen(QDialog& screen)
-{
-    for (int item = 1; item <= 148 && screen.isVisible(); ++item) {
-        while (in(screen, QStringLiteral("fraInstructions"))->isVisible())
-            QTest::keyClick(focused(), Qt::Key_Return);
-        for (int n = 0; n < onScreenAnswer(item); ++n)
-            QTest::keyClick(focused(), Qt::Key_Down);
-        if (item == 2)
-            snap(screen, "testitem");
-        QTest::keyClick(focused(), Qt::Key_Return);
-    }
-}
 
 // The digit a paper sheet holds for an item whose grid has columns answers.
 using Sheet = std::function<int(int item, int columns)>;
@@ -113,13 +55,6 @@ void typeKeys(QWidget* control, const QString& text)
     }
 }
 
-void expectTestNotes(ScriptedPrompter& prompter)
-{
-    for (int section = 0; section < 3; ++section)
-        prompter.expect(QStringLiteral("You have completed this part of the test."));
-    prompter.expect(QStringLiteral("You have completed the test."));
-}
-
 } // namespace
 
 class TestJourneys : public QObject
@@ -129,7 +64,11 @@ class TestJourneys : public QObject
 private slots:
     void pretestOnScreenThenPosttestComparisonPrinted();
     void paperEntryThenVerifyCorrectsTwoAnswers();
-    void deleteNamesLeavesNoNameOnTheDisk();
+    void testCutShortIsTakenUpAfterARestart();
+    void testLeftForLaterOutlastsTheNextTest();
+    void diskMessagesAtStartUp();
+    void diskMessagesInTheProgram();
+    void deleteNamesThenDatabaseListAndExport();
 };
 
 // From an empty pretest disk to a printed comparison: a client takes the
@@ -145,16 +84,8 @@ void TestJourneys::pretestOnScreenThenPosttestComparisonPrinted()
     QCOMPARE(j.state->ClientCount, 0);
 
     // The pretest, on screen in English.
-    j.runner.expect(QStringLiteral("frmTypeTest"),
-                    [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdPretest"))); });
-    j.runner.expect(QStringLiteral("frmSelectEntryMethod"),
-                    [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdMenuChoice0"))); });
-    j.runner.expect(QStringLiteral("frmClientInfo"),
-                    [](QDialog& d) { fillClientInformation(d, kPretestName, kPretestId); });
-    j.runner.expect(QStringLiteral("frmSelectLanguage"),
-                    [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdMenuChoice0"))); });
-    j.prompter.expect(QStringLiteral("The test will begin as soon as you press Enter."));
-    expectTestNotes(j.prompter);
+    expectNewPretestOnScreen(j);
+    expectTestNotes(j.prompter, *j.state);
     j.runner.expect(QStringLiteral("frmPresentQA"), takeTestOnScreen);
     j.runner.expect(QStringLiteral("frmMyInputBox"), typeCode);
     pressOn(j.menuButton(1));
@@ -371,10 +302,296 @@ void TestJourneys::paperEntryThenVerifyCorrectsTwoAnswers()
     QCOMPARE(rows[0].Answers.str(), truth);
 }
 
-// A disk handed on after Delete Names: no file on it names the client.
-void TestJourneys::deleteNamesLeavesNoNameOnTheDisk()
+// The program killed in the middle of a client's test and started again:
+// staff take the test up behind the secret code, the client answers the
+// rest, and the disk and the database hold what an uninterrupted test
+// leaves there.
+void TestJourneys::testCutShortIsTakenUpAfterARestart()
+{
+    const int answeredBefore = 90; // past the end of the first part
+    Journey j;
+    QProcess first;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("CORVANE_JOURNEY_FOLDER"), j.root);
+    env.insert(QStringLiteral("CORVANE_JOURNEY_ITEMS"), QString::number(answeredBefore));
+    // Its own temporary files go with the journey's folder: killed, it
+    // cannot remove them.
+    QDir().mkpath(j.folder.file(QStringLiteral("tmp")));
+    env.insert(QStringLiteral("TMPDIR"), j.folder.file(QStringLiteral("tmp")));
+    first.setProcessEnvironment(env);
+    first.setProcessChannelMode(QProcess::MergedChannels);
+    first.start(QStringLiteral(CORVANE_JOURNEY_CHILD), {});
+    QVERIFY2(first.waitForStarted(30000), qPrintable(first.errorString()));
+    const QByteArray ready = "answered " + QByteArray::number(answeredBefore) + '\n';
+    QByteArray said;
+    while (!said.contains(ready) && first.waitForReadyRead(120000))
+        said += first.readAll();
+    QVERIFY2(said.contains(ready), said.constData());
+    first.kill();
+    QVERIFY(first.waitForFinished(30000));
+    QCOMPARE(first.exitStatus(), QProcess::CrashExit);
+
+    // What the killed program left: the answers so far in the journal,
+    // nothing in the client file.
+    const QString journalPath = j.pretestDisk + QStringLiteral("/CVNTEST.JNL");
+    JournalContent journal;
+    QString problem;
+    QCOMPARE(TestJournal::Read(journalPath, &journal, &problem), TestJournal::ReadResult::Usable);
+    QCOMPARE(journal.answeredCount(), answeredBefore);
+    for (int item = 1; item <= answeredBefore; ++item)
+        QCOMPARE(journal.AnswerCodes[item], onScreenAnswer(item));
+    QCOMPARE(journal.record.Name.trimmed(), kPretestName);
+    QCOMPARE(TestFolder::readFile(j.pretestDisk + QStringLiteral("/CVNPRE.DAT")), QByteArray());
+
+    // Started again: the secret code, then the test taken up at the next
+    // item and finished by the client.
+    j.prompter.expect(QStringLiteral("A test on this data disk was cut short"));
+    j.runner.expect(QStringLiteral("frmMyInputBox"), typeCode);
+    j.prompter.expect(QStringLiteral("Client: %1, ID number %2 (English)\r%3 of 148 items "
+                                     "answered; the next is item %4.")
+                          .arg(kPretestName, kPretestId)
+                          .arg(answeredBefore)
+                          .arg(answeredBefore + 1),
+                      Prompter::Answer::Yes,
+                      [&] { expectTestNotes(j.prompter, *j.state, answeredBefore + 1, 148); });
+    j.runner.expect(QStringLiteral("frmPresentQA"),
+                    [&](QDialog& d) { answerOnScreen(d, answeredBefore + 1, 148); });
+    j.runner.expect(QStringLiteral("frmMyInputBox"), typeCode);
+    QVERIFY(j.start());
+    VERIFY_PROMPTS(j.prompter);
+    VERIFY_SCREENS(j.runner);
+
+    const QVector<ClientRecord> pretests =
+        j.diskClients(j.pretestDisk, QStringLiteral("CVNPRE.DAT"));
+    QCOMPARE(pretests.size(), 1);
+    QCOMPARE(pretests[0].Name.trimmed(), kPretestName);
+    QCOMPARE(pretests[0].SSN.trimmed(), kPretestId);
+    QCOMPARE(pretests[0].TAdmin.str(), QStringLiteral("1"));
+    QCOMPARE(pretests[0].Answers.str(), onScreenAnswers());
+    QVector<ClientRecord> rows;
+    QVERIFY(j.state->ClientDB.readAll(&rows));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].Answers.str(), onScreenAnswers());
+    QVERIFY(!QFile::exists(journalPath));
+}
+
+// A test cut short that staff leave for later: the next client's test on
+// screen must not write over its journal.
+void TestJourneys::testLeftForLaterOutlastsTheNextTest()
+{
+    Journey j;
+    JournalContent cut;
+    cut.clientFileName = QStringLiteral("CVNPRE.DAT");
+    cut.language = QStringLiteral("Spanish");
+    cut.record =
+        TestFolder::sampleRecord(QStringLiteral("SOTO EVA"), QStringLiteral("999-00-1111"));
+    for (int item = 1; item <= 3; ++item)
+        cut.AnswerCodes[item] = item;
+    const QString journalPath = j.pretestDisk + QStringLiteral("/CVNTEST.JNL");
+    QVERIFY(TestJournal::Begin(journalPath, cut).ok());
+    const QByteArray kept = TestFolder::readFile(journalPath);
+
+    const auto decideLater = [&] {
+        j.prompter.expect(QStringLiteral("A test on this data disk was cut short"));
+        j.runner.expect(QStringLiteral("frmMyInputBox"), typeCode);
+        j.prompter.expect(QStringLiteral("Client: SOTO EVA"), Prompter::Answer::Cancel);
+    };
+    j.prompter.expect(QStringLiteral("No pretest database was found"));
+    decideLater();
+    QVERIFY(j.start());
+    VERIFY_PROMPTS(j.prompter);
+
+    // Offered again before the next client, left for later again.
+    decideLater();
+    expectNewPretestOnScreen(j, QStringLiteral("A test cut short earlier is still kept on this "
+                                               "data disk"));
+    expectTestNotes(j.prompter, *j.state);
+    j.runner.expect(QStringLiteral("frmPresentQA"), takeTestOnScreen);
+    j.runner.expect(QStringLiteral("frmMyInputBox"), typeCode);
+    pressOn(j.menuButton(1));
+    VERIFY_PROMPTS(j.prompter);
+    VERIFY_SCREENS(j.runner);
+
+    QCOMPARE(TestFolder::readFile(journalPath), kept);
+    const QVector<ClientRecord> pretests =
+        j.diskClients(j.pretestDisk, QStringLiteral("CVNPRE.DAT"));
+    QCOMPARE(pretests.size(), 1);
+    QCOMPARE(pretests[0].Name.trimmed(), kPretestName);
+    QCOMPARE(pretests[0].Answers.str(), onScreenAnswers());
+}
+
+// The messages the README's table explains, as the program shows them when
+// it starts on a disk in each state, and whether it goes on.
+void TestJourneys::diskMessagesAtStartUp()
+{
+    using Answer = Prompter::Answer;
+    struct Case
+    {
+        const char* name;
+        std::function<void(Journey&)> arrange;
+        QList<QPair<QString, Answer>> messages; // after the new pretest database's
+        bool starts;
+        int clients;
+    };
+    const auto records = [](int count) {
+        QByteArray bytes;
+        for (int n = 1; n <= count; ++n)
+            bytes +=
+                TestFolder::sampleRecord(QStringLiteral("CLIENT %1").arg(n), QString::number(n))
+                    .toBytes();
+        return bytes;
+    };
+    const auto clientFile = [](Journey& j) {
+        return j.pretestDisk + QStringLiteral("/CVNPRE.DAT");
+    };
+    const QList<Case> cases{
+        {"type file names no kind",
+         [](Journey& j) { TestFolder::writeFile(j.pretestDisk + "/TID", "nothing\r\n"); },
+         {{QStringLiteral("This is not a Corvane data disk. Aborting program."), Answer::Ok},
+          {QStringLiteral("Drive select unsuccessful, would you like to try again?"), Answer::No}},
+         false,
+         0},
+        {"disk gone",
+         [](Journey& j) { QDir(j.pretestDisk).removeRecursively(); },
+         {{QStringLiteral("No test information found on drive "), Answer::No}},
+         false,
+         0},
+        {"incomplete record",
+         [&](Journey& j) { TestFolder::writeFile(clientFile(j), records(1) + "PART"); },
+         {{QStringLiteral("The client file on this data disk ends with an incomplete record, "
+                          "which was not loaded."),
+           Answer::Ok}},
+         true,
+         1},
+        {"more records than a disk takes",
+         [&](Journey& j) { TestFolder::writeFile(clientFile(j), records(52)); },
+         {{QStringLiteral("The client file holds 52 records; only the first 51 can be used, and "
+                          "no new client can be added to this disk."),
+           Answer::Ok}},
+         true,
+         51},
+    };
+    for (const Case& c : cases) {
+        Journey j;
+        c.arrange(j);
+        j.prompter.expect(QStringLiteral("No pretest database was found"));
+        for (const auto& message : c.messages)
+            j.prompter.expect(message.first, message.second);
+        QVERIFY2(j.start() == c.starts, c.name);
+        QVERIFY2(j.prompter.done(),
+                 qPrintable(QLatin1String(c.name) + QStringLiteral(": ") + j.prompter.report()));
+        if (c.starts)
+            QVERIFY2(j.state->ClientCount == c.clients, c.name);
+    }
+
+    // A disk that cannot be written: OK tries again; Cancel goes on with the
+    // disk as it is, its clients loaded.
+    Journey j;
+    ReadOnlyFolder readOnly(j.pretestDisk);
+    if (!readOnly.isActive())
+        QSKIP("no way to make a folder unwritable here");
+    j.prompter.expect(QStringLiteral("No pretest database was found"));
+    j.prompter.expect(QStringLiteral("Data disk write protected!\r\rSet the data disk to writable "
+                                     "and replace in drive."),
+                      Answer::Ok);
+    j.prompter.expect(QStringLiteral("Data disk write protected!"), Answer::Cancel);
+    const bool started = j.start();
+    VERIFY_PROMPTS(j.prompter);
+    QVERIFY(started);
+    QCOMPARE(j.state->DiskType, QStringLiteral("pretest"));
+}
+
+// The messages about the disk met while the program runs: a new client's
+// test type that does not match the disk, and a folder picked that is no
+// data disk.
+void TestJourneys::diskMessagesInTheProgram()
+{
+    Journey j;
+    QDir().mkpath(j.root + QStringLiteral("/disks/broken"));
+    TestFolder::writeFile(j.root + QStringLiteral("/disks/broken/TID"), "nothing\r\n");
+    TestFolder::writeFile(j.root + QStringLiteral("/cvntest.ini"),
+                          "[Path]\r\nFilePath=disks/posttest\r\nNetPath=c:\r\n");
+    j.prompter.expect(QStringLiteral("No pretest database was found"));
+    QVERIFY(j.start());
+    QCOMPARE(j.state->DiskType, QStringLiteral("posttest"));
+
+    j.runner.expect(QStringLiteral("frmTypeTest"),
+                    [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdPretest"))); });
+    j.prompter.expect(QStringLiteral("A posttest data disk is in drive A. Please insert a pretest "
+                                     "disk."),
+                      Prompter::Answer::Cancel);
+    pressOn(j.menuButton(1));
+    VERIFY_SCREENS(j.runner);
+    VERIFY_PROMPTS(j.prompter);
+
+    // A folder picked that is no data disk: the program says it aborts,
+    // but asks again and, told not to, goes back to the disk it had.
+    const auto exactly = [&](int fromEnd, const QString& text) {
+        const QList<Prompter::Message>& asked = j.prompter.asked();
+        QVERIFY(asked.size() >= fromEnd);
+        QCOMPARE(asked[asked.size() - fromEnd].text, text);
+    };
+    j.prompter.expect(QStringLiteral("A posttest data disk is in the selected drive. Would you "
+                                     "like to select a different drive?"),
+                      Prompter::Answer::Yes);
+    j.runner.expect(QStringLiteral("frmDriveSelect"), [](QDialog& d) {
+        pickByArrows(in<QListWidget>(d, QStringLiteral("drDrive")), QStringLiteral("broken"));
+    });
+    j.prompter.expect(QStringLiteral("This is not a Corvane data disk. Aborting program."));
+    j.prompter.expect(QStringLiteral("Drive select unsuccessful, would you like to try again?"),
+                      Prompter::Answer::No);
+    pressOn(j.menuButton(3));
+    VERIFY_SCREENS(j.runner);
+    VERIFY_PROMPTS(j.prompter);
+    QCOMPARE(j.state->DiskType, QStringLiteral("posttest"));
+    QVERIFY(!j.ended);
+
+    // The disk in use exchanged for no data disk while the question is
+    // open, and No to look again: neither it nor the one before can be
+    // loaded, and the program ends.
+    j.prompter.expect(
+        QStringLiteral("A posttest data disk is in the selected drive."), Prompter::Answer::No,
+        [&] { TestFolder::writeFile(j.posttestDisk + QStringLiteral("/TID"), "nothing\r\n"); });
+    j.prompter.expect(QStringLiteral("This is not a Corvane data disk."));
+    j.runner.expect(QStringLiteral("frmDriveSelect"), [](QDialog& d) {
+        pickByArrows(in<QListWidget>(d, QStringLiteral("drDrive")), QStringLiteral("broken"));
+    });
+    j.prompter.expect(QStringLiteral("This is not a Corvane data disk. Aborting program."));
+    j.prompter.expect(QStringLiteral("Drive select unsuccessful, would you like to try again?"),
+                      Prompter::Answer::No);
+    j.prompter.expect(QStringLiteral("This is not a Corvane data disk. Aborting program."));
+    j.prompter.expect(QStringLiteral("Reload of original data disk failed, aborting Program"));
+    pressOn(j.menuButton(3));
+    VERIFY_SCREENS(j.runner);
+    VERIFY_PROMPTS(j.prompter);
+    exactly(5, QStringLiteral("This is not a Corvane data disk."));
+    QTRY_VERIFY(j.ended);
+
+    // A new client's test on a disk whose type file was changed, since
+    // start-up, to name neither kind.
+    Journey k;
+    k.prompter.expect(QStringLiteral("No pretest database was found"));
+    QVERIFY(k.start());
+    TestFolder::writeFile(k.pretestDisk + QStringLiteral("/TID"), "nothing\r\n");
+    k.runner.expect(QStringLiteral("frmTypeTest"),
+                    [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdPretest"))); });
+    k.prompter.expect(QStringLiteral("The disk in the selected drive is not a Corvane data disk. "
+                                     "Please insert a pretest disk."),
+                      Prompter::Answer::Cancel);
+    pressOn(k.menuButton(1));
+    VERIFY_SCREENS(k.runner);
+    VERIFY_PROMPTS(k.prompter);
+}
+
+// Disks handed on after Delete Names, and the pretest database's list and
+// export: no file on the disks names a client, not even a test cut short;
+// the pretest database keeps its names until the supervisor deletes the
+// client from it, and then neither its list nor its export names anyone.
+void TestJourneys::deleteNamesThenDatabaseListAndExport()
 {
     const QString name = QStringLiteral("PEÑA LUZ");
+    const QString waiting = QStringLiteral("SOTO EVA"); // a test cut short on the pretest disk
     Journey j;
     j.prompter.expect(QStringLiteral("No pretest database was found"));
     QVERIFY(j.start());
@@ -393,14 +610,40 @@ void TestJourneys::deleteNamesLeavesNoNameOnTheDisk()
     pressOn(j.menuButton(1));
     VERIFY_SCREENS(j.runner);
 
+    const auto switchDisk = [&](const char* from, const char* to) {
+        j.prompter.expect(
+            QStringLiteral("A %1 data disk is in the selected drive.").arg(QLatin1String(from)),
+            Prompter::Answer::Yes);
+        j.runner.expect(QStringLiteral("frmDriveSelect"), [to](QDialog& d) {
+            pickByArrows(in<QListWidget>(d, QStringLiteral("drDrive")), QLatin1String(to));
+        });
+        pressOn(j.menuButton(3));
+        VERIFY_SCREENS(j.runner);
+        VERIFY_PROMPTS(j.prompter);
+        QCOMPARE(j.state->DiskType, QLatin1String(to));
+    };
+    const auto supervisorTab = [](QDialog& d, Qt::Key mnemonic, int index) {
+        auto* tabs = in<QTabWidget>(d, QStringLiteral("sstSupervisorOperations"));
+        tabs->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tabs, mnemonic, Qt::AltModifier);
+        QCOMPARE(tabs->currentIndex(), index);
+    };
+    const auto deleteNames = [&] {
+        j.runner.expect(QStringLiteral("frmSupervisorOptions"), [&](QDialog& d) {
+            supervisorTab(d, Qt::Key_D, 2);
+            pressOn(in(d, QStringLiteral("cmdMenuChoice0")));
+        });
+        j.prompter.expect(QStringLiteral("Are you SURE you want to do this?"),
+                          Prompter::Answer::Yes);
+        j.prompter.expect(QStringLiteral("Process complete."));
+        pressOn(j.menuButton(2));
+        VERIFY_SCREENS(j.runner);
+        VERIFY_PROMPTS(j.prompter);
+    };
+
     // Its posttest, typed from paper on the posttest disk: the pair file
     // there carries the name.
-    j.prompter.expect(QStringLiteral("A pretest data disk is in the selected drive."),
-                      Prompter::Answer::Yes);
-    j.runner.expect(QStringLiteral("frmDriveSelect"), [](QDialog& d) {
-        pickByArrows(in<QListWidget>(d, QStringLiteral("drDrive")), QStringLiteral("posttest"));
-    });
-    pressOn(j.menuButton(3));
+    switchDisk("pretest", "posttest");
     j.runner.expect(QStringLiteral("frmTypeTest"), [](QDialog& d) {
         pressOn(in(d, QStringLiteral("cmdPosttest")));
         auto* names = in<QListView>(d, QStringLiteral("lbNames"));
@@ -422,30 +665,105 @@ void TestJourneys::deleteNamesLeavesNoNameOnTheDisk()
     VERIFY_PROMPTS(j.prompter);
     const QByteArray clear = Cp1252::encode(name);
     QVERIFY(TestFolder::readFile(j.posttestDisk + QStringLiteral("/CVN.DAT")).contains(clear));
+    deleteNames();
+    QCOMPARE(j.state->Clients[1].NameDeleted.str(), QStringLiteral("1"));
 
-    j.runner.expect(QStringLiteral("frmSupervisorOptions"), [](QDialog& d) {
-        auto* tabs = in<QTabWidget>(d, QStringLiteral("sstSupervisorOperations"));
-        tabs->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(tabs, Qt::Key_D, Qt::AltModifier);
-        QCOMPARE(tabs->currentIndex(), 2);
+    // Back on the pretest disk, where another client's test was cut short
+    // and waits in its journal.
+    JournalContent cut;
+    cut.clientFileName = QStringLiteral("CVNPRE.DAT");
+    cut.language = QStringLiteral("English");
+    cut.record = TestFolder::sampleRecord(waiting, QStringLiteral("999-00-1111"));
+    cut.AnswerCodes[1] = 2;
+    QVERIFY(TestJournal::Begin(j.pretestDisk + QStringLiteral("/CVNTEST.JNL"), cut).ok());
+    switchDisk("posttest", "pretest");
+    deleteNames();
+
+    // Export to CSV, behind the secret code, and Maintain Database's list
+    // printed: the pretest database still names the client, by design.
+    QTemporaryDir printed; // kept apart: these name the client
+    const auto exportCsv = [&](const QString& path, int rows) {
+        j.runner.expect(QStringLiteral("frmSupervisorOptions"), [&, path](QDialog& d) {
+            supervisorTab(d, Qt::Key_A, 3);
+            answerNextFileDialog(path);
+            pressOn(in(d, QStringLiteral("cmdExportCsv")), Qt::Key_Space);
+            pressOn(in(d, QStringLiteral("cmdMenuChoice1")));
+        });
+        j.runner.expect(QStringLiteral("frmMyInputBox"), typeCode);
+        j.prompter.expect(
+            QStringLiteral("%1 client(s) of the pretest database were written to").arg(rows));
+        pressOn(j.menuButton(2));
+        VERIFY_SCREENS(j.runner);
+        VERIFY_PROMPTS(j.prompter);
+    };
+    const QByteArray csvHeader =
+        "Name,SSN,Age,GENDER,Race,Education,MaritalStatus,TodayDate,TAdmin,Answers\r\n";
+    exportCsv(printed.filePath(QStringLiteral("before.csv")), 1);
+    const QByteArray csvBefore =
+        TestFolder::readFile(printed.filePath(QStringLiteral("before.csv")));
+    QVERIFY(csvBefore.startsWith(csvHeader));
+    QVERIFY2(csvBefore.contains(name.toUtf8()), csvBefore.constData());
+
+    // The client deleted from the pretest database, between two prints of
+    // its list.
+    QString listBefore;
+    QString listAfter;
+    j.runner.expect(QStringLiteral("frmSupervisorOptions"), [&](QDialog& d) {
+        supervisorTab(d, Qt::Key_A, 3);
         pressOn(in(d, QStringLiteral("cmdMenuChoice0")));
     });
-    j.prompter.expect(QStringLiteral("Are you SURE you want to do this?"), Prompter::Answer::Yes);
-    j.prompter.expect(QStringLiteral("Process complete."));
+    j.runner.expect(QStringLiteral("frmMaintain"), [&](QDialog& d) {
+        pressOn(in(d, QStringLiteral("cmdPrint")), Qt::Key_Space);
+        auto* names = in<QListView>(d, QStringLiteral("lbNames"));
+        QCOMPARE(names->model()->rowCount(), 1);
+        names->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(names, Qt::Key_Home);
+        QTest::keyClick(names, Qt::Key_Return);
+        j.prompter.expect(QStringLiteral("Are you sure you want to delete this client?"));
+        pressOn(in(d, QStringLiteral("cmdNamesOK")), Qt::Key_Space);
+        QCOMPARE(names->model()->rowCount(), 0);
+        pressOn(in(d, QStringLiteral("cmdPrint")), Qt::Key_Space);
+        pressOn(in(d, QStringLiteral("cmdNamesCancel")), Qt::Key_Space);
+    });
+    j.runner.expect(QStringLiteral("frmViewReport"), [&](QDialog& d) {
+        listBefore = QString::fromUtf8(TestFolder::readFile(j.folder.file("REPORT.PRN")));
+        answerNextFileDialog(printed.filePath(QStringLiteral("list.pdf")));
+        pressOn(in(d, QStringLiteral("cmdSavePdf")));
+        pressOn(in(d, QStringLiteral("cmdCancel")));
+    });
+    j.runner.expect(QStringLiteral("frmViewReport"), [&](QDialog& d) {
+        listAfter = QString::fromUtf8(TestFolder::readFile(j.folder.file("REPORT.PRN")));
+        pressOn(in(d, QStringLiteral("cmdCancel")));
+    });
     pressOn(j.menuButton(2));
     VERIFY_SCREENS(j.runner);
     VERIFY_PROMPTS(j.prompter);
+    QVERIFY2(listBefore.contains(name), qPrintable(listBefore));
+    QVERIFY(QFileInfo(printed.filePath(QStringLiteral("list.pdf"))).size() > 0);
+    QVERIFY(!listAfter.isEmpty());
+    QVERIFY2(!listAfter.contains(name), qPrintable(listAfter));
 
-    QDirIterator files(j.posttestDisk, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    const QString csv = j.folder.file(QStringLiteral("ClientTable.csv"));
+    exportCsv(csv, 0);
+    QCOMPARE(TestFolder::readFile(csv), csvHeader);
+
+    // Nothing in the program folder names either client: not the disks'
+    // files, the journal (which holds the record in hex), the database
+    // file, the list or the export.
+    QList<QByteArray> forms;
+    for (const QString& n : {name, waiting})
+        forms << Cp1252::encode(n) << n.toUtf8() << Cp1252::encode(n).toHex();
+    QDirIterator files(j.root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     int scanned = 0;
     while (files.hasNext()) {
         const QString path = files.next();
         ++scanned;
         const QByteArray bytes = TestFolder::readFile(path);
-        QVERIFY2(!bytes.contains(clear) && !bytes.contains(name.toUtf8()), qPrintable(path));
+        for (const QByteArray& form : forms)
+            QVERIFY2(!bytes.contains(form), qPrintable(path + QStringLiteral(": ") + form));
     }
-    QCOMPARE(scanned, 3); // TID, the client file, the pair file
-    QCOMPARE(j.state->Clients[1].NameDeleted.str(), QStringLiteral("1"));
+    QVERIFY(QFile::exists(j.pretestDisk + QStringLiteral("/CVNTEST.JNL")));
+    QVERIFY(scanned > 6);
 }
 
 QTEST_MAIN(TestJourneys)
