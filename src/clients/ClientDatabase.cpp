@@ -361,7 +361,8 @@ Status ClientDatabase::deleteFirstBySsn(const QString& ssn, bool* found)
     return Status::success();
 }
 
-Status ClientDatabase::insertIfNewId(const ClientRecord& record, bool* added)
+Status ClientDatabase::insertIfNewId(const ClientRecord& record, bool* added,
+                                     const std::function<Status()>& beforeCommit)
 {
     *added = false;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -391,8 +392,19 @@ Status ClientDatabase::insertIfNewId(const ClientRecord& record, bool* added)
     }
     if (!insertRow(query, record))
         return fail(query.lastError());
-    if (!db.commit())
-        return fail(db.lastError());
+    if (beforeCommit) {
+        if (Status status = beforeCommit(); !status) {
+            db.rollback();
+            return status;
+        }
+    }
+    if (!db.commit()) {
+        // A server ends a transaction whose commit failed; a file keeps it.
+        const Status status = sqlError(db.lastError());
+        if (m_engine == ClientEngine::File)
+            db.rollback();
+        return status;
+    }
     *added = true;
     return Status::success();
 }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -173,6 +174,33 @@ bool PostgresServer::dropClientTable() const
         if (db.open()) {
             QSqlQuery query(db);
             ok = query.exec(QStringLiteral("DROP TABLE IF EXISTS ClientTable"));
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
+}
+
+bool PostgresServer::exec(const QStringList& statements) const
+{
+    const QString connection = QStringLiteral("corvane-test-exec");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+        db.setHostName(QStringLiteral("127.0.0.1"));
+        db.setPort(m_port);
+        db.setDatabaseName(kDatabase);
+        db.setUserName(kUser);
+        if (db.open()) {
+            QSqlQuery query(db);
+            ok = true;
+            for (const QString& statement : statements) {
+                if (!query.exec(statement)) {
+                    qWarning("%s", qPrintable(query.lastError().text()));
+                    ok = false;
+                    break;
+                }
+            }
             db.close();
         }
     }

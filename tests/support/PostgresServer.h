@@ -30,6 +30,9 @@ public:
     ClientServer server() const;
     // Empties "ClientTable", if it exists, by dropping it.
     bool dropClientTable() const;
+    // Runs statements, in order, on a connection of its own (not the
+    // program's), stopping at the first that fails.
+    bool exec(const QStringList& statements) const;
 
 private:
     QString readLog() const;
