@@ -223,12 +223,20 @@ Status ClientDatabase::openServer(const ClientServer& server)
                 status = sqlError(db.lastError());
             } else {
                 QSqlQuery query(db);
+                // A table that is complete is left alone: creating it "if
+                // missing" would lock it against the other workstations'
+                // adds and make the server print a notice at every start.
+                const bool complete =
+                    query.exec(QStringLiteral(
+                        "SELECT to_regclass('clienttabletrimmedssn') IS NOT NULL AND "
+                        "to_regclass('clienttablecount') IS NOT NULL")) &&
+                    query.next() && query.value(0).toBool();
                 QStringList statements{
-                    QStringLiteral("BEGIN"),
+                    QStringLiteral("BEGIN"), QStringLiteral("SET LOCAL client_min_messages = warning"),
                     QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kCreateLockKey)};
                 statements << ClientTableCreateStatements(ClientEngine::Server)
                            << QStringLiteral("COMMIT");
-                if (!execAll(query, statements)) {
+                if (!complete && !execAll(query, statements)) {
                     status = sqlError(query.lastError());
                     query.exec(QStringLiteral("ROLLBACK"));
                 }
@@ -263,6 +271,11 @@ Status ClientDatabase::sqlError(const QSqlError& error) const
 int ClientDatabase::rowCount(Status* error) const
 {
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    // The server keeps the count (see ClientTableCreateStatements); the
+    // table is counted only when that row has gone missing.
+    if (m_engine == ClientEngine::Server &&
+        query.exec(QStringLiteral("SELECT n FROM ClientTableCount")) && query.next())
+        return query.value(0).toInt();
     if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM ClientTable")) || !query.next()) {
         if (error)
             *error = sqlError(query.lastError());

@@ -11,6 +11,8 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cstdio>
+#include <unistd.h>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -34,6 +36,7 @@ private slots:
     void newPretestSave();
 
     void racingWorkstationsAddOneRow();
+    void olderServerTableIsCompletedSilently();
     void unreachableServerIsNamed();
     // Stops the shared server: keep it last.
     void serverStoppedMidRun();
@@ -299,6 +302,52 @@ void TestClientDatabase::racingWorkstationsAddOneRow()
     ClientDatabase db;
     QVERIFY(db.openServer(m_server.server()).ok());
     QCOMPARE(db.rowCount(), Rounds);
+}
+
+// A table made before the server kept the count and the index on the ID
+// without blanks gets both at the next start, with the count of the rows
+// already there; and no start prints the server's notices on stderr.
+void TestClientDatabase::olderServerTableIsCompletedSilently()
+{
+    if (!PostgresServer::available())
+        QSKIP("PostgreSQL server programs are not installed");
+    QVERIFY(m_server.dropClientTable());
+    QVERIFY(m_server.exec({QStringLiteral("DROP TABLE IF EXISTS ClientTableCount"),
+                           ClientTableCreateStatements(ClientEngine::Server).first(),
+                           QStringLiteral("INSERT INTO ClientTable (Name, SSN) VALUES "
+                                          "('Older', '1'), ('Older', '2')")}));
+
+    QTemporaryFile captured;
+    QVERIFY(captured.open());
+    std::fflush(stderr);
+    const int savedStderr = ::dup(STDERR_FILENO);
+    ::dup2(captured.handle(), STDERR_FILENO);
+    // The test server is quiet by default; a site's may not be.
+    qputenv("PGOPTIONS", "-c client_min_messages=notice");
+    const auto openAndCount = [this] {
+        ClientDatabase db;
+        return db.openServer(m_server.server()) ? db.rowCount() : -1;
+    };
+    const int before = openAndCount();
+    bool added = false;
+    {
+        ClientDatabase db;
+        added = db.openServer(m_server.server()) &&
+                db.insert(TestFolder::sampleRecord("Newer", "3"));
+    }
+    const int after = openAndCount();
+    qunsetenv("PGOPTIONS");
+    std::fflush(stderr);
+    ::dup2(savedStderr, STDERR_FILENO);
+    ::close(savedStderr);
+
+    QCOMPARE(QString::fromLocal8Bit(TestFolder::readFile(captured.fileName())), QString());
+    QCOMPARE(before, 2);
+    QVERIFY(added);
+    QCOMPARE(after, 3);
+    QVERIFY(m_server.exec({QStringLiteral(
+        "DO $$ BEGIN IF to_regclass('clienttabletrimmedssn') IS NULL THEN "
+        "RAISE EXCEPTION 'no index'; END IF; END $$")}));
 }
 
 void TestClientDatabase::unreachableServerIsNamed()
