@@ -60,18 +60,20 @@ bool fill(QSqlDatabase& db, ClientEngine engine, int rows)
     QSqlQuery query(db);
     const QString columns = ClientTableColumnList();
     if (engine == ClientEngine::File) {
-        query.prepare(QStringLiteral(
-            "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < ?) "
-            "INSERT INTO ClientTable (%1) SELECT printf('%-25s', 'CLIENT NUMBER ' || n), "
-            "printf('%-11s', printf('%09d', n)), '35', '1', '2', '12', '1', '01/02/2026', '1', "
-            "substr(hex(zeroblob(74)), 1, 148) FROM c")
-                          .arg(columns));
+        query.prepare(
+            QStringLiteral(
+                "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < ?) "
+                "INSERT INTO ClientTable (%1) SELECT printf('%-25s', 'CLIENT NUMBER ' || n), "
+                "printf('%-11s', printf('%09d', n)), '35', '1', '2', '12', '1', '01/02/2026', '1', "
+                "substr(hex(zeroblob(74)), 1, 148) FROM c")
+                .arg(columns));
     } else {
-        query.prepare(QStringLiteral(
-            "INSERT INTO ClientTable (%1) SELECT rpad('CLIENT NUMBER ' || n, 25), "
-            "rpad(lpad(n::text, 9, '0'), 11), '35', '1', '2', '12', '1', '01/02/2026', '1', "
-            "repeat('0', 148) FROM generate_series(1, ?) n")
-                          .arg(columns));
+        query.prepare(
+            QStringLiteral(
+                "INSERT INTO ClientTable (%1) SELECT rpad('CLIENT NUMBER ' || n, 25), "
+                "rpad(lpad(n::text, 9, '0'), 11), '35', '1', '2', '12', '1', '01/02/2026', '1', "
+                "repeat('0', 148) FROM generate_series(1, ?) n")
+                .arg(columns));
     }
     query.addBindValue(rows);
     if (!query.exec()) {

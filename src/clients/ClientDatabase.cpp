@@ -232,7 +232,8 @@ Status ClientDatabase::openServer(const ClientServer& server)
                         "to_regclass('clienttablecount') IS NOT NULL")) &&
                     query.next() && query.value(0).toBool();
                 QStringList statements{
-                    QStringLiteral("BEGIN"), QStringLiteral("SET LOCAL client_min_messages = warning"),
+                    QStringLiteral("BEGIN"),
+                    QStringLiteral("SET LOCAL client_min_messages = warning"),
                     QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kCreateLockKey)};
                 statements << ClientTableCreateStatements(ClientEngine::Server)
                            << QStringLiteral("COMMIT");

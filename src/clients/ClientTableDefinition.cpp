@@ -27,17 +27,16 @@ QStringList ClientTableCreateStatements(ClientEngine engine)
     // Counting a large table on a server reads all of it, at every start and
     // every return to the main menu: the server keeps the count instead, in
     // step with every add and delete of any workstation.
-    statements
-        << QStringLiteral("CREATE TABLE IF NOT EXISTS ClientTableCount (n BIGINT NOT NULL)")
-        << QStringLiteral(
-               "CREATE OR REPLACE FUNCTION ClientTableCounted() RETURNS trigger "
-               "LANGUAGE plpgsql AS $$ BEGIN "
-               "IF TG_OP = 'INSERT' THEN "
-               "UPDATE ClientTableCount SET n = n + (SELECT count(*) FROM added); "
-               "ELSIF TG_OP = 'DELETE' THEN "
-               "UPDATE ClientTableCount SET n = n - (SELECT count(*) FROM removed); "
-               "ELSE UPDATE ClientTableCount SET n = 0; END IF; "
-               "RETURN NULL; END $$");
+    statements << QStringLiteral("CREATE TABLE IF NOT EXISTS ClientTableCount (n BIGINT NOT NULL)")
+               << QStringLiteral(
+                      "CREATE OR REPLACE FUNCTION ClientTableCounted() RETURNS trigger "
+                      "LANGUAGE plpgsql AS $$ BEGIN "
+                      "IF TG_OP = 'INSERT' THEN "
+                      "UPDATE ClientTableCount SET n = n + (SELECT count(*) FROM added); "
+                      "ELSIF TG_OP = 'DELETE' THEN "
+                      "UPDATE ClientTableCount SET n = n - (SELECT count(*) FROM removed); "
+                      "ELSE UPDATE ClientTableCount SET n = 0; END IF; "
+                      "RETURN NULL; END $$");
     const char* const triggers[][2] = {
         {"Added", "INSERT ON ClientTable REFERENCING NEW TABLE AS added"},
         {"Removed", "DELETE ON ClientTable REFERENCING OLD TABLE AS removed"},

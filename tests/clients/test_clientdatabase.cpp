@@ -11,11 +11,11 @@
 #include <QtTest>
 
 #include <atomic>
-#include <cstdio>
-#include <unistd.h>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 class TestClientDatabase : public QObject
 {
@@ -332,8 +332,8 @@ void TestClientDatabase::olderServerTableIsCompletedSilently()
     bool added = false;
     {
         ClientDatabase db;
-        added = db.openServer(m_server.server()) &&
-                db.insert(TestFolder::sampleRecord("Newer", "3"));
+        added =
+            db.openServer(m_server.server()) && db.insert(TestFolder::sampleRecord("Newer", "3"));
     }
     const int after = openAndCount();
     qunsetenv("PGOPTIONS");
@@ -345,9 +345,9 @@ void TestClientDatabase::olderServerTableIsCompletedSilently()
     QCOMPARE(before, 2);
     QVERIFY(added);
     QCOMPARE(after, 3);
-    QVERIFY(m_server.exec({QStringLiteral(
-        "DO $$ BEGIN IF to_regclass('clienttabletrimmedssn') IS NULL THEN "
-        "RAISE EXCEPTION 'no index'; END IF; END $$")}));
+    QVERIFY(m_server.exec(
+        {QStringLiteral("DO $$ BEGIN IF to_regclass('clienttabletrimmedssn') IS NULL THEN "
+                        "RAISE EXCEPTION 'no index'; END IF; END $$")}));
 }
 
 void TestClientDatabase::unreachableServerIsNamed()
