@@ -302,6 +302,13 @@ void frmMainMenu::Activate()
     enableEdit();
     if (m_state.ClientCount == 0)
         m_state.CurrentClient = 0;
+    // Other workstations add and delete pretests too. A count that cannot be
+    // read keeps the last one: the screens that need the table say why.
+    if (m_state.ClientDB.isOpen()) {
+        const int rows = m_state.ClientDB.rowCount();
+        if (rows >= 0)
+            m_state.PretestCount = rows;
+    }
     RefreshNameDisplay();
     txtTestsUsed->setText(QString::number(m_state.ClientCount));
     txtDisk->setText(QStringLiteral("  ") + m_state.DiskType + QStringLiteral(" data disk"));

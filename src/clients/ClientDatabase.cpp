@@ -226,15 +226,21 @@ Status ClientDatabase::openServer(const ClientServer& server)
                 status = sqlError(db.lastError());
             } else {
                 QSqlQuery query(db);
-                // "Already exists, skipping" is the usual case, not news
-                // for the standard error of every start.
+                // A table that is complete is left alone: creating it "if
+                // missing" would lock it against the other workstations'
+                // adds and make the server print a notice at every start.
+                const bool complete =
+                    query.exec(QStringLiteral(
+                        "SELECT to_regclass('clienttabletrimmedssn') IS NOT NULL AND "
+                        "to_regclass('clienttablecount') IS NOT NULL")) &&
+                    query.next() && query.value(0).toBool();
                 QStringList statements{
                     QStringLiteral("BEGIN"),
                     QStringLiteral("SET LOCAL client_min_messages = warning"),
                     QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kCreateLockKey)};
                 statements << ClientTableCreateStatements(ClientEngine::Server)
                            << QStringLiteral("COMMIT");
-                if (!execAll(query, statements)) {
+                if (!complete && !execAll(query, statements)) {
                     status = sqlError(query.lastError());
                     query.exec(QStringLiteral("ROLLBACK"));
                 }
@@ -269,6 +275,11 @@ Status ClientDatabase::sqlError(const QSqlError& error) const
 int ClientDatabase::rowCount(Status* error) const
 {
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    // The server keeps the count (see ClientTableCreateStatements); the
+    // table is counted only when that row has gone missing.
+    if (m_engine == ClientEngine::Server &&
+        query.exec(QStringLiteral("SELECT n FROM ClientTableCount")) && query.next())
+        return query.value(0).toInt();
     if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM ClientTable")) || !query.next()) {
         if (error)
             *error = sqlError(query.lastError());
@@ -367,7 +378,8 @@ Status ClientDatabase::deleteFirstBySsn(const QString& ssn, bool* found)
     return Status::success();
 }
 
-Status ClientDatabase::insertIfNewId(const ClientRecord& record, bool* added)
+Status ClientDatabase::insertIfNewId(const ClientRecord& record, bool* added,
+                                     const std::function<Status()>& beforeCommit)
 {
     *added = false;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -397,8 +409,19 @@ Status ClientDatabase::insertIfNewId(const ClientRecord& record, bool* added)
     }
     if (!insertRow(query, record))
         return fail(query.lastError());
-    if (!db.commit())
-        return fail(db.lastError());
+    if (beforeCommit) {
+        if (Status status = beforeCommit(); !status) {
+            db.rollback();
+            return status;
+        }
+    }
+    if (!db.commit()) {
+        // A server ends a transaction whose commit failed; a file keeps it.
+        const Status status = sqlError(db.lastError());
+        if (m_engine == ClientEngine::File)
+            db.rollback();
+        return status;
+    }
     *added = true;
     return Status::success();
 }

@@ -5,9 +5,11 @@
 #include "core/FileErrors.h"
 
 #include <QString>
+#include <QVector>
+
+#include <functional>
 
 class QSqlError;
-#include <QVector>
 
 #include <functional>
 
@@ -78,7 +80,11 @@ public:
     // Adds the record unless a row's ID number, without surrounding blanks,
     // equals the record's: the check and the insert are one step that no
     // other workstation can come between. *added tells whether it went in.
-    Status insertIfNewId(const ClientRecord& record, bool* added);
+    // beforeCommit, when given, runs once the row is in but not yet
+    // committed: the row stays only when it succeeds, and its failure is
+    // returned. It does not run when the ID is taken.
+    Status insertIfNewId(const ClientRecord& record, bool* added,
+                         const std::function<Status()>& beforeCommit = {});
     // Adds a row for each record, in order, in one transaction: all of them
     // or, on failure, none.
     Status insertAll(const QVector<ClientRecord>& records);

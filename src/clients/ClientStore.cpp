@@ -1,8 +1,13 @@
 #include "ClientStore.h"
 
 #include "ClientFiles.h"
+#include "core/DataLocation.h"
+#include "core/Prompter.h"
 #include "core/RunState.h"
 #include "core/TextCodec.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 Status LoadClients(RunState& state, QString* notice)
 {
@@ -36,25 +41,72 @@ Status LoadClients(RunState& state, QString* notice)
     return Status::success();
 }
 
+namespace {
+
+// Takes a record written at slot index off the client file again: the file
+// goes back to the records before it.
+Status unwriteClientRecord(const QString& clientFile, int index, qint64 lengthBefore)
+{
+    const QString path = DataLocation::ExistingPath(clientFile);
+    QFile file(path);
+    const qint64 length = qMin(lengthBefore, qint64(index - 1) * ClientRecord::Size);
+    if (!file.resize(length))
+        return Status::error(ErrorNumber::DeviceIO, path);
+    return Status::success();
+}
+
+// A new pretest: the row is checked and added under the database's lock,
+// and the disk is written before that is committed. A taken ID or a failed
+// disk write thus leaves neither; only a failed commit leaves a record on
+// the disk, and that is taken off again. A record on the disk without its
+// row would be a pretest no posttest could ever be linked to.
+Status savePretest(RunState& state, int index)
+{
+    const ClientRecord& record = state.Clients[index];
+    const qint64 lengthBefore = QFileInfo(DataLocation::ExistingPath(state.ClientFile)).size();
+    bool written = false;
+    bool added = false;
+    const Status status = state.ClientDB.insertIfNewId(record, &added, [&] {
+        Status wrote = ClientFiles::WriteClientRecord(state.ClientFile, index, record);
+        written = wrote.ok();
+        return wrote;
+    });
+    if (!status) {
+        if (written)
+            unwriteClientRecord(state.ClientFile, index, lengthBefore);
+        return status;
+    }
+    if (!added)
+        return Status::error(ErrorNumber::DbIdTaken, record.SSN.trimmed());
+    ++state.PretestCount;
+    return Status::success();
+}
+
+} // namespace
+
 Status SaveClient(RunState& state, int index)
 {
     const ClientRecord& record = state.Clients[index];
-    if (Status status = ClientFiles::WriteClientRecord(state.ClientFile, index, record); !status)
-        return status;
-    if (record.NameDeleted == QLatin1String("1"))
-        return Status::success();
     // The saved record itself decides, so a new record saved before it is
     // made current is judged on its own kind.
-    if (record.TAdmin != QLatin1String("1"))
+    const bool pretestRow =
+        record.NameDeleted != QLatin1String("1") && record.TAdmin == QLatin1String("1");
+    if (pretestRow && !state.EditingClient)
+        return savePretest(state, index);
+    if (Status status = ClientFiles::WriteClientRecord(state.ClientFile, index, record); !status)
+        return status;
+    if (!pretestRow)
         return Status::success();
-    if (!state.EditingClient) {
-        if (Status status = state.ClientDB.insert(record); !status)
-            return status;
-        ++state.PretestCount;
-        return Status::success();
-    }
     bool found = false;
     return state.ClientDB.updateFirstBySsn(record, &found);
+}
+
+void ShowIdTaken(Prompter& prompter)
+{
+    prompter.ask(QStringLiteral("ID Number already exists.\rYou must enter a unique ID Number for "
+                                "each client.\rRe-enter another ID Number for this client."),
+                 QStringLiteral("Database Error"), Prompter::Buttons::Ok,
+                 Prompter::Icon::Information);
 }
 
 void ClearClient(RunState& state)

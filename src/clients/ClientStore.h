@@ -9,6 +9,7 @@
 
 #include <QString>
 
+class Prompter;
 struct RunState;
 
 // The operations that keep the in-memory client table, the data disk's
@@ -20,11 +21,19 @@ struct RunState;
 // changed. On failure the table is left as it was.
 Status LoadClients(RunState& state, QString* notice = nullptr);
 
-// Writes slot index to the client file (in place, flushed to the medium),
-// then brings "ClientTable" up to date: a new pretest record adds a row, an
+// Writes slot index to the client file (in place, flushed to the medium)
+// and brings "ClientTable" up to date: a new pretest record adds a row, an
 // edited one rewrites the first row with its ID number. Posttest records and
 // records with a deleted name never reach the table.
+// A new pretest record goes in only when its ID number is still free
+// (another workstation may have taken it since the client information was
+// checked): otherwise it fails with DbIdTaken and the disk is not written.
+// The disk and the table change together or not at all.
 Status SaveClient(RunState& state, int index);
+
+// The message for an ID number already in "ClientTable", as the client
+// information screen gives it.
+void ShowIdTaken(Prompter& prompter);
 
 // Blanks every field of the record at CurrentClient but TAdmin and StoredScore.
 void ClearClient(RunState& state);

@@ -22,8 +22,10 @@ enum class ClientEngine {
     Server, // PostgreSQL: an identity column named rowid stands in for it
 };
 
-// The statements that create "ClientTable" and its index on "SSN" when they
-// are missing (the file's statements assume an empty file).
+// The statements that create "ClientTable" and its indexes when they are
+// missing (the file's statements assume an empty file). The server's add,
+// also to a table made without them, an index on the ID without its blanks
+// and "ClientTableCount", the row count kept up to date by triggers.
 QStringList ClientTableCreateStatements(ClientEngine engine);
 // "Name, SSN, ..." in table order.
 QString ClientTableColumnList();

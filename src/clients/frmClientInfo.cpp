@@ -1,6 +1,7 @@
 #include "frmClientInfo.h"
 
 #include "ClientRecord.h"
+#include "ClientStore.h"
 #include "app/ScreenConventions.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
@@ -493,11 +494,7 @@ void frmClientInfo::CheckFieldEdit(InfoField field)
             return;
         Status error;
         if (SsnTaken(m_state, txtSSN->text(), &error)) {
-            prompter.ask(QStringLiteral("ID Number already exists.\rYou must enter a unique ID "
-                                        "Number for each client.\rRe-enter another ID Number "
-                                        "for this client."),
-                         QStringLiteral("Database Error"), Prompter::Buttons::Ok,
-                         Prompter::Icon::Information);
+            ShowIdTaken(prompter);
         } else if (!error) {
             prompter.ask(error.message(), QStringLiteral("Database Error"), Prompter::Buttons::Ok,
                          Prompter::Icon::Critical);

@@ -40,6 +40,8 @@ QString ErrorDescription(int number)
         return QStringLiteral("Path not found");
     case ErrorNumber::InvalidFileFormat:
         return QStringLiteral("Invalid file format");
+    case ErrorNumber::DbIdTaken:
+        return QStringLiteral("ID Number already exists");
     case ErrorNumber::DbCouldNotFindFile:
         return QStringLiteral("Could not find file");
     case ErrorNumber::DbNotAValidPath:

@@ -21,6 +21,8 @@ constexpr int DiskNotReady = 71;
 constexpr int PathFileAccess = 75;
 constexpr int PathNotFound = 76;
 constexpr int InvalidFileFormat = 321;
+// A new pretest client's ID number is already in the pretest database.
+constexpr int DbIdTaken = 3022;
 constexpr int DbCouldNotFindFile = 3024;
 constexpr int DbNotAValidPath = 3044;
 constexpr int DbInUse = 3045;

@@ -421,6 +421,15 @@ void Presentation::finish()
         const Status status = SaveClient(m_state, m_state.CurrentClient);
         if (status)
             break;
+        if (status.number == ErrorNumber::DbIdTaken) {
+            // Another workstation took the ID during the test: trying again
+            // cannot help, and the journal keeps the answers.
+            changed();
+            ShowIdTaken(*m_state.services.prompter);
+            m_state.EntryConfirmed = false;
+            m_outcome = Outcome::NotSaved;
+            return;
+        }
         QString text = QStringLiteral("The answers could not be saved on the data disk.\r") +
                        status.message() +
                        QStringLiteral("\r\rCheck the data disk, then press OK to try again.");

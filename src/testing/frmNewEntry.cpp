@@ -370,7 +370,9 @@ void frmNewEntry::save()
     m_cmdMenuChoice[1]->setEnabled(false);
     m_msgPanel->clear();
     const SheetSaveResult result = SaveSheetAnswers(m_state, m_grids.answerString());
-    if (!result.status)
+    if (result.status.number == ErrorNumber::DbIdTaken)
+        ShowIdTaken(*m_state.services.prompter);
+    else if (!result.status)
         m_state.services.prompter->ask(result.status.message());
     if (!result.clientSaved) {
         m_cmdMenuChoice[0]->setEnabled(true);

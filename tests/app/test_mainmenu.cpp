@@ -23,6 +23,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -580,6 +582,26 @@ private slots:
         QCOMPARE(TestFolder::readFile(f.state.ClientFile).size(), 3 * ClientRecord::Size);
         QCOMPARE(f.state.ClientDB.rowCount(), 1);
         QCOMPARE(f.state.PretestCount, 1);
+    }
+
+    // Other workstations add pretests while the menu is away: each showing
+    // reads the count again, and one that cannot be read keeps the last,
+    // without a message.
+    void pretestCountIsReadWhenShown()
+    {
+        MenuFixture f(clients(2));
+        QCOMPARE(f.state.PretestCount, 0);
+        QVERIFY(f.state.ClientDB.insert(TestFolder::sampleRecord("Elsewhere", "900")).ok());
+        QVERIFY(f.state.ClientDB.insert(TestFolder::sampleRecord("Elsewhere", "901")).ok());
+        f.menu->Activate();
+        QCOMPARE(f.state.PretestCount, 2);
+
+        for (const QString& name : QSqlDatabase::connectionNames())
+            QSqlQuery(QSqlDatabase::database(name)).exec(QStringLiteral("DROP TABLE ClientTable"));
+        QVERIFY(f.state.ClientDB.rowCount() < 0);
+        f.menu->Activate();
+        QCOMPARE(f.state.PretestCount, 2);
+        VERIFY_PROMPTS(f.prompter);
     }
 
     void selectDriveFromMenuUpdatesCaption()

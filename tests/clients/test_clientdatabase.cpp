@@ -3,14 +3,19 @@
 #include "PostgresServer.h"
 #include "TestFolder.h"
 #include "clients/ClientDatabase.h"
+#include "clients/ClientInfoRules.h"
+#include "clients/ClientStore.h"
+#include "core/RunState.h"
 
 #include <QFile>
 #include <QtTest>
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 class TestClientDatabase : public QObject
 {
@@ -27,7 +32,11 @@ private slots:
     void listPages_data() { engines(); }
     void listPages();
 
+    void newPretestSave_data();
+    void newPretestSave();
+
     void racingWorkstationsAddOneRow();
+    void olderServerTableIsCompletedSilently();
     void unreachableServerIsNamed();
     // Stops the shared server: keep it last.
     void serverStoppedMidRun();
@@ -157,6 +166,97 @@ void TestClientDatabase::listPages()
         QCOMPARE(rows[i].name.trimmed(), QStringLiteral("Client %1").arg(i));
 }
 
+namespace {
+
+QStringList names(const ClientDatabase& db)
+{
+    QVector<ClientRecord> rows;
+    QStringList read;
+    if (!db.readAll(&rows))
+        return {QStringLiteral("<unreadable>")};
+    for (const ClientRecord& row : rows)
+        read << row.Name.trimmed();
+    return read;
+}
+
+} // namespace
+
+void TestClientDatabase::newPretestSave_data()
+{
+    QTest::addColumn<bool>("server");
+    // What happens between the client information's ID check and the save
+    // at the end of the test.
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<int>("number");
+    for (const bool server : {false, true}) {
+        const char* engine = server ? "server" : "file";
+        QTest::addRow("%s: ID still free", engine) << server << "nothing" << 0;
+        QTest::addRow("%s: ID taken by another workstation", engine)
+            << server << "taken" << int(ErrorNumber::DbIdTaken);
+        QTest::addRow("%s: data disk gone", engine)
+            << server << "disk gone" << int(ErrorNumber::PathNotFound);
+    }
+    QTest::addRow("server: commit refused after the disk was written")
+        << true << "commit refused" << int(ErrorNumber::DbCannotOpen);
+}
+
+// The record of a new pretest and its row arrive together or not at all:
+// a record on the disk without its row could never be linked to a posttest.
+void TestClientDatabase::newPretestSave()
+{
+    TestFolder disk;
+    RunState state(disk.path());
+    OPEN_FRESH(state.ClientDB);
+    QFETCH(bool, server);
+    QFETCH(QString, meanwhile);
+    QFETCH(int, number);
+
+    QVERIFY(state.ClientDB.insert(TestFolder::sampleRecord("Seed", "111")).ok());
+    state.PretestCount = 1;
+    const QString clientFile = disk.file(QStringLiteral("CVNPRE.DAT"));
+    const ClientRecord earlier = TestFolder::sampleRecord("Earlier", "111");
+    TestFolder::writeFile(clientFile, earlier.toBytes());
+    state.ClientFile = clientFile;
+    state.ClientCount = 1;
+    state.EditingClient = false;
+    state.Clients[2] = TestFolder::sampleRecord("Saved", "555");
+    QVERIFY(!SsnTaken(state, QStringLiteral(" 555 ")));
+
+    ClientDatabase other;
+    QStringList expectedRows{"Seed"};
+    if (meanwhile == QLatin1String("taken")) {
+        // The file is held by one program: there the row comes through it.
+        ClientDatabase* workstation = &state.ClientDB;
+        if (server) {
+            QVERIFY(other.openServer(m_server.server()).ok());
+            workstation = &other;
+        }
+        QVERIFY(workstation->insert(TestFolder::sampleRecord("Other", " 555")).ok());
+        expectedRows << "Other";
+    } else if (meanwhile == QLatin1String("disk gone")) {
+        state.ClientFile = disk.file(QStringLiteral("gone/CVNPRE.DAT"));
+    } else if (meanwhile == QLatin1String("commit refused")) {
+        QVERIFY(m_server.exec(
+            {QStringLiteral("CREATE OR REPLACE FUNCTION refuse_saved() RETURNS trigger "
+                            "LANGUAGE plpgsql AS $$ BEGIN IF NEW.name LIKE 'Saved%' THEN "
+                            "RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$"),
+             QStringLiteral("CREATE CONSTRAINT TRIGGER refuse_saved AFTER INSERT ON ClientTable "
+                            "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
+                            "EXECUTE FUNCTION refuse_saved()")}));
+    }
+
+    const Status status = SaveClient(state, 2);
+    QCOMPARE(status.number, number);
+    QByteArray expectedDisk = earlier.toBytes();
+    if (status) {
+        expectedDisk += state.Clients[2].toBytes();
+        expectedRows << "Saved";
+    }
+    QCOMPARE(TestFolder::readFile(clientFile), expectedDisk);
+    QCOMPARE(names(state.ClientDB), expectedRows);
+    QCOMPARE(state.PretestCount, status ? 2 : 1);
+}
+
 void TestClientDatabase::racingWorkstationsAddOneRow()
 {
     if (!PostgresServer::available())
@@ -204,6 +304,52 @@ void TestClientDatabase::racingWorkstationsAddOneRow()
     QCOMPARE(db.rowCount(), Rounds);
 }
 
+// A table made before the server kept the count and the index on the ID
+// without blanks gets both at the next start, with the count of the rows
+// already there; and no start prints the server's notices on stderr.
+void TestClientDatabase::olderServerTableIsCompletedSilently()
+{
+    if (!PostgresServer::available())
+        QSKIP("PostgreSQL server programs are not installed");
+    QVERIFY(m_server.dropClientTable());
+    QVERIFY(m_server.exec({QStringLiteral("DROP TABLE IF EXISTS ClientTableCount"),
+                           ClientTableCreateStatements(ClientEngine::Server).first(),
+                           QStringLiteral("INSERT INTO ClientTable (Name, SSN) VALUES "
+                                          "('Older', '1'), ('Older', '2')")}));
+
+    QTemporaryFile captured;
+    QVERIFY(captured.open());
+    std::fflush(stderr);
+    const int savedStderr = ::dup(STDERR_FILENO);
+    ::dup2(captured.handle(), STDERR_FILENO);
+    // The test server is quiet by default; a site's may not be.
+    qputenv("PGOPTIONS", "-c client_min_messages=notice");
+    const auto openAndCount = [this] {
+        ClientDatabase db;
+        return db.openServer(m_server.server()) ? db.rowCount() : -1;
+    };
+    const int before = openAndCount();
+    bool added = false;
+    {
+        ClientDatabase db;
+        added =
+            db.openServer(m_server.server()) && db.insert(TestFolder::sampleRecord("Newer", "3"));
+    }
+    const int after = openAndCount();
+    qunsetenv("PGOPTIONS");
+    std::fflush(stderr);
+    ::dup2(savedStderr, STDERR_FILENO);
+    ::close(savedStderr);
+
+    QCOMPARE(QString::fromLocal8Bit(TestFolder::readFile(captured.fileName())), QString());
+    QCOMPARE(before, 2);
+    QVERIFY(added);
+    QCOMPARE(after, 3);
+    QVERIFY(m_server.exec(
+        {QStringLiteral("DO $$ BEGIN IF to_regclass('clienttabletrimmedssn') IS NULL THEN "
+                        "RAISE EXCEPTION 'no index'; END IF; END $$")}));
+}
+
 void TestClientDatabase::unreachableServerIsNamed()
 {
     ClientServer nowhere;
@@ -224,7 +370,9 @@ void TestClientDatabase::serverStoppedMidRun()
     if (!PostgresServer::available())
         QSKIP("PostgreSQL server programs are not installed");
     QVERIFY(m_server.dropClientTable());
-    ClientDatabase db;
+    TestFolder disk;
+    RunState state(disk.path());
+    ClientDatabase& db = state.ClientDB;
     QVERIFY(db.openServer(m_server.server()).ok());
     QVERIFY(db.insert(TestFolder::sampleRecord("Kept", "1")).ok());
     QVERIFY(m_server.stop());
@@ -237,11 +385,22 @@ void TestClientDatabase::serverStoppedMidRun()
     Status countError;
     QCOMPARE(db.rowCount(&countError), -1);
     QCOMPARE(countError.number, int(ErrorNumber::DbCannotOpen));
+    bool found = true;
+    QCOMPARE(db.updateFirstBySsn(TestFolder::sampleRecord("Edited", "1"), &found).number,
+             int(ErrorNumber::DbCannotOpen));
+    QCOMPARE(db.deleteFirstBySsn(QStringLiteral("1"), &found).number,
+             int(ErrorNumber::DbCannotOpen));
+
+    // A new pretest saved now reaches neither the disk nor the table.
+    state.ClientFile = disk.file(QStringLiteral("CVNPRE.DAT"));
+    state.Clients[1] = TestFolder::sampleRecord("Lost", "4");
+    QCOMPARE(SaveClient(state, 1).number, int(ErrorNumber::DbCannotOpen));
+    QVERIFY(!QFile::exists(state.ClientFile));
 
     QVERIFY(m_server.restart());
     ClientDatabase again;
     QVERIFY(again.openServer(m_server.server()).ok());
-    QCOMPARE(again.rowCount(), 1);
+    QCOMPARE(names(again), QStringList{"Kept"});
 }
 
 QTEST_GUILESS_MAIN(TestClientDatabase)

@@ -168,7 +168,12 @@ bool PostgresServer::dropClientTable() const
 
 bool PostgresServer::execute(const QString& statement) const
 {
-    const QString connection = QStringLiteral("corvane-test-admin");
+    return exec({statement});
+}
+
+bool PostgresServer::exec(const QStringList& statements) const
+{
+    const QString connection = QStringLiteral("corvane-test-exec");
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
@@ -178,9 +183,14 @@ bool PostgresServer::execute(const QString& statement) const
         db.setUserName(kUser);
         if (db.open()) {
             QSqlQuery query(db);
-            ok = query.exec(statement);
-            if (!ok)
-                qWarning("%s", qPrintable(query.lastError().text()));
+            ok = true;
+            for (const QString& statement : statements) {
+                if (!query.exec(statement)) {
+                    qWarning("%s", qPrintable(query.lastError().text()));
+                    ok = false;
+                    break;
+                }
+            }
             db.close();
         }
     }

@@ -33,6 +33,9 @@ public:
     // Runs one statement on the server's database as its owner, past
     // everything the program would check (a trigger, a planted row).
     bool execute(const QString& statement) const;
+    // Runs statements, in order, on a connection of its own (not the
+    // program's), stopping at the first that fails.
+    bool exec(const QStringList& statements) const;
 
 private:
     QString readLog() const;

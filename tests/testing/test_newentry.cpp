@@ -74,6 +74,7 @@ private slots:
     void cancelAbandonsNewClient_data();
     void cancelAbandonsNewClient();
     void failedSaveKeepsScreenOpen();
+    void idTakenMeanwhileSavesNothing();
     void unreadableItemBank();
 };
 
@@ -370,6 +371,34 @@ void TestNewEntry::failedSaveKeepsScreenOpen()
     VERIFY_PROMPTS(f.prompter);
     QCOMPARE(f.state.ClientCount, 3);
     QCOMPARE(f.pairFile().size(), PairRecord::Size);
+}
+
+// Another workstation saved a client with this ID since it was checked:
+// the ID message, and neither the disk, the pair file nor the table
+// changes; the typing stays on the screen.
+void TestNewEntry::idTakenMeanwhileSavesNothing()
+{
+    DiskFixture f;
+    f.state.CurrentClient = 3;
+    const QByteArray fileBefore = TestFolder::readFile(f.state.ClientFile);
+    QVERIFY(f.state.ClientDB.insert(TestFolder::sampleRecord("ELSEWHERE", "333")).ok());
+    f.prompter.expect(QStringLiteral("ID Number already exists"));
+    ScriptRunner runner;
+    runner.script = [&](QDialog& dialog) {
+        typeKey('5');
+        auto* save = dialog.findChild<QPushButton*>(QStringLiteral("cmdMenuChoice0"));
+        save->click();
+        QVERIFY(dialog.isVisible());
+        QVERIFY(save->isEnabled());
+        QCOMPARE(entryScreen(dialog).grids().response(entryScreen(dialog).grids().item(0, 1)),
+                 QLatin1Char('5'));
+        dialog.findChild<QPushButton*>(QStringLiteral("cmdMenuChoice1"))->click();
+    };
+    QVERIFY(!EnterSheetAnswers(f.state, runner));
+    VERIFY_PROMPTS(f.prompter);
+    QCOMPARE(TestFolder::readFile(f.state.ClientFile), fileBefore);
+    QCOMPARE(f.tableRows().size(), 3);
+    QVERIFY(!QFile::exists(f.state.PairFile));
 }
 
 void TestNewEntry::unreadableItemBank()

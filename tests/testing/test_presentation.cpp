@@ -77,6 +77,7 @@ private slots:
     void soundErrors();
     void resumeAfterCrashGivesTheSameAnswers();
     void saveFailureKeepsTheJournal();
+    void idTakenDuringTheTestKeepsTheJournal();
     void tableNotInItemOrderIsRefused();
 
     void journalRead_data();
@@ -572,6 +573,30 @@ void TestPresentation::journalRead()
         QCOMPARE(journal.language, QStringLiteral("Spanish"));
     }
     QCOMPARE(TestFolder::readFile(f->journal()), bytes); // never changed
+}
+
+// Another workstation saved a client with the same ID while this one took
+// the test: trying again cannot help, so the user hears why at once and
+// the answers stay in the journal; neither the disk nor the table changes.
+void TestPresentation::idTakenDuringTheTestKeepsTheJournal()
+{
+    auto p = started();
+    p->key(Key::Enter);
+    expectNotesFor(f->prompter, 1, 148);
+    answerItems(*p, 1, 147);
+    QVERIFY(f->state->ClientDB.insert(TestFolder::sampleRecord("Elsewhere", "123456789")).ok());
+    f->prompter.expect(QStringLiteral("ID Number already exists"), Prompter::Answer::Ok);
+    answerItems(*p, 148, 148);
+    VERIFY_PROMPTS(f->prompter);
+    QCOMPARE(p->outcome(), Presentation::Outcome::NotSaved);
+    QVERIFY(!f->state->EntryConfirmed);
+    QCOMPARE(f->clientFile().size(), 0);
+    QCOMPARE(f->state->ClientDB.rowCount(), 1);
+
+    JournalContent journal;
+    QString problem;
+    QCOMPARE(TestJournal::Read(f->journal(), &journal, &problem), TestJournal::ReadResult::Usable);
+    QCOMPARE(journal.nextItem(), 149);
 }
 
 QTEST_GUILESS_MAIN(TestPresentation)
