@@ -210,6 +210,9 @@ void frmMainMenu::buildControls()
             m_state.CurrentClient = text.left(dash).toInt();
         enableEdit();
     });
+    // A click makes the row current before it selects it, so the current
+    // row alone cannot tell whether a client is picked.
+    connect(lbNameDisplay, &QListWidget::itemSelectionChanged, this, &frmMainMenu::enableEdit);
 }
 
 void frmMainMenu::buildMenu()
