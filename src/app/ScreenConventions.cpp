@@ -230,6 +230,30 @@ protected:
     }
 };
 
+class EnterPicksFilter : public QObject
+{
+public:
+    EnterPicksFilter(QAbstractItemView* list, std::function<void(const QModelIndex&)> pick)
+        : QObject(list), m_pick(std::move(pick))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        m_pick(static_cast<QAbstractItemView*>(watched)->currentIndex());
+        return true;
+    }
+
+private:
+    std::function<void(const QModelIndex&)> m_pick;
+};
+
 } // namespace
 
 void HighlightMenuChoice(QWidget* form, int lastIndex, int index)
@@ -406,6 +430,11 @@ void InstallListFocus(QWidget* list, QGroupBox* frame, QLabel* helpLine,
 {
     list->installEventFilter(new ListFocusFilter(list, frame, helpLine, whenEmpty));
     SetFrameActive(frame, false);
+}
+
+void InstallEnterPicks(QAbstractItemView* list, std::function<void(const QModelIndex&)> pick)
+{
+    list->installEventFilter(new EnterPicksFilter(list, std::move(pick)));
 }
 
 void InstallSelectAllOnFocus(QWidget* field)

@@ -6,10 +6,14 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 class QAbstractButton;
+class QAbstractItemView;
 class QBoxLayout;
 class QGroupBox;
 class QLabel;
+class QModelIndex;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
@@ -117,6 +121,10 @@ void ResetButtonPanels(const QList<QAbstractButton*>& buttons, const QList<QWidg
 // goes on to the first usable control of whenEmpty instead.
 void InstallListFocus(QWidget* list, QGroupBox* frame, QLabel* helpLine,
                       const QList<QWidget*>& whenEmpty = {});
+
+// Enter in list acts on its current row as a click on that row does: pick
+// gets the current index, which is invalid while no row is current.
+void InstallEnterPicks(QAbstractItemView* list, std::function<void(const QModelIndex&)> pick);
 
 // Selects a text field's whole text whenever it gets the focus.
 void InstallSelectAllOnFocus(QWidget* field);

@@ -10,7 +10,6 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -117,7 +116,7 @@ void frmTypeTest::buildControls()
     lbNames->setMinimumSize(
         QFontMetrics(listFont()).horizontalAdvance(QString(48, QLatin1Char('W'))), 280);
     SetHelpText(lbNames, QStringLiteral("Use up or down arrow keys or mouse to select client."));
-    lbNames->installEventFilter(this);
+    InstallEnterPicks(lbNames, [this](const QModelIndex& index) { pickName(index); });
     connect(lbNames, &QListView::clicked, this, &frmTypeTest::pickName);
     namesLayout->addWidget(lbNames, 1);
 
@@ -267,18 +266,6 @@ void frmTypeTest::placeColumnLabels()
     lblclientNames->move(idColumn + charWidth * 12, 0);
     lblIDNumber->adjustSize();
     lblclientNames->adjustSize();
-}
-
-bool frmTypeTest::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == lbNames && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            pickName(lbNames->currentIndex());
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void frmTypeTest::pickName(const QModelIndex& index)
