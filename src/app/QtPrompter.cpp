@@ -1,5 +1,7 @@
 #include "QtPrompter.h"
 
+#include "core/ModalRunner.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -42,7 +44,9 @@ Prompter::Answer QtPrompter::ask(const Message& message)
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
-    switch (box.exec()) {
+    const int answer = box.exec();
+    ReturnFocusToOwner(box);
+    switch (answer) {
     case QMessageBox::Ok:
         return Answer::Ok;
     case QMessageBox::Yes:

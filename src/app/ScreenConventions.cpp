@@ -1,11 +1,10 @@
 #include "ScreenConventions.h"
 
-#include <QPushButton>
-
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -14,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
 #include <QWidget>
@@ -23,6 +23,26 @@
 namespace {
 
 const char* const kHelpProperty = "helpText";
+
+QString menuPanelName(int index)
+{
+    return QStringLiteral("sspMenuChoice%1").arg(index);
+}
+
+QString menuButtonName(int index)
+{
+    return QStringLiteral("cmdMenuChoice%1").arg(index);
+}
+
+// Enter belongs to the button conventions, so a panel's button is never a
+// default button.
+QPushButton* newPanelButton(QWidget* panel, const QString& name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, panel);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
 
 QWidget* child(QWidget* form, const QString& name)
 {
@@ -210,20 +230,44 @@ protected:
     }
 };
 
+class EnterPicksFilter : public QObject
+{
+public:
+    EnterPicksFilter(QAbstractItemView* list, std::function<void(const QModelIndex&)> pick)
+        : QObject(list), m_pick(std::move(pick))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        m_pick(static_cast<QAbstractItemView*>(watched)->currentIndex());
+        return true;
+    }
+
+private:
+    std::function<void(const QModelIndex&)> m_pick;
+};
+
 } // namespace
 
 void HighlightMenuChoice(QWidget* form, int lastIndex, int index)
 {
     ResetMenuHighlight(form, lastIndex);
-    SetPanelColor(child(form, QStringLiteral("sspMenuChoice%1").arg(index)), PanelCyan);
-    setBold(child(form, QStringLiteral("cmdMenuChoice%1").arg(index)), true);
+    SetPanelColor(child(form, menuPanelName(index)), PanelCyan);
+    setBold(child(form, menuButtonName(index)), true);
 }
 
 void ResetMenuHighlight(QWidget* form, int lastIndex)
 {
     for (int i = 0; i <= lastIndex; ++i) {
-        SetPanelColor(child(form, QStringLiteral("sspMenuChoice%1").arg(i)), PanelBlue);
-        setBold(child(form, QStringLiteral("cmdMenuChoice%1").arg(i)), false);
+        SetPanelColor(child(form, menuPanelName(i)), PanelBlue);
+        setBold(child(form, menuButtonName(i)), false);
     }
 }
 
@@ -290,6 +334,19 @@ NormalPointer::~NormalPointer()
         QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
+QLabel* MakeHelpLine(QWidget* parent, const QString& name, int minimumHeight,
+                     const QMargins& margins, bool wrap)
+{
+    auto* line = new QLabel(parent);
+    line->setObjectName(name);
+    line->setFrameShape(QFrame::Panel);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setContentsMargins(margins);
+    line->setMinimumHeight(minimumHeight);
+    line->setWordWrap(wrap);
+    return line;
+}
+
 void SetHelpText(QWidget* control, const QString& text)
 {
     control->setProperty(kHelpProperty, text);
@@ -337,8 +394,8 @@ void InstallMenuButtons(QWidget* form, int lastIndex, QLabel* helpLine)
     QList<QAbstractButton*> buttons;
     QList<QWidget*> panels;
     for (int i = 0; i <= lastIndex; ++i) {
-        buttons << form->findChild<QAbstractButton*>(QStringLiteral("cmdMenuChoice%1").arg(i));
-        panels << child(form, QStringLiteral("sspMenuChoice%1").arg(i));
+        buttons << form->findChild<QAbstractButton*>(menuButtonName(i));
+        panels << child(form, menuPanelName(i));
     }
     InstallButtonPanels(buttons, panels, helpLine);
 }
@@ -375,6 +432,11 @@ void InstallListFocus(QWidget* list, QGroupBox* frame, QLabel* helpLine,
     SetFrameActive(frame, false);
 }
 
+void InstallEnterPicks(QAbstractItemView* list, std::function<void(const QModelIndex&)> pick)
+{
+    list->installEventFilter(new EnterPicksFilter(list, std::move(pick)));
+}
+
 void InstallSelectAllOnFocus(QWidget* field)
 {
     field->installEventFilter(new SelectAllFilter(field));
@@ -383,11 +445,46 @@ void InstallSelectAllOnFocus(QWidget* field)
 QPushButton* MakeMenuChoice(QWidget* parent, int index, const QString& caption)
 {
     auto* panel = new QWidget(parent);
-    panel->setObjectName(QStringLiteral("sspMenuChoice%1").arg(index));
+    panel->setObjectName(menuPanelName(index));
     panel->setFixedSize(232, 42);
-    auto* button = new QPushButton(caption, panel);
-    button->setObjectName(QStringLiteral("cmdMenuChoice%1").arg(index));
+    QPushButton* button = newPanelButton(panel, menuButtonName(index), caption);
     button->setGeometry(5, 5, 222, 32);
-    button->setAutoDefault(false);
     return button;
+}
+
+QPushButton* AddButtonPanel(QWidget* parent, QBoxLayout* layout, const QString& panelName,
+                            const QString& buttonName, const QString& caption, int margin,
+                            const QSize& minimumSize)
+{
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(panelName);
+    auto* panelLayout = new QHBoxLayout(panel);
+    panelLayout->setContentsMargins(margin, margin, margin, margin);
+    QPushButton* button = newPanelButton(panel, buttonName, caption);
+    button->setMinimumSize(minimumSize);
+    panelLayout->addWidget(button);
+    layout->addWidget(panel);
+    return button;
+}
+
+QVBoxLayout* AddChoiceColumn(QGroupBox* frame)
+{
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(24, 24, 24, 20);
+    column->setSpacing(8);
+    return column;
+}
+
+QPushButton* AddChoicePanel(QWidget* frame, QBoxLayout* layout, int index, const QString& caption,
+                            int minimumWidth)
+{
+    return AddButtonPanel(frame, layout, menuPanelName(index), menuButtonName(index), caption, 5,
+                          QSize(minimumWidth, 32));
+}
+
+QPushButton* AddRowChoicePanel(QWidget* parent, QBoxLayout* layout, int index,
+                               const QString& caption)
+{
+    return AddButtonPanel(parent, layout, menuPanelName(index), menuButtonName(index), caption, 4,
+                          QSize(120, 0));
 }

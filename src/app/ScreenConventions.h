@@ -1,13 +1,21 @@
 #pragma once
 
 #include <QColor>
+#include <QMargins>
 #include <QObject>
+#include <QSize>
 #include <QString>
 
+#include <functional>
+
 class QAbstractButton;
+class QAbstractItemView;
+class QBoxLayout;
 class QGroupBox;
 class QLabel;
+class QModelIndex;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 // The keyboard and highlight conventions every screen follows, and the
@@ -24,6 +32,27 @@ inline const QColor PanelCyan(0, 255, 255);
 // parent. Never a default button: Enter belongs to the button conventions.
 // Returns the button; its parent is the panel.
 QPushButton* MakeMenuChoice(QWidget* parent, int index, const QString& caption);
+
+// A command on its panel, both sized by layout: the panel panelName, child
+// of parent, holds the button buttonName with margin pixels all round; the
+// button is at least minimumSize. Never a default button. Returns the
+// button; its parent is the panel.
+QPushButton* AddButtonPanel(QWidget* parent, QBoxLayout* layout, const QString& panelName,
+                            const QString& buttonName, const QString& caption, int margin,
+                            const QSize& minimumSize);
+// Lays out a frame whose commands stand in a column, with the margins and
+// spacing every choice screen shares; returns the column for AddChoicePanel.
+QVBoxLayout* AddChoiceColumn(QGroupBox* frame);
+// The standard command of a screen whose choices stand in a column of a
+// frame: "cmdMenuChoice<index>", at least minimumWidth by 32 pixels, on its
+// panel "sspMenuChoice<index>" with 5 pixels all round.
+QPushButton* AddChoicePanel(QWidget* frame, QBoxLayout* layout, int index, const QString& caption,
+                            int minimumWidth);
+// The standard command of a row of commands under a screen's fields:
+// "cmdMenuChoice<index>", at least 120 pixels wide at the style's height,
+// on its panel "sspMenuChoice<index>" with 4 pixels all round.
+QPushButton* AddRowChoicePanel(QWidget* parent, QBoxLayout* layout, int index,
+                               const QString& caption);
 
 // Paints every panel 0..lastIndex blue with normal captions, then panel
 // index cyan with a bold caption.
@@ -56,6 +85,12 @@ private:
     int m_waits = 0;
 };
 
+// A screen's help line: the sunken panel label name, child of parent, at
+// least minimumHeight pixels high, its text margins inside the panel; wrap
+// breaks long texts over lines.
+QLabel* MakeHelpLine(QWidget* parent, const QString& name, int minimumHeight,
+                     const QMargins& margins, bool wrap);
+
 // The help text of a control, shown in the help line while it has the focus.
 void SetHelpText(QWidget* control, const QString& text);
 QString HelpText(const QWidget* control);
@@ -86,6 +121,10 @@ void ResetButtonPanels(const QList<QAbstractButton*>& buttons, const QList<QWidg
 // goes on to the first usable control of whenEmpty instead.
 void InstallListFocus(QWidget* list, QGroupBox* frame, QLabel* helpLine,
                       const QList<QWidget*>& whenEmpty = {});
+
+// Enter in list acts on its current row as a click on that row does: pick
+// gets the current index, which is invalid while no row is current.
+void InstallEnterPicks(QAbstractItemView* list, std::function<void(const QModelIndex&)> pick);
 
 // Selects a text field's whole text whenever it gets the focus.
 void InstallSelectAllOnFocus(QWidget* field);

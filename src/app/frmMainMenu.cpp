@@ -181,12 +181,7 @@ void frmMainMenu::buildControls()
     cmdNonDeviant->setVisible(false);
     connect(cmdNonDeviant, &QPushButton::clicked, this, &frmMainMenu::addNonDeviantSample);
 
-    MsgPanel = new QLabel(central);
-    MsgPanel->setObjectName(QStringLiteral("MsgPanel"));
-    MsgPanel->setFrameShape(QFrame::Panel);
-    MsgPanel->setFrameShadow(QFrame::Sunken);
-    MsgPanel->setContentsMargins(8, 2, 8, 2);
-    MsgPanel->setMinimumHeight(30);
+    MsgPanel = MakeHelpLine(central, QStringLiteral("MsgPanel"), 30, QMargins(8, 2, 8, 2), false);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addStretch(1);
@@ -210,6 +205,9 @@ void frmMainMenu::buildControls()
             m_state.CurrentClient = text.left(dash).toInt();
         enableEdit();
     });
+    // A click makes the row current before it selects it, so the current
+    // row alone cannot tell whether a client is picked.
+    connect(lbNameDisplay, &QListWidget::itemSelectionChanged, this, &frmMainMenu::enableEdit);
 }
 
 void frmMainMenu::buildMenu()

@@ -10,7 +10,6 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -70,27 +69,18 @@ void frmTypeTest::buildControls()
 {
     frTypeTest = new QGroupBox(QStringLiteral("Select Type of Test"), this);
     frTypeTest->setObjectName(QStringLiteral("frTypeTest"));
-    auto* typeLayout = new QVBoxLayout(frTypeTest);
-    typeLayout->setContentsMargins(24, 24, 24, 20);
-    typeLayout->setSpacing(8);
+    QVBoxLayout* typeLayout = AddChoiceColumn(frTypeTest);
     const QString captions[] = {QStringLiteral("Pre-Test"), QStringLiteral("Post-Test"),
                                 QStringLiteral("Cancel")};
     const QString names[] = {QStringLiteral("cmdPretest"), QStringLiteral("cmdPosttest"),
                              QStringLiteral("cmdCancel")};
     std::array<QPushButton*, 3> buttons{};
     for (int i = 0; i < 3; ++i) {
-        auto* panel = new QWidget(frTypeTest);
-        panel->setObjectName(QStringLiteral("sspMenuItem%1").arg(i));
-        auto* panelLayout = new QHBoxLayout(panel);
-        panelLayout->setContentsMargins(5, 5, 5, 5);
-        auto* button = new QPushButton(captions[i], panel);
-        button->setObjectName(names[i]);
-        button->setAutoDefault(false);
-        button->setMinimumSize(200, 32);
+        QPushButton* button =
+            AddButtonPanel(frTypeTest, typeLayout, QStringLiteral("sspMenuItem%1").arg(i), names[i],
+                           captions[i], 5, QSize(200, 32));
         SetHelpText(button, QString::fromLatin1(kTypeHelp));
-        panelLayout->addWidget(button);
-        typeLayout->addWidget(panel);
-        sspMenuItem[i] = panel;
+        sspMenuItem[i] = button->parentWidget();
         buttons[i] = button;
     }
     cmdPretest = buttons[0];
@@ -126,7 +116,7 @@ void frmTypeTest::buildControls()
     lbNames->setMinimumSize(
         QFontMetrics(listFont()).horizontalAdvance(QString(48, QLatin1Char('W'))), 280);
     SetHelpText(lbNames, QStringLiteral("Use up or down arrow keys or mouse to select client."));
-    lbNames->installEventFilter(this);
+    InstallEnterPicks(lbNames, [this](const QModelIndex& index) { pickName(index); });
     connect(lbNames, &QListView::clicked, this, &frmTypeTest::pickName);
     namesLayout->addWidget(lbNames, 1);
 
@@ -149,13 +139,7 @@ void frmTypeTest::buildControls()
     connect(cmdNamesCancel, &QPushButton::clicked, this, &frmTypeTest::namesCancel);
     fraNames->hide();
 
-    MsgPanel = new QLabel(this);
-    MsgPanel->setObjectName(QStringLiteral("MsgPanel"));
-    MsgPanel->setFrameShape(QFrame::Panel);
-    MsgPanel->setFrameShadow(QFrame::Sunken);
-    MsgPanel->setContentsMargins(8, 2, 8, 2);
-    MsgPanel->setMinimumHeight(44);
-    MsgPanel->setWordWrap(true);
+    MsgPanel = MakeHelpLine(this, QStringLiteral("MsgPanel"), 44, QMargins(8, 2, 8, 2), true);
     InstallListFocus(lbNames, fraNames, MsgPanel);
 
     auto* layout = new QVBoxLayout(this);
@@ -282,18 +266,6 @@ void frmTypeTest::placeColumnLabels()
     lblclientNames->move(idColumn + charWidth * 12, 0);
     lblIDNumber->adjustSize();
     lblclientNames->adjustSize();
-}
-
-bool frmTypeTest::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == lbNames && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            pickName(lbNames->currentIndex());
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void frmTypeTest::pickName(const QModelIndex& index)

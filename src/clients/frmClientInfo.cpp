@@ -190,13 +190,7 @@ void frmClientInfo::buildControls()
     connect(cmdMenuChoice[0], &QPushButton::clicked, this, &frmClientInfo::informationOk);
     connect(cmdMenuChoice[1], &QPushButton::clicked, this, &frmClientInfo::reject);
 
-    MsgPanel = new QLabel(this);
-    MsgPanel->setObjectName(QStringLiteral("MsgPanel"));
-    MsgPanel->setFrameShape(QFrame::Panel);
-    MsgPanel->setFrameShadow(QFrame::Sunken);
-    MsgPanel->setContentsMargins(8, 2, 8, 2);
-    MsgPanel->setMinimumHeight(30);
-    MsgPanel->setWordWrap(true);
+    MsgPanel = MakeHelpLine(this, QStringLiteral("MsgPanel"), 30, QMargins(8, 2, 8, 2), true);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 10);

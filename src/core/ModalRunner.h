@@ -2,11 +2,29 @@
 
 #include <QDialog>
 
+// Gives the keyboard back to the window a closed screen was opened over.
+// Window managers hand the focus to the screen below one that closes; when
+// that screen closes in the same moment (a prompt cancelled by its close
+// box takes its caller with it), the focus can be left on a window that no
+// longer exists, and a program driven from the keyboard would then ignore
+// every key until clicked.
+inline void ReturnFocusToOwner(const QWidget& closed)
+{
+    QWidget* owner = closed.parentWidget();
+    if (owner && owner->isVisible())
+        owner->window()->activateWindow();
+}
+
 // Runs a modal child screen. Production shows it with exec(); tests inject
 // a runner that fills and accepts the screen without a nested event loop.
 class ModalRunner
 {
 public:
     virtual ~ModalRunner() = default;
-    virtual int run(QDialog& dialog) { return dialog.exec(); }
+    virtual int run(QDialog& dialog)
+    {
+        const int result = dialog.exec();
+        ReturnFocusToOwner(dialog);
+        return result;
+    }
 };

@@ -95,12 +95,7 @@ frmPrintSelected::frmPrintSelected(RunState& state, ReportOptions& options, Repo
     }
     buttons->addStretch(1);
 
-    MsgPanel = new QLabel(this);
-    MsgPanel->setObjectName(QStringLiteral("MsgPanel"));
-    MsgPanel->setFrameShape(QFrame::Panel);
-    MsgPanel->setFrameShadow(QFrame::Sunken);
-    MsgPanel->setContentsMargins(8, 2, 8, 2);
-    MsgPanel->setMinimumHeight(30);
+    MsgPanel = MakeHelpLine(this, QStringLiteral("MsgPanel"), 30, QMargins(8, 2, 8, 2), false);
 
     auto* right = new QVBoxLayout;
     right->addWidget(txtInstructions, 1);

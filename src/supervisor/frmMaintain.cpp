@@ -13,7 +13,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -99,13 +98,7 @@ frmMaintain::frmMaintain(RunState& state, ModalRunner& runner, ReportPrinter& pr
         buttons->addWidget(button);
     }
 
-    MsgPanel = new QLabel(this);
-    MsgPanel->setObjectName(QStringLiteral("MsgPanel"));
-    MsgPanel->setFrameShape(QFrame::Panel);
-    MsgPanel->setFrameShadow(QFrame::Sunken);
-    MsgPanel->setContentsMargins(8, 2, 8, 2);
-    MsgPanel->setMinimumHeight(30);
-    MsgPanel->setWordWrap(true);
+    MsgPanel = MakeHelpLine(this, QStringLiteral("MsgPanel"), 30, QMargins(8, 2, 8, 2), true);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fraNames, 1);
@@ -116,7 +109,7 @@ frmMaintain::frmMaintain(RunState& state, ModalRunner& runner, ReportPrinter& pr
     connect(cmdPrint, &QPushButton::clicked, this, &frmMaintain::printList);
     connect(cmdNamesCancel, &QPushButton::clicked, this, &frmMaintain::reject);
     connect(lbNames, &QListView::clicked, this, &frmMaintain::pickName);
-    lbNames->installEventFilter(this);
+    InstallEnterPicks(lbNames, [this](const QModelIndex& index) { pickName(index); });
     InstallListFocus(lbNames, fraNames, MsgPanel, {cmdNamesCancel});
     SetFrameActive(fraNames, false);
 
@@ -160,13 +153,6 @@ void frmMaintain::showEvent(QShowEvent* event)
 
 bool frmMaintain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == lbNames && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            pickName(lbNames->currentIndex());
-            return true;
-        }
-    }
     if (event->type() == QEvent::FocusIn) {
         if (auto* button = qobject_cast<QPushButton*>(watched))
             MsgPanel->setText(HelpText(button));

@@ -3,7 +3,6 @@
 #include "app/ScreenConventions.h"
 #include "core/Prompter.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -55,19 +54,9 @@ frmMyInputBox::frmMyInputBox(Prompter& prompter, QWidget* parent)
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addStretch();
     for (int i = 0; i <= kLastChoice; ++i) {
-        auto* panel = new QFrame(this);
-        panel->setObjectName(QStringLiteral("sspMenuChoice%1").arg(i));
-        auto* panelLayout = new QHBoxLayout(panel);
-        panelLayout->setContentsMargins(4, 4, 4, 4);
-        auto* button = new QPushButton(captions[i], panel);
-        button->setObjectName(QStringLiteral("cmdMenuChoice%1").arg(i));
-        // Enter belongs to the button conventions and to the entry field's own
-        // rule; a default button would take it from both.
-        button->setAutoDefault(false);
-        button->setMinimumWidth(120);
-        panelLayout->addWidget(button);
-        buttonRow->addWidget(panel);
-        m_sspMenuChoice[i] = panel;
+        // Never a default button: Enter in the entry field has its own rule.
+        QPushButton* button = AddRowChoicePanel(this, buttonRow, i, captions[i]);
+        m_sspMenuChoice[i] = button->parentWidget();
         m_cmdMenuChoice[i] = button;
     }
     buttonRow->addStretch();

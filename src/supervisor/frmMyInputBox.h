@@ -6,7 +6,6 @@
 #include <array>
 
 class Prompter;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -57,6 +56,6 @@ private:
 
     QLabel* m_lblHelpMsg;
     QLineEdit* m_txtInput;
-    std::array<QFrame*, 2> m_sspMenuChoice{};
+    std::array<QWidget*, 2> m_sspMenuChoice{};
     std::array<QPushButton*, 2> m_cmdMenuChoice{};
 };

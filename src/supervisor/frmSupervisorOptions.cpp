@@ -161,12 +161,7 @@ frmSupervisorOptions::frmSupervisorOptions(RunState& state, ModalRunner& runner,
     controls->addLayout(buttons);
     frControls->adjustSize();
 
-    MsgPanel = new QLabel(this);
-    MsgPanel->setObjectName(QStringLiteral("MsgPanel"));
-    MsgPanel->setFrameShape(QFrame::Panel);
-    MsgPanel->setFrameShadow(QFrame::Sunken);
-    MsgPanel->setContentsMargins(8, 2, 8, 2);
-    MsgPanel->setMinimumHeight(30);
+    MsgPanel = MakeHelpLine(this, QStringLiteral("MsgPanel"), 30, QMargins(8, 2, 8, 2), false);
 
     QWidget::setTabOrder(sstSupervisorOperations, cmdMenuChoice[0]);
     QWidget::setTabOrder(cmdMenuChoice[0], cmdMenuChoice[1]);

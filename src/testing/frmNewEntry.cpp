@@ -123,18 +123,9 @@ void frmNewEntry::buildControls()
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addStretch();
     for (int i = 0; i <= kLastChoice; ++i) {
-        auto* panel = new QFrame(this);
-        panel->setObjectName(QStringLiteral("sspMenuChoice%1").arg(i));
-        auto* panelLayout = new QHBoxLayout(panel);
-        panelLayout->setContentsMargins(4, 4, 4, 4);
-        auto* button = new QPushButton(captions[i], panel);
-        button->setObjectName(QStringLiteral("cmdMenuChoice%1").arg(i));
-        button->setAutoDefault(false);
-        button->setMinimumWidth(120);
+        QPushButton* button = AddRowChoicePanel(this, buttonRow, i, captions[i]);
         SetHelpText(button, help[i]);
-        panelLayout->addWidget(button);
-        buttonRow->addWidget(panel);
-        m_sspMenuChoice[i] = panel;
+        m_sspMenuChoice[i] = button->parentWidget();
         m_cmdMenuChoice[i] = button;
     }
     buttonRow->addStretch();
@@ -142,12 +133,7 @@ void frmNewEntry::buildControls()
     connect(m_cmdMenuChoice[0], &QPushButton::clicked, this, &frmNewEntry::save);
     connect(m_cmdMenuChoice[1], &QPushButton::clicked, this, &frmNewEntry::cancel);
 
-    m_msgPanel = new QLabel(this);
-    m_msgPanel->setObjectName(QStringLiteral("MsgPanel"));
-    m_msgPanel->setFrameShape(QFrame::Panel);
-    m_msgPanel->setFrameShadow(QFrame::Sunken);
-    m_msgPanel->setMinimumHeight(26);
-    m_msgPanel->setContentsMargins(6, 0, 6, 0);
+    m_msgPanel = MakeHelpLine(this, QStringLiteral("MsgPanel"), 26, QMargins(6, 0, 6, 0), false);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 10);

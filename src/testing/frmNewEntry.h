@@ -74,6 +74,6 @@ private:
     QLabel* m_msgPanel = nullptr;
     QVector<QTableWidget*> m_grdResponses;
     QVector<QLabel*> m_lblSection;
-    std::array<QFrame*, 3> m_sspMenuChoice{};
+    std::array<QWidget*, 3> m_sspMenuChoice{};
     std::array<QPushButton*, 3> m_cmdMenuChoice{};
 };

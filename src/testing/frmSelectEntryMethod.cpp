@@ -1,6 +1,5 @@
 #include "frmSelectEntryMethod.h"
 
-#include "ChoicePanel.h"
 #include "NewClientSteps.h"
 #include "app/ScreenConventions.h"
 #include "clients/ClientStore.h"
@@ -39,9 +38,7 @@ frmSelectEntryMethod::frmSelectEntryMethod(RunState& state, ModalRunner& runner,
 
     fraSelectMethod = new QGroupBox(QStringLiteral("Select Client Data Entry Method"), this);
     fraSelectMethod->setObjectName(QStringLiteral("fraSelectMethod"));
-    auto* frameLayout = new QVBoxLayout(fraSelectMethod);
-    frameLayout->setContentsMargins(24, 24, 24, 20);
-    frameLayout->setSpacing(8);
+    QVBoxLayout* frameLayout = AddChoiceColumn(fraSelectMethod);
     for (int i = 0; i <= kLastChoice; ++i) {
         QPushButton* button =
             AddChoicePanel(fraSelectMethod, frameLayout, i, QString::fromLatin1(kCaptions[i]), 300);
@@ -63,13 +60,7 @@ frmSelectEntryMethod::frmSelectEntryMethod(RunState& state, ModalRunner& runner,
     frBlank->setObjectName(QStringLiteral("frBlank"));
     frBlank->hide();
 
-    MsgPanel = new QLabel(this);
-    MsgPanel->setObjectName(QStringLiteral("MsgPanel"));
-    MsgPanel->setFrameShape(QFrame::Panel);
-    MsgPanel->setFrameShadow(QFrame::Sunken);
-    MsgPanel->setContentsMargins(8, 2, 8, 2);
-    MsgPanel->setMinimumHeight(44);
-    MsgPanel->setWordWrap(true);
+    MsgPanel = MakeHelpLine(this, QStringLiteral("MsgPanel"), 44, QMargins(8, 2, 8, 2), true);
 
     auto* stack = new QGridLayout;
     stack->addWidget(frBlank, 0, 0);

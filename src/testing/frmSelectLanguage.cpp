@@ -1,6 +1,5 @@
 #include "frmSelectLanguage.h"
 
-#include "ChoicePanel.h"
 #include "ItemBank.h"
 #include "app/ScreenConventions.h"
 #include "clients/ClientStore.h"
@@ -26,9 +25,7 @@ frmSelectLanguage::frmSelectLanguage(RunState& state, QWidget* parent)
 
     fraSelectMethod = new QGroupBox(QStringLiteral("Select Language to Present"), this);
     fraSelectMethod->setObjectName(QStringLiteral("fraSelectMethod"));
-    auto* frameLayout = new QVBoxLayout(fraSelectMethod);
-    frameLayout->setContentsMargins(24, 24, 24, 20);
-    frameLayout->setSpacing(8);
+    QVBoxLayout* frameLayout = AddChoiceColumn(fraSelectMethod);
     for (int i = 0; i <= kLastChoice; ++i) {
         QPushButton* button = AddChoicePanel(fraSelectMethod, frameLayout, i, QString(), 220);
         QWidget* panel = button->parentWidget();
@@ -43,13 +40,7 @@ frmSelectLanguage::frmSelectLanguage(RunState& state, QWidget* parent)
     SetHelpText(cmdMenuChoice[3], QStringLiteral("Cancel presentation"));
     connect(cmdMenuChoice[3], &QPushButton::clicked, this, &frmSelectLanguage::reject);
 
-    MsgPanel = new QLabel(this);
-    MsgPanel->setObjectName(QStringLiteral("MsgPanel"));
-    MsgPanel->setFrameShape(QFrame::Panel);
-    MsgPanel->setFrameShadow(QFrame::Sunken);
-    MsgPanel->setContentsMargins(8, 2, 8, 2);
-    MsgPanel->setMinimumHeight(44);
-    MsgPanel->setWordWrap(true);
+    MsgPanel = MakeHelpLine(this, QStringLiteral("MsgPanel"), 44, QMargins(8, 2, 8, 2), true);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 10);

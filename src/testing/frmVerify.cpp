@@ -98,12 +98,9 @@ frmVerify::frmVerify(RunState& state, QWidget* parent)
     frameLayout->addWidget(m_cmdCancel, 0, Qt::AlignHCenter);
     m_frAll->setFixedWidth(380);
 
-    m_pnlMessage = new QLabel(QString::fromLatin1(kEntryHelp), this);
-    m_pnlMessage->setObjectName(QStringLiteral("pnlMessage"));
-    m_pnlMessage->setFrameShape(QFrame::Panel);
-    m_pnlMessage->setFrameShadow(QFrame::Sunken);
-    m_pnlMessage->setMinimumHeight(26);
-    m_pnlMessage->setContentsMargins(6, 0, 6, 0);
+    m_pnlMessage =
+        MakeHelpLine(this, QStringLiteral("pnlMessage"), 26, QMargins(6, 0, 6, 0), false);
+    m_pnlMessage->setText(QString::fromLatin1(kEntryHelp));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 10);

@@ -168,6 +168,16 @@ private slots:
         QVERIFY(f.button(2)->isEnabled());
     }
 
+    void clickingAClientEnablesEdit()
+    {
+        MenuFixture f(clients(3));
+        QListWidget* list = f.list();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(1)).center());
+        QCOMPARE(f.state.CurrentClient, 2);
+        QVERIFY(f.button(0)->isEnabled());
+    }
+
     void addNewPosttestClientFromTheMenu()
     {
         MenuFixture f;

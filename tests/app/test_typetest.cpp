@@ -1,4 +1,5 @@
 #include "ClientFixture.h"
+#include "LitPanels.h"
 #include "app/frmTypeTest.h"
 
 #include <QListView>
@@ -103,6 +104,35 @@ private slots:
         QVERIFY(!s.dialog->isVisible());
         QVERIFY(f.state.EntryConfirmed);
         QVERIFY(f.state.PretestChosen);
+        VERIFY_PROMPTS(f.prompter);
+    }
+
+    // The type buttons sit on their panels sspMenuItem0..2 and keep the
+    // button conventions: only the focused one is lit, the arrows move,
+    // other keys do nothing, Enter presses.
+    void typeButtonsFollowThePanelConventions()
+    {
+        ClientFixture f({pretestRow(QStringLiteral("ONE"), QStringLiteral("1"))});
+        TypeScreen s(f);
+        QApplication::setActiveWindow(s.dialog.get());
+        QVERIFY(QTest::qWaitForWindowActive(s.dialog.get()));
+        const QStringList names{QStringLiteral("cmdPretest"), QStringLiteral("cmdPosttest"),
+                                QStringLiteral("cmdCancel")};
+        for (int i = 0; i < names.size(); ++i) {
+            QCOMPARE(s.dialog->findChild<QPushButton*>(names[i])->parentWidget()->objectName(),
+                     QStringLiteral("sspMenuItem%1").arg(i));
+        }
+        QCOMPARE(LitPanels(*s.dialog, names), QStringLiteral("X.."));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(LitPanels(*s.dialog, names), QStringLiteral(".X."));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(LitPanels(*s.dialog, names), QStringLiteral("..X"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!s.dialog->isVisible());
+        QCOMPARE(f.state.Clients[2].TAdmin.str(), QStringLiteral("0"));
         VERIFY_PROMPTS(f.prompter);
     }
 

@@ -1,3 +1,4 @@
+#include "LitPanels.h"
 #include "ScriptRunner.h"
 #include "SheetFixture.h"
 #include "testing/AnswerGrids.h"
@@ -76,6 +77,7 @@ private slots:
     void failedSaveKeepsScreenOpen();
     void idTakenMeanwhileSavesNothing();
     void unreadableItemBank();
+    void commandPanelsLightWithTheFocus();
 };
 
 void TestNewEntry::typistEntersWholeSheetFromKeyboard()
@@ -413,6 +415,35 @@ void TestNewEntry::unreadableItemBank()
     VERIFY_PROMPTS(f.prompter);
     QCOMPARE(f.state.Clients[3].Name.str().trimmed(), QString());
     QCOMPARE(f.state.ClientCount, 2);
+}
+
+// Save and Cancel light their panels and explain themselves in the help
+// line while focused; the third command never shows.
+void TestNewEntry::commandPanelsLightWithTheFocus()
+{
+    DiskFixture f;
+    f.state.CurrentClient = 3;
+    frmNewEntry screen(f.state);
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    const QStringList commands{QStringLiteral("cmdMenuChoice0"), QStringLiteral("cmdMenuChoice1")};
+    auto* save = screen.findChild<QPushButton*>(commands[0]);
+    auto* help = screen.findChild<QLabel*>(QStringLiteral("MsgPanel"));
+    QCOMPARE(LitPanels(screen, commands), QStringLiteral(".."));
+
+    save->setFocus(Qt::TabFocusReason);
+    QCOMPARE(LitPanels(screen, commands), QStringLiteral("X."));
+    QCOMPARE(help->text(), QStringLiteral("SAVE data, close this window and return to Main Menu"));
+    QTest::keyClick(save, Qt::Key_Right);
+    QCOMPARE(LitPanels(screen, commands), QStringLiteral(".X"));
+    QCOMPARE(help->text(),
+             QStringLiteral("DISCARD data, close this window and return to Main Menu"));
+    QVERIFY(!screen.findChild<QWidget*>(QStringLiteral("sspMenuChoice2"))->isVisible());
+    for (int i = 0; i < commands.size(); ++i) {
+        QCOMPARE(screen.findChild<QPushButton*>(commands[i])->parentWidget()->objectName(),
+                 QStringLiteral("sspMenuChoice%1").arg(i));
+    }
 }
 
 QTEST_MAIN(TestNewEntry)
