@@ -220,6 +220,29 @@ void TestPresentQA::onlyTheTestEndsTheScreen()
     QVERIFY(screen.isVisible());
     QVERIFY(!p.finished());
 
+    // On an item, keys of other programs' habits neither close the screen
+    // nor answer, move or go back.
+    press(screen, Qt::Key_Return);
+    press(screen, Qt::Key_Return);
+    press(screen, Qt::Key_Down);
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    } others[] = {{Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_F4, Qt::AltModifier},
+                  {Qt::Key_Q, Qt::ControlModifier}, {Qt::Key_W, Qt::ControlModifier},
+                  {Qt::Key_F4, Qt::ControlModifier}, {Qt::Key_F1, Qt::NoModifier},
+                  {Qt::Key_F10, Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier},
+                  {Qt::Key_1, Qt::NoModifier}, {Qt::Key_Backspace, Qt::NoModifier},
+                  {Qt::Key_PageDown, Qt::NoModifier}, {Qt::Key_End, Qt::NoModifier}};
+    for (const auto& other : others) {
+        press(screen, other.key, other.mods);
+        QVERIFY2(screen.isVisible(), QByteArray::number(int(other.key), 16));
+        QCOMPARE(p.currentItem(), 1);
+        QCOMPARE(p.focusedAnswer(), 0);
+    }
+    QCOMPARE(p.AnswerCodes()[1], 0);
+
     press(screen, Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
     QVERIFY(!screen.isVisible());
     QCOMPARE(screen.result(), int(QDialog::Rejected));
