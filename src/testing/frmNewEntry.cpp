@@ -148,9 +148,11 @@ void frmNewEntry::buildControls()
 
 void frmNewEntry::buildGrids()
 {
+    // Six grids side by side must leave room for the window's frame on a
+    // display 1024 pixels wide.
     auto* row = new QHBoxLayout(m_frEntry);
-    row->setContentsMargins(16, 10, 16, 14);
-    row->setSpacing(14);
+    row->setContentsMargins(10, 10, 10, 14);
+    row->setSpacing(10);
     for (int n = 0; n < m_grids.gridCount(); ++n) {
         auto* column = new QVBoxLayout;
         column->setSpacing(2);

@@ -26,6 +26,12 @@ const QColor kPaper(255, 255, 255);
 const QColor kBackground(236, 238, 242);
 // 1000 twips: the test area sits this much above the middle of the screen.
 constexpr int kRaise = 1000 / 15;
+// The sizes below suit a display of this many lines or more; a smaller
+// display gets them in proportion, so that the test area and the help line
+// stay on it whole.
+constexpr double kFullSizeHeight = 900.0;
+// Instruction text shrinks to fit its page, but never below this.
+constexpr int kSmallestInstructionPoints = 8;
 
 void setColors(QWidget* widget, const QColor& text, const QColor& background)
 {
@@ -66,6 +72,7 @@ QGroupBox* frame(const QString& name, const QString& caption, QWidget* parent)
 frmPresentQA::frmPresentQA(Presentation& presentation, QWidget* parent)
     : QDialog(parent), m_presentation(presentation)
 {
+    const QScreen* display = parent ? parent->screen() : QGuiApplication::primaryScreen();
     setObjectName(QStringLiteral("frmPresentQA"));
     setWindowTitle(presentation.caption());
     // The client is alone at the keyboard: nothing else may come up over
@@ -74,10 +81,12 @@ frmPresentQA::frmPresentQA(Presentation& presentation, QWidget* parent)
                    Qt::WindowTitleHint);
     setWindowState(Qt::WindowFullScreen);
     // Also without a window manager to honour the full-screen state.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        setGeometry(screen->geometry());
+    if (display) {
+        setGeometry(display->geometry());
+        m_scale = qBound(0.5, display->geometry().height() / kFullSizeHeight, 1.0);
+    }
     setColors(this, Qt::black, kBackground);
-    setPointSize(this, 16);
+    setPointSize(this, scaled(16));
 
     m_fraInstructions =
         frame(QStringLiteral("fraInstructions"), QStringLiteral("Instructions"), this);
@@ -91,7 +100,7 @@ frmPresentQA::frmPresentQA(Presentation& presentation, QWidget* parent)
     m_txtInstructions->setTextInteractionFlags(Qt::NoTextInteraction);
     m_txtInstructions->document()->setDocumentMargin(12);
     setColors(m_txtInstructions, Qt::black, kPaper);
-    setPointSize(m_txtInstructions, 17);
+    setPointSize(m_txtInstructions, scaled(kInstructionPoints));
     auto* instructionsLayout = new QVBoxLayout(m_fraInstructions);
     instructionsLayout->setContentsMargins(12, 12, 12, 12);
     instructionsLayout->addWidget(m_txtInstructions);
@@ -104,9 +113,9 @@ frmPresentQA::frmPresentQA(Presentation& presentation, QWidget* parent)
     m_txtQuestion->setTextFormat(Qt::PlainText);
     m_txtQuestion->setWordWrap(true);
     m_txtQuestion->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_txtQuestion->setMargin(16);
-    m_txtQuestion->setMinimumHeight(150);
-    setPointSize(m_txtQuestion, 22);
+    m_txtQuestion->setMargin(scaled(16));
+    m_txtQuestion->setMinimumHeight(scaled(150));
+    setPointSize(m_txtQuestion, scaled(22));
     auto* questionLayout = new QVBoxLayout(m_fraQuestions);
     questionLayout->setContentsMargins(12, 12, 12, 12);
     questionLayout->addWidget(m_txtQuestion);
@@ -125,17 +134,17 @@ frmPresentQA::frmPresentQA(Presentation& presentation, QWidget* parent)
         row->setSpacing(6);
         auto* button = new QPushButton(QString::number(k + 1), panel);
         button->setObjectName(QStringLiteral("cmdMenuChoice%1").arg(k));
-        button->setFixedWidth(64);
-        button->setMinimumHeight(48);
+        button->setFixedWidth(scaled(64));
+        button->setMinimumHeight(scaled(48));
         button->setAutoDefault(false);
-        setPointSize(button, 18);
+        setPointSize(button, scaled(18));
         auto* text = new QLabel(panel);
         text->setObjectName(QStringLiteral("txtButtonText%1").arg(k));
         text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
-        text->setMargin(8);
+        text->setMargin(scaled(8));
         setColors(text, Qt::black, kPaper);
-        setPointSize(text, 20);
+        setPointSize(text, scaled(20));
         row->addWidget(button);
         row->addWidget(text, 1);
         answerLayout->addWidget(panel);
@@ -149,7 +158,7 @@ frmPresentQA::frmPresentQA(Presentation& presentation, QWidget* parent)
     }
     auto* qaLayout = new QVBoxLayout(m_frQandA);
     qaLayout->setContentsMargins(0, 0, 0, 0);
-    qaLayout->setSpacing(16);
+    qaLayout->setSpacing(scaled(16));
     qaLayout->addWidget(m_fraQuestions);
     qaLayout->addWidget(m_fraAnswer);
     qaLayout->addStretch(1);
@@ -157,7 +166,7 @@ frmPresentQA::frmPresentQA(Presentation& presentation, QWidget* parent)
     auto* pagesHolder = new QWidget(this);
     pagesHolder->setMaximumWidth(1100);
     pagesHolder->setMinimumWidth(600);
-    pagesHolder->setMaximumHeight(820);
+    pagesHolder->setMaximumHeight(scaled(820));
     m_pages = new QStackedLayout(pagesHolder);
     m_pages->addWidget(m_fraInstructions);
     m_pages->addWidget(m_frQandA);
@@ -166,22 +175,22 @@ frmPresentQA::frmPresentQA(Presentation& presentation, QWidget* parent)
     m_msgPanel->setObjectName(QStringLiteral("MsgPanel"));
     m_msgPanel->setTextFormat(Qt::PlainText);
     m_msgPanel->setWordWrap(true);
-    m_msgPanel->setMargin(10);
-    m_msgPanel->setMinimumHeight(64);
+    m_msgPanel->setMargin(scaled(10));
+    m_msgPanel->setMinimumHeight(scaled(64));
     m_msgPanel->setFrameShape(QFrame::Panel);
     m_msgPanel->setFrameShadow(QFrame::Sunken);
-    setPointSize(m_msgPanel, 15);
+    setPointSize(m_msgPanel, scaled(15));
 
     auto* centre = new QHBoxLayout;
     centre->addStretch(1);
     centre->addWidget(pagesHolder, 20);
     centre->addStretch(1);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 12);
+    layout->setContentsMargins(scaled(24), scaled(24), scaled(24), scaled(12));
     layout->addStretch(1);
     layout->addLayout(centre, 20);
     layout->addStretch(1);
-    layout->addSpacing(kRaise);
+    layout->addSpacing(scaled(kRaise));
     layout->addWidget(m_msgPanel);
 
     // Keys and the focus belong to the presentation: no control takes the
@@ -246,6 +255,7 @@ void frmPresentQA::render()
             m_txtInstructions->setPlainText(
                 text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
             m_txtInstructions->moveCursor(QTextCursor::Start);
+            fitInstructions();
         }
     } else {
         m_pages->setCurrentWidget(m_frQandA);
@@ -276,6 +286,40 @@ void frmPresentQA::render()
         target = m_cmdMenuChoice[p.focusedAnswer()];
     if (target->isVisible() || !isVisible())
         target->setFocus(Qt::OtherFocusReason);
+}
+
+int frmPresentQA::scaled(int size) const
+{
+    return qMax(1, qRound(size * m_scale));
+}
+
+void frmPresentQA::fitInstructions()
+{
+    // The client has no way to scroll: a page that does not fit is a page
+    // partly unread.
+    const QString text = m_txtInstructions->toPlainText();
+    const QRect room = m_txtInstructions->contentsRect();
+    if (text.isEmpty() || room.isEmpty())
+        return;
+    QTextDocument probe;
+    probe.setDocumentMargin(m_txtInstructions->document()->documentMargin());
+    probe.setPlainText(text);
+    QFont font = m_txtInstructions->font();
+    for (int points = scaled(kInstructionPoints);; --points) {
+        font.setPointSize(points);
+        probe.setDefaultFont(font);
+        probe.setTextWidth(room.width());
+        if (points <= kSmallestInstructionPoints || probe.size().height() <= room.height())
+            break;
+    }
+    if (font.pointSize() != m_txtInstructions->font().pointSize())
+        m_txtInstructions->setFont(font);
+}
+
+void frmPresentQA::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    fitInstructions();
 }
 
 void frmPresentQA::afterAction()

@@ -39,6 +39,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -46,6 +47,12 @@ private:
     bool handleKey(QKeyEvent* key);
     void afterAction();
     void watch(QWidget* widget);
+    // A size for a display of full height, in proportion to this one.
+    int scaled(int size) const;
+    // The largest instruction font with which the whole page shows.
+    void fitInstructions();
+
+    static constexpr int kInstructionPoints = 17;
 
     Presentation& m_presentation;
     bool m_started = false;
@@ -53,6 +60,7 @@ private:
     std::array<int, 149> m_resumeCodes{};
     int m_resumeAt = 1;
     bool m_closing = false;
+    double m_scale = 1.0;
 
     QStackedLayout* m_pages;
     QGroupBox* m_fraInstructions;

@@ -90,6 +90,9 @@ void TestNewEntry::typistEntersWholeSheetFromKeyboard()
     runner.script = [&](QDialog& dialog) {
         const AnswerGrids& grids = entryScreen(dialog).grids();
         QCOMPARE(grids.gridCount(), 6);
+        // All six grids side by side, in a frame, on a display 1024 pixels wide.
+        QVERIFY2(dialog.sizeHint().width() <= 1024 - 16,
+                 QByteArray::number(dialog.sizeHint().width()));
         // Each item gets a digit its grid takes, varied so that a key landing
         // on the wrong item shows in the saved string.
         int k = 0;

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <functional>
@@ -111,6 +113,8 @@ private slots:
 
     void screenFollowsTheTest();
     void onlyTheTestEndsTheScreen();
+    void everyPageFitsTheDisplay_data();
+    void everyPageFitsTheDisplay();
     void administerLocksUntilTheCode();
     void abandonedTestAsksNoCode();
     void newClientStepWarnsBeforeTheTest();
@@ -216,10 +220,78 @@ void TestPresentQA::onlyTheTestEndsTheScreen()
     QVERIFY(screen.isVisible());
     QVERIFY(!p.finished());
 
+    // On an item, keys of other programs' habits neither close the screen
+    // nor answer, move or go back.
+    press(screen, Qt::Key_Return);
+    press(screen, Qt::Key_Return);
+    press(screen, Qt::Key_Down);
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    } others[] = {{Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_F4, Qt::AltModifier},
+                  {Qt::Key_Q, Qt::ControlModifier}, {Qt::Key_W, Qt::ControlModifier},
+                  {Qt::Key_F4, Qt::ControlModifier}, {Qt::Key_F1, Qt::NoModifier},
+                  {Qt::Key_F10, Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier},
+                  {Qt::Key_1, Qt::NoModifier}, {Qt::Key_Backspace, Qt::NoModifier},
+                  {Qt::Key_PageDown, Qt::NoModifier}, {Qt::Key_End, Qt::NoModifier}};
+    for (const auto& other : others) {
+        press(screen, other.key, other.mods);
+        QVERIFY2(screen.isVisible(), QByteArray::number(int(other.key), 16));
+        QCOMPARE(p.currentItem(), 1);
+        QCOMPARE(p.focusedAnswer(), 0);
+    }
+    QCOMPARE(p.AnswerCodes()[1], 0);
+
     press(screen, Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
     QVERIFY(!screen.isVisible());
     QCOMPARE(screen.result(), int(QDialog::Rejected));
     QCOMPARE(p.outcome(), Presentation::Outcome::Abandoned);
+    VERIFY_PROMPTS(f->prompter);
+}
+
+void TestPresentQA::everyPageFitsTheDisplay_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QStringLiteral("English");
+    QTest::newRow("Spanish") << QStringLiteral("Spanish");
+}
+
+// The client can neither scroll nor resize: every instruction page must be
+// readable whole, and no item may push the help line off the display. The
+// test platform's display is smaller than any the program is used on.
+void TestPresentQA::everyPageFitsTheDisplay()
+{
+    QFETCH(QString, language);
+    Presentation p(*f->state, &f->audio, language);
+    QVERIFY(p.load());
+    for (int note = 0; note < 3; ++note) // the notes closing sections 1 to 3
+        f->prompter.expect(QString());
+    frmPresentQA screen(p);
+    screen.show();
+    QCoreApplication::processEvents();
+    const QRect display = screen.screen()->geometry();
+    auto* instructions = child<QPlainTextEdit>(screen, "txtInstructions");
+    auto* help = child(screen, "MsgPanel");
+    int pages = 0;
+    for (int item = 1; item <= 135; ++item) {
+        while (instructions->isVisible()) {
+            QCoreApplication::processEvents();
+            const QByteArray where = "instructions before item " + QByteArray::number(item);
+            QVERIFY2(instructions->verticalScrollBar()->maximum() == 0, where);
+            QVERIFY2(screen.height() <= display.height(), where);
+            ++pages;
+            press(screen, Qt::Key_Return);
+        }
+        QCoreApplication::processEvents();
+        const QByteArray where = "item " + QByteArray::number(item);
+        QVERIFY2(screen.height() <= display.height(), where);
+        QVERIFY2(help->mapTo(&screen, QPoint(0, help->height())).y() <= screen.height(), where);
+        press(screen, Qt::Key_Down);
+        press(screen, Qt::Key_Return);
+    }
+    QCOMPARE(pages, 5);
+    press(screen, Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
     VERIFY_PROMPTS(f->prompter);
 }
 
