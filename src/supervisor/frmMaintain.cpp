@@ -159,11 +159,13 @@ bool frmMaintain::eventFilter(QObject* watched, QEvent* event)
         MsgPanel->setText(HelpText(button));
     // A pick sends the focus to "Delete Client", so Enter must press the
     // button there; these buttons are no dialog defaults, which would make
-    // Enter in the list press one of them as well.
+    // Enter in the list press one of them as well. An Enter held down since
+    // the pick only repeats onto the button and presses nothing: it would
+    // go on to answer the question that guards the deletion.
     if (button && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (button->isEnabled())
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (button->isEnabled() && !key->isAutoRepeat())
                 button->click();
             return true;
         }

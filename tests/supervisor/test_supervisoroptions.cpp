@@ -442,6 +442,10 @@ void TestSupervisorOptions::maintainIsWorkedFromTheKeyboard()
     // Enter picks the row and goes on to "Delete Client", where Enter presses it.
     QTest::keyClick(list, Qt::Key_Return);
     QTRY_VERIFY(remove->hasFocus());
+    // Enter held down in the list repeats onto the button: that is no press.
+    QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(remove, &repeated);
+    QVERIFY(fx.prompter.asked().isEmpty());
     fx.prompter.expect(QStringLiteral("Are you sure you want to delete this client?"));
     QTest::keyClick(remove, Qt::Key_Return);
     VERIFY_PROMPTS(fx.prompter);
