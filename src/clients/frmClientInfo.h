@@ -18,8 +18,9 @@ struct RunState;
 // field. A new client's accepted information goes into slot ClientCount + 1,
 // which becomes CurrentClient, and is saved by the administration that
 // follows; an edited client's is saved here. EntryConfirmed tells the
-// caller whether the information was accepted. The close box and Esc do what
-// "Cancel Input" does.
+// caller whether the information was accepted. The close box, and Esc in a
+// field, do what "Cancel Input" does; on the two buttons every key but Enter,
+// Space and the moving keys is ignored, Esc included.
 class frmClientInfo : public QDialog
 {
     Q_OBJECT

@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -153,9 +154,21 @@ void frmMaintain::showEvent(QShowEvent* event)
 
 bool frmMaintain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn) {
-        if (auto* button = qobject_cast<QPushButton*>(watched))
-            MsgPanel->setText(HelpText(button));
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (button && event->type() == QEvent::FocusIn)
+        MsgPanel->setText(HelpText(button));
+    // A pick sends the focus to "Delete Client", so Enter must press the
+    // button there; these buttons are no dialog defaults, which would make
+    // Enter in the list press one of them as well. An Enter held down since
+    // the pick only repeats onto the button and presses nothing: it would
+    // go on to answer the question that guards the deletion.
+    if (button && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (button->isEnabled() && !key->isAutoRepeat())
+                button->click();
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

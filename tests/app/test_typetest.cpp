@@ -100,7 +100,9 @@ private slots:
         QTest::keyClick(list, Qt::Key_Return);
         QVERIFY(s.button("cmdNamesOK")->isEnabled());
         QCOMPARE(f.state.PretestClients[1].Name.trimmed(), QStringLiteral("ANN LEE"));
-        QTest::mouseClick(s.button("cmdNamesOK"), Qt::LeftButton);
+        // The pick leaves the focus on OK, and Enter there takes the client.
+        QTRY_VERIFY(s.button("cmdNamesOK")->hasFocus());
+        QTest::keyClick(s.button("cmdNamesOK"), Qt::Key_Return);
         QVERIFY(!s.dialog->isVisible());
         QVERIFY(f.state.EntryConfirmed);
         QVERIFY(f.state.PretestChosen);

@@ -125,6 +125,7 @@ private slots:
     void deleteNames();
     void maintainDeletesFirstDuplicate();
     void maintainPrintsList();
+    void maintainIsWorkedFromTheKeyboard();
     void changeSecretCode_data();
     void changeSecretCode();
     void exportCsvBehindCode();
@@ -421,6 +422,36 @@ void TestSupervisorOptions::maintainDeletesFirstDuplicate()
                                  QStringLiteral("2-222         Twin B")}));
     QCOMPARE(fx.state->PretestCount, 2);
     QVERIFY(!fx.state->EntryConfirmed); // closed as by Cancel
+}
+
+void TestSupervisorOptions::maintainIsWorkedFromTheKeyboard()
+{
+    ReportFixture fx("pretest", {});
+    for (const char* name : {"First", "Second"})
+        QVERIFY(fx.state->ClientDB.insert(TestFolder::sampleRecord(QString::fromLatin1(name), name))
+                    .ok());
+    ScriptRunner runner;
+    RecordingPrinter printer;
+    frmMaintain maintain(*fx.state, runner, printer, [](QWidget*) { return QString(); });
+    maintain.show();
+    QVERIFY(QTest::qWaitForWindowActive(&maintain));
+    auto* list = maintain.findChild<QListView*>(QStringLiteral("lbNames"));
+    auto* remove = maintain.findChild<QPushButton*>(QStringLiteral("cmdNamesOK"));
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(list->model()->index(1, 0));
+    // Enter picks the row and goes on to "Delete Client", where Enter presses it.
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(remove->hasFocus());
+    // Enter held down in the list repeats onto the button: that is no press.
+    QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(remove, &repeated);
+    QVERIFY(fx.prompter.asked().isEmpty());
+    fx.prompter.expect(QStringLiteral("Are you sure you want to delete this client?"));
+    QTest::keyClick(remove, Qt::Key_Return);
+    VERIFY_PROMPTS(fx.prompter);
+    QCOMPARE(list->model()->rowCount(), 1);
+    QVERIFY(list->model()->index(0, 0).data().toString().contains(QStringLiteral("First")));
+    QCOMPARE(fx.state->PretestCount, 1);
 }
 
 void TestSupervisorOptions::maintainPrintsList()
