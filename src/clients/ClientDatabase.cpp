@@ -341,10 +341,9 @@ public:
         }
         int i = 0;
         for (const ClientRecord& r : std::as_const(m_pending)) {
-            for (const QString& value :
-                 {r.Name.str(), r.SSN.str(), r.Age.str(), r.Gender.str(), r.Race.str(),
-                  r.Education.str(), r.MaritalStatus.str(), r.TodayDate.str(), r.TAdmin.str(),
-                  r.Answers.str()})
+            for (const QString& value : {r.Name.str(), r.SSN.str(), r.Age.str(), r.Gender.str(),
+                                         r.Race.str(), r.Education.str(), r.MaritalStatus.str(),
+                                         r.TodayDate.str(), r.TAdmin.str(), r.Answers.str()})
                 query.bindValue(i++, value);
         }
         m_pending.clear();
@@ -357,7 +356,8 @@ private:
     static QString statement(qsizetype rows)
     {
         QString values = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        QString sql = QStringLiteral("INSERT INTO ClientTable (%1) VALUES ").arg(ClientTableColumnList());
+        QString sql =
+            QStringLiteral("INSERT INTO ClientTable (%1) VALUES ").arg(ClientTableColumnList());
         sql.reserve(sql.size() + rows * (values.size() + 2));
         for (qsizetype row = 0; row < rows; ++row) {
             if (row > 0)

@@ -51,18 +51,17 @@ QStringList ClientTableCreateStatements(ClientEngine engine)
                // NULL for a caller who could not count the table itself. Made
                // through format() to name the tables through the schema they
                // are created in.
-               << QStringLiteral(
-                      "DO $do$ BEGIN EXECUTE format($f$"
-                      "CREATE OR REPLACE FUNCTION ClientTableRows() RETURNS bigint "
-                      "LANGUAGE plpgsql STABLE SECURITY DEFINER "
-                      "SET search_path = pg_catalog, pg_temp AS $body$ "
-                      "DECLARE counted bigint; BEGIN "
-                      "IF NOT has_table_privilege(session_user, %1$L, 'SELECT') "
-                      "THEN RETURN NULL; END IF; "
-                      "SELECT n INTO counted FROM %2$I.clienttablecount; "
-                      "RETURN counted; END $body$$f$, "
-                      "format('%1$I.clienttable', current_schema()), current_schema()); "
-                      "END $do$");
+               << QStringLiteral("DO $do$ BEGIN EXECUTE format($f$"
+                                 "CREATE OR REPLACE FUNCTION ClientTableRows() RETURNS bigint "
+                                 "LANGUAGE plpgsql STABLE SECURITY DEFINER "
+                                 "SET search_path = pg_catalog, pg_temp AS $body$ "
+                                 "DECLARE counted bigint; BEGIN "
+                                 "IF NOT has_table_privilege(session_user, %1$L, 'SELECT') "
+                                 "THEN RETURN NULL; END IF; "
+                                 "SELECT n INTO counted FROM %2$I.clienttablecount; "
+                                 "RETURN counted; END $body$$f$, "
+                                 "format('%1$I.clienttable', current_schema()), current_schema()); "
+                                 "END $do$");
     const char* const triggers[][2] = {
         {"Added", "INSERT ON ClientTable REFERENCING NEW TABLE AS added"},
         {"Removed", "DELETE ON ClientTable REFERENCING OLD TABLE AS removed"},

@@ -324,9 +324,8 @@ void TestClientDatabase::appendRowsAcrossBatches()
             for (int i = 1; i <= Copied; ++i) {
                 if (i == failAt)
                     return Status::error(ErrorNumber::DbCannotOpen, QStringLiteral("source"));
-                if (Status status =
-                        add(TestFolder::sampleRecord(QStringLiteral("Row %1").arg(i),
-                                                     QString::number(i)));
+                if (Status status = add(TestFolder::sampleRecord(QStringLiteral("Row %1").arg(i),
+                                                                 QString::number(i)));
                     !status)
                     return status;
             }
@@ -469,8 +468,8 @@ void TestClientDatabase::workstationWithTableRightsOnly()
             QSqlQuery query(raw);
             ok = raw.open() && query.exec(statement);
             if (ok && query.next())
-                *result = query.value(0).isNull() ? QStringLiteral("NULL")
-                                                  : query.value(0).toString();
+                *result =
+                    query.value(0).isNull() ? QStringLiteral("NULL") : query.value(0).toString();
         }
         QSqlDatabase::removeDatabase(connection);
         return ok;
@@ -479,8 +478,8 @@ void TestClientDatabase::workstationWithTableRightsOnly()
     QVERIFY(asUser(QStringLiteral("workstation2"), QStringLiteral("SELECT ClientTableRows()"),
                    &result));
     QCOMPARE(result, QStringLiteral("2"));
-    QVERIFY(asUser(QStringLiteral("stranger"), QStringLiteral("SELECT ClientTableRows()"),
-                   &result));
+    QVERIFY(
+        asUser(QStringLiteral("stranger"), QStringLiteral("SELECT ClientTableRows()"), &result));
     QCOMPARE(result, QStringLiteral("NULL"));
     QVERIFY(!asUser(QStringLiteral("workstation2"),
                     QStringLiteral("UPDATE ClientTableCount SET n = 99"), &result));
