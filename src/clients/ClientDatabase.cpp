@@ -277,7 +277,8 @@ int ClientDatabase::rowCount(Status* error) const
 {
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     // The server keeps the count (see ClientTableCreateStatements); the
-    // table is counted only when that row has gone missing.
+    // table is counted only when that row has gone missing, or when this
+    // user may not read the count.
     if (m_engine == ClientEngine::Server &&
         query.exec(QStringLiteral("SELECT ClientTableRows()")) && query.next() &&
         !query.value(0).isNull())
@@ -304,16 +305,18 @@ bool insertRow(QSqlQuery& query, const ClientRecord& r)
     return query.exec();
 }
 
-// Adds rows many to a statement: a copy of a site's table runs to a million
-// rows, and one statement a row spends most of its time on the round trips
-// to the server and on the driver's work per statement. Rows go in in the
-// order they are handed over (VALUES are taken in order, so the stored
-// order follows); the caller owns the transaction.
+// Adds rows several hundred to a statement: a copy of a site's table runs to
+// a million rows. On a server every statement also updates the kept count,
+// and each update of that one row in a long transaction leaves a version
+// the next must step over, so one statement a row slowed down as it went.
+// Rows go in in the order they are handed over (VALUES are taken in order,
+// so the stored order follows); the caller owns the transaction.
 class BatchInserter
 {
 public:
-    // 500 rows of ten fields: 5,000 parameters, well under both engines'
-    // limits on the parameters of one statement.
+    // 500 rows of ten fields: 5,000 parameters, under the limits on one
+    // statement's parameters of the server (65,535) and of SQLite since
+    // 3.32 (32,766).
     static constexpr int kBatchRows = 500;
 
     explicit BatchInserter(const QSqlDatabase& db) : m_full(db), m_rest(db) {}
