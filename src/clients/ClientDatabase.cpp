@@ -232,7 +232,8 @@ Status ClientDatabase::openServer(const ClientServer& server)
                 const bool complete =
                     query.exec(QStringLiteral(
                         "SELECT to_regclass('clienttabletrimmedssn') IS NOT NULL AND "
-                        "to_regclass('clienttablecount') IS NOT NULL")) &&
+                        "to_regclass('clienttablecount') IS NOT NULL AND "
+                        "to_regproc('clienttablerows') IS NOT NULL")) &&
                     query.next() && query.value(0).toBool();
                 QStringList statements{
                     QStringLiteral("BEGIN"),
@@ -276,9 +277,11 @@ int ClientDatabase::rowCount(Status* error) const
 {
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     // The server keeps the count (see ClientTableCreateStatements); the
-    // table is counted only when that row has gone missing.
+    // table is counted only when that row has gone missing, or when this
+    // user may not read the count.
     if (m_engine == ClientEngine::Server &&
-        query.exec(QStringLiteral("SELECT n FROM ClientTableCount")) && query.next())
+        query.exec(QStringLiteral("SELECT ClientTableRows()")) && query.next() &&
+        !query.value(0).isNull())
         return query.value(0).toInt();
     if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM ClientTable")) || !query.next()) {
         if (error)
@@ -302,6 +305,85 @@ bool insertRow(QSqlQuery& query, const ClientRecord& r)
     return query.exec();
 }
 
+// Adds rows several hundred to a statement: a copy of a site's table runs to
+// a million rows. On a server every statement also updates the kept count,
+// and each update of that one row in a long transaction leaves a version
+// the next must step over, so one statement a row slowed down as it went.
+// Rows go in in the order they are handed over (VALUES are taken in order,
+// so the stored order follows); the caller owns the transaction.
+class BatchInserter
+{
+public:
+    // 500 rows of ten fields: 5,000 parameters, under the limits on one
+    // statement's parameters of the server (65,535) and of SQLite since
+    // 3.32 (32,766).
+    static constexpr int kBatchRows = 500;
+
+    explicit BatchInserter(const QSqlDatabase& db) : m_full(db), m_rest(db) {}
+
+    // Keeps the row; sends a full batch. False with error() set on failure.
+    bool add(const ClientRecord& r)
+    {
+        m_pending.append(r);
+        return m_pending.size() < kBatchRows || flush();
+    }
+
+    // Sends the rows still kept.
+    bool flush()
+    {
+        if (m_pending.isEmpty())
+            return true;
+        // A full batch reuses its prepared statement; the last, shorter one
+        // is prepared for its own size.
+        const bool full = m_pending.size() == kBatchRows;
+        QSqlQuery& query = full ? m_full : m_rest;
+        if (!full || !m_fullPrepared) {
+            if (!query.prepare(statement(m_pending.size())))
+                return fail(query);
+            m_fullPrepared = m_fullPrepared || full;
+        }
+        int i = 0;
+        for (const ClientRecord& r : std::as_const(m_pending)) {
+            for (const QString& value : {r.Name.str(), r.SSN.str(), r.Age.str(), r.Gender.str(),
+                                         r.Race.str(), r.Education.str(), r.MaritalStatus.str(),
+                                         r.TodayDate.str(), r.TAdmin.str(), r.Answers.str()})
+                query.bindValue(i++, value);
+        }
+        m_pending.clear();
+        return query.exec() || fail(query);
+    }
+
+    const QSqlError& error() const { return m_error; }
+
+private:
+    static QString statement(qsizetype rows)
+    {
+        QString values = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        QString sql =
+            QStringLiteral("INSERT INTO ClientTable (%1) VALUES ").arg(ClientTableColumnList());
+        sql.reserve(sql.size() + rows * (values.size() + 2));
+        for (qsizetype row = 0; row < rows; ++row) {
+            if (row > 0)
+                sql += QLatin1String(", ");
+            sql += values;
+        }
+        return sql;
+    }
+
+    bool fail(const QSqlQuery& query)
+    {
+        m_error = query.lastError();
+        m_pending.clear();
+        return false;
+    }
+
+    QSqlQuery m_full;
+    QSqlQuery m_rest;
+    bool m_fullPrepared = false;
+    QVector<ClientRecord> m_pending;
+    QSqlError m_error;
+};
+
 } // namespace
 
 Status ClientDatabase::insert(const ClientRecord& r)
@@ -317,13 +399,16 @@ Status ClientDatabase::insertAll(const QVector<ClientRecord>& records)
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.transaction())
         return sqlError(db.lastError());
-    QSqlQuery query(db);
+    BatchInserter inserter(db);
     for (const ClientRecord& record : records) {
-        if (!insertRow(query, record)) {
-            const Status status = sqlError(query.lastError());
+        if (!inserter.add(record)) {
             db.rollback();
-            return status;
+            return sqlError(inserter.error());
         }
+    }
+    if (!inserter.flush()) {
+        db.rollback();
+        return sqlError(inserter.error());
     }
     if (!db.commit()) {
         const Status status = sqlError(db.lastError());
@@ -569,21 +654,14 @@ Status ClientDatabase::appendRows(bool intoEmptyOnly,
         return Status::success();
     }
 
-    // One prepared statement for every row: a copy may run to many
-    // thousands of them.
-    query.prepare(QStringLiteral(
-        "INSERT INTO ClientTable (Name, SSN, Age, GENDER, Race, Education, MaritalStatus, "
-        "TodayDate, TAdmin, Answers) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    BatchInserter inserter(db);
     const RowVisitor add = [&](const ClientRecord& r) {
-        int i = 0;
-        for (const QString& value : {r.Name.str(), r.SSN.str(), r.Age.str(), r.Gender.str(),
-                                     r.Race.str(), r.Education.str(), r.MaritalStatus.str(),
-                                     r.TodayDate.str(), r.TAdmin.str(), r.Answers.str()})
-            query.bindValue(i++, value);
-        return query.exec() ? Status::success() : sqlError(query.lastError());
+        return inserter.add(r) ? Status::success() : sqlError(inserter.error());
     };
     if (Status status = fill(add); !status)
         return fail(status);
+    if (!inserter.flush())
+        return fail(sqlError(inserter.error()));
     if (!db.commit())
         return fail(sqlError(db.lastError()));
     return Status::success();

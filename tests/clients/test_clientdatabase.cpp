@@ -8,6 +8,9 @@
 #include "core/RunState.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <atomic>
@@ -31,12 +34,15 @@ private slots:
     void addOnlyNewId();
     void listPages_data() { engines(); }
     void listPages();
+    void appendRowsAcrossBatches_data() { engines(); }
+    void appendRowsAcrossBatches();
 
     void newPretestSave_data();
     void newPretestSave();
 
     void racingWorkstationsAddOneRow();
     void olderServerTableIsCompletedSilently();
+    void workstationWithTableRightsOnly();
     void unreachableServerIsNamed();
     // Stops the shared server: keep it last.
     void serverStoppedMidRun();
@@ -304,6 +310,58 @@ void TestClientDatabase::racingWorkstationsAddOneRow()
     QCOMPARE(db.rowCount(), Rounds);
 }
 
+// A copy runs to many statements of many rows each: rows on both sides of
+// each statement's edge keep their order, the server's kept count follows,
+// and a failure after some statements went in takes all of them back.
+void TestClientDatabase::appendRowsAcrossBatches()
+{
+    ClientDatabase db;
+    OPEN_FRESH(db);
+    QVERIFY(db.insert(TestFolder::sampleRecord("Before", "0")).ok());
+    constexpr int Copied = 1201; // two full statements and a short one
+    const auto fill = [](int failAt) {
+        return [failAt](const ClientDatabase::RowVisitor& add) {
+            for (int i = 1; i <= Copied; ++i) {
+                if (i == failAt)
+                    return Status::error(ErrorNumber::DbCannotOpen, QStringLiteral("source"));
+                if (Status status = add(TestFolder::sampleRecord(QStringLiteral("Row %1").arg(i),
+                                                                 QString::number(i)));
+                    !status)
+                    return status;
+            }
+            return Status::success();
+        };
+    };
+    bool refused = true;
+    QVERIFY(db.appendRows(true, fill(0), &refused).ok());
+    QVERIFY(refused);
+    QCOMPARE(db.rowCount(), 1);
+    int before = 0;
+    QVERIFY(db.appendRows(false, fill(0), &refused, &before).ok());
+    QVERIFY(!refused);
+    QCOMPARE(before, 1);
+    QCOMPARE(db.rowCount(), Copied + 1);
+
+    QStringList expected{QStringLiteral("Before")};
+    for (int i = 1; i <= Copied; ++i)
+        expected << QStringLiteral("Row %1").arg(i);
+    const auto stored = [&db] {
+        QVector<ClientRecord> rows;
+        QStringList read;
+        if (!db.readAll(&rows))
+            return read;
+        for (const ClientRecord& row : rows)
+            read << row.Name.trimmed();
+        return read;
+    };
+    QCOMPARE(stored(), expected);
+
+    const Status failed = db.appendRows(false, fill(1100), &refused);
+    QCOMPARE(failed.number, int(ErrorNumber::DbCannotOpen));
+    QCOMPARE(db.rowCount(), Copied + 1);
+    QCOMPARE(stored(), expected);
+}
+
 // A table made before the server kept the count and the index on the ID
 // without blanks gets both at the next start, with the count of the rows
 // already there; and no start prints the server's notices on stderr.
@@ -348,6 +406,86 @@ void TestClientDatabase::olderServerTableIsCompletedSilently()
     QVERIFY(m_server.exec(
         {QStringLiteral("DO $$ BEGIN IF to_regclass('clienttabletrimmedssn') IS NULL THEN "
                         "RAISE EXCEPTION 'no index'; END IF; END $$")}));
+}
+
+// A site whose workstations log in as users of their own, each allowed to
+// read and change "ClientTable" and nothing more: a workstation adds, edits
+// and deletes pretests and reads the kept count, while the count table
+// itself stays out of its reach and a user without rights on the table
+// learns nothing from the count.
+void TestClientDatabase::workstationWithTableRightsOnly()
+{
+    if (!PostgresServer::available())
+        QSKIP("PostgreSQL server programs are not installed");
+    QVERIFY(m_server.dropClientTable());
+    {
+        ClientDatabase creator;
+        QVERIFY(creator.openServer(m_server.server()).ok());
+        QVERIFY(creator.insert(TestFolder::sampleRecord("Creator's", "1")).ok());
+    }
+    const QStringList roles{QStringLiteral("workstation2"), QStringLiteral("stranger")};
+    for (const QString& role : roles)
+        QVERIFY(m_server.execute(
+            QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = '%1') "
+                           "THEN CREATE ROLE %1 LOGIN; END IF; END $$")
+                .arg(role)));
+    QVERIFY(m_server.execute(
+        QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ClientTable TO workstation2")));
+
+    ClientServer asWorkstation = m_server.server();
+    asWorkstation.user = QStringLiteral("workstation2");
+    ClientDatabase db;
+    QVERIFY(db.openServer(asWorkstation).ok());
+    bool added = false;
+    QVERIFY(db.insertIfNewId(TestFolder::sampleRecord("Second's", "2"), &added).ok());
+    QVERIFY(added);
+    bool found = false;
+    QVERIFY(db.updateFirstBySsn(TestFolder::sampleRecord("Second's edited", "2"), &found).ok());
+    QVERIFY(found);
+    bool refused = true;
+    QVERIFY(db.appendRows(
+                  false,
+                  [](const ClientDatabase::RowVisitor& add) {
+                      return add(TestFolder::sampleRecord("Copied", "3"));
+                  },
+                  &refused)
+                .ok());
+    QVERIFY(db.deleteFirstBySsn(QStringLiteral("1"), &found).ok());
+    QVERIFY(found);
+    QCOMPARE(names(db), (QStringList{"Second's edited", "Copied"}));
+
+    // As each user's own connection reads it, past the program's fallback
+    // of counting the rows.
+    const auto asUser = [this](const QString& user, const QString& statement, QString* result) {
+        const QString connection = QStringLiteral("test-as-") + user;
+        bool ok = false;
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+            raw.setHostName(m_server.server().host);
+            raw.setPort(m_server.server().port);
+            raw.setDatabaseName(m_server.server().name);
+            raw.setUserName(user);
+            QSqlQuery query(raw);
+            ok = raw.open() && query.exec(statement);
+            if (ok && query.next())
+                *result =
+                    query.value(0).isNull() ? QStringLiteral("NULL") : query.value(0).toString();
+        }
+        QSqlDatabase::removeDatabase(connection);
+        return ok;
+    };
+    QString result;
+    QVERIFY(asUser(QStringLiteral("workstation2"), QStringLiteral("SELECT ClientTableRows()"),
+                   &result));
+    QCOMPARE(result, QStringLiteral("2"));
+    QVERIFY(
+        asUser(QStringLiteral("stranger"), QStringLiteral("SELECT ClientTableRows()"), &result));
+    QCOMPARE(result, QStringLiteral("NULL"));
+    QVERIFY(!asUser(QStringLiteral("workstation2"),
+                    QStringLiteral("UPDATE ClientTableCount SET n = 99"), &result));
+    QVERIFY(!asUser(QStringLiteral("stranger"), QStringLiteral("SELECT n FROM ClientTableCount"),
+                    &result));
+    QCOMPARE(db.rowCount(), 2);
 }
 
 void TestClientDatabase::unreachableServerIsNamed()

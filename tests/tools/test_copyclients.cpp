@@ -289,17 +289,20 @@ void TestCopyClients::badInputChangesNothing_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
     const QString file = QStringLiteral("CVNClnt.mdb");
-    QTest::newRow("no direction") << QStringList{} << true << 2 << "give one of --from-file";
+    QTest::newRow("no direction") << QStringList{} << true << 2
+                                  << "say which way to copy: --from-file FILE";
     QTest::newRow("both directions") << QStringList{"--from-file", file, "--to-file", "b.mdb"}
-                                     << true << 2 << "give one of --from-file";
+                                     << true << 2 << "say which way to copy: --from-file FILE";
     QTest::newRow("port out of range") << QStringList{"--from-file", file, "--port", "70000"}
                                        << true << 2 << "--port must be a number";
     QTest::newRow("no server anywhere")
         << QStringList{"--from-file", file} << false << 2 << "no database server";
     QTest::newRow("missing file") << QStringList{"--from-file", "gone/CVNClnt.mdb"} << true << 1
-                                  << "cannot open the client database gone/CVNClnt.mdb";
+                                  << "cannot open the client database gone/CVNClnt.mdb: there is "
+                                     "no such folder (error 3044)";
     QTest::newRow("not a database") << QStringList{"--from-file", "cvntest.ini"} << true << 1
-                                    << "cannot open the client database cvntest.ini";
+                                    << "cannot open the client database cvntest.ini: it is not a "
+                                       "client database";
     QTest::newRow("unreachable server")
         << QStringList{"--from-file", file, "--port", "1"} << true << 1
         << "cannot reach the database server 127.0.0.1:1/pretest";

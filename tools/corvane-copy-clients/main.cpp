@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,7 +39,11 @@ const char* const kDescription =
     "program cannot be using it at the same time.\n"
     "\n"
     "Bad input gives a one-line message and exit code 1 (2 for a wrong\n"
-    "command line).";
+    "command line).\n"
+    "\n"
+    "Examples:\n"
+    "  corvane-copy-clients --from-file /srv/corvane/CVNClnt.mdb\n"
+    "  corvane-copy-clients --to-file pretests-backup.mdb";
 
 QString oneLine(QString text)
 {
@@ -48,12 +53,51 @@ QString oneLine(QString text)
     return text.simplified();
 }
 
-QString describe(const Status& status)
+enum class Side { File, Server, Either };
+
+// What went wrong, in words a site's supervisor can act on, with the error
+// number last for whoever they ask for help. The detail's leading file or
+// server name is dropped when the message names it already.
+QString describe(const Status& status, Side side, const QString& named = {})
 {
-    QString text = QStringLiteral("error %1 (%2)").arg(status.number).arg(status.description);
-    if (!status.detail.isEmpty())
-        text += QStringLiteral(": ") + status.detail;
-    return oneLine(text);
+    QString reason;
+    switch (status.number) {
+    case ErrorNumber::DbCouldNotFindFile:
+        reason = QStringLiteral("there is no such file");
+        break;
+    case ErrorNumber::DbNotAValidPath:
+        reason = QStringLiteral("there is no such folder");
+        break;
+    case ErrorNumber::DbInUse:
+        reason = side == Side::Server
+                     ? QStringLiteral("the server is busy with another workstation; try again")
+                     : QStringLiteral("another program is using it (close Corvane first)");
+        break;
+    case ErrorNumber::DbDamaged:
+        reason = QStringLiteral("it is damaged");
+        break;
+    case ErrorNumber::DbCannotOpen:
+        reason =
+            side == Side::File
+                ? QStringLiteral("it is not a client database (no table \"ClientTable\" in it)")
+                : QStringLiteral("the database reported an error");
+        break;
+    default:
+        reason = status.description.toLower();
+        break;
+    }
+    QString detail = status.detail;
+    if (!named.isEmpty() && detail.startsWith(named))
+        detail.remove(0, named.size());
+    // The database driver's own closing words ("QPSQL: Unable to connect")
+    // only repeat the message.
+    detail = oneLine(detail).remove(QRegularExpression(QStringLiteral(" ?\\bQ(PSQL|SQLITE): .*$")));
+    // The server's own words say best why it could not be reached.
+    if (side == Side::Server && status.number == ErrorNumber::DbCannotOpen && !detail.isEmpty())
+        reason = detail;
+    else if (!detail.isEmpty())
+        reason += QStringLiteral(": ") + detail;
+    return reason + QStringLiteral(" (error %1)").arg(status.number);
 }
 
 int fail(const QString& message, int code = kRunError)
@@ -144,7 +188,9 @@ int parseCommandLine(const QStringList& arguments, const QString& programFolder,
                         kUsageError);
     }
     if (parser.isSet(fromFile) == parser.isSet(toFile))
-        return fail(QStringLiteral("give one of --from-file FILE and --to-file FILE; see --help"),
+        return fail(QStringLiteral("say which way to copy: --from-file FILE (the file into the "
+                                   "server) or --to-file FILE (the server into the file); "
+                                   "see --help"),
                     kUsageError);
     request->toServer = parser.isSet(fromFile);
     request->file = parser.value(request->toServer ? fromFile : toFile);
@@ -218,7 +264,7 @@ int copyRows(const ClientDatabase& source, ClientDatabase& target, bool append, 
                         .arg(to, rows(before)));
     if (!status)
         return fail(QStringLiteral("the copy from %1 to %2 failed and nothing was copied: %3")
-                        .arg(from, to, describe(status)));
+                        .arg(from, to, describe(status, Side::Either)));
     const QByteArray line =
         (QStringLiteral("copied %1 from %2 to %3").arg(rows(copied), from, to) +
          (before > 0 ? QStringLiteral(", after the %1 there").arg(rows(before)) : QString()))
@@ -241,13 +287,13 @@ int run(const QStringList& arguments)
     if (request.toServer) {
         if (Status status = file.open(request.file); !status)
             return fail(QStringLiteral("cannot open the client database %1: ").arg(request.file) +
-                        describe(status));
+                        describe(status, Side::File, request.file));
     } else if (QFileInfo(request.file).isDir()) {
         return fail(QStringLiteral("cannot write %1: it is a folder").arg(request.file));
     }
     if (Status status = server.openServer(request.server); !status)
         return fail(QStringLiteral("cannot reach the database server %1: ").arg(label) +
-                    describe(status));
+                    describe(status, Side::Server, label));
     if (request.toServer)
         return std::max(0, copyRows(file, server, request.append, request.file, serverName));
 
@@ -257,12 +303,13 @@ int run(const QStringList& arguments)
         if (!QFileInfo(request.file).absoluteDir().exists())
             return fail(QStringLiteral("cannot write %1: no such folder").arg(request.file));
         if (Status status = ClientDatabase::CreateEmpty(request.file); !status)
-            return fail(QStringLiteral("cannot create %1: ").arg(request.file) + describe(status));
+            return fail(QStringLiteral("cannot create %1: ").arg(request.file) +
+                        describe(status, Side::Either, request.file));
     }
     int code = -1;
     if (Status status = file.open(request.file); !status)
         code = fail(QStringLiteral("cannot open the client database %1: ").arg(request.file) +
-                    describe(status));
+                    describe(status, Side::File, request.file));
     else
         code = copyRows(server, file, request.append, serverName, request.file);
     file.close();
