@@ -1,4 +1,5 @@
 #include "../testing/PresentationFixture.h"
+#include "../testing/ScriptRunner.h"
 #include "FixedClock.h"
 #include "ScriptedPrompter.h"
 #include "SmallDisk.h"
@@ -10,10 +11,12 @@
 #include "clients/ClientStore.h"
 #include "core/RunState.h"
 #include "scoring/ReportOutput.h"
+#include "testing/PaperEntry.h"
 #include "testing/Presentation.h"
 #include "testing/SheetAnswers.h"
 #include "testing/TestJournal.h"
 
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -311,6 +314,7 @@ private slots:
     void finalSaveOfTheTest_data();
     void finalSaveOfTheTest();
     void journalRefusedDuringTheTest();
+    void paperEntryScreenOnAFullDisk();
 };
 
 void TestFullDisk::smallDiskFillsAndTurnsReadOnly()
@@ -688,5 +692,47 @@ void TestFullDisk::journalRefusedDuringTheTest()
     QCOMPARE(SmallDisk::readFile(state.ClientFile).size(), ClientRecord::Size);
 }
 
-QTEST_GUILESS_MAIN(TestFullDisk)
+// The message as the typist meets it on the paper-entry screen: the typing
+// stays on the screen, and Save goes through once there is room again.
+void TestFullDisk::paperEntryScreenOnAFullDisk()
+{
+    DataDiskFixture f;
+    if (!f.disk.isMounted())
+        QSKIP(qPrintable(f.disk.skipReason()));
+    QVERIFY(f.loaded);
+    RunState& state = f.state;
+    state.ItemDBPath = QStringLiteral(CORVANE_PROGRAM_DIR "/CORVANE32.MDB");
+    state.SectionBounds = {0, 79, 105, 134, 148};
+    state.SectionOptions = {0, 5, 5, 4, 4};
+    state.EditingClient = false;
+    state.CurrentClient = state.ClientCount + 1;
+    state.Clients[state.CurrentClient] = client(state.CurrentClient);
+    state.Clients[state.CurrentClient].Answers = QString(148, QLatin1Char('0'));
+    state.PairRec = pair(DataDiskFixture::Pairs + 1);
+    const auto before = f.disk.snapshot();
+
+    QVERIFY(f.disk.fill());
+    f.prompter.expect(QStringLiteral("Error 61:Disk full"));
+    ScriptRunner runner;
+    runner.script = [&](QDialog& dialog) {
+        typeKey('5');
+        auto* save = dialog.findChild<QPushButton*>(QStringLiteral("cmdMenuChoice0"));
+        QVERIFY(save);
+        save->click();
+        QVERIFY(dialog.isVisible());
+        VERIFY_UNCHANGED(before, f.disk.snapshot());
+        f.disk.unfill();
+        save->click();
+    };
+    QVERIFY(EnterSheetAnswers(state, runner));
+    VERIFY_PROMPTS(f.prompter);
+    ClientFiles::ClientFileContent content;
+    QVERIFY(ClientFiles::ReadClientFile(state.ClientFile, &content).ok());
+    QCOMPARE(content.length, qint64(DataDiskFixture::Clients + 1) * ClientRecord::Size);
+    QCOMPARE(content.records.last().Answers.str().left(1), QStringLiteral("5"));
+    QCOMPARE(SmallDisk::readFile(state.PairFile).size(),
+             (DataDiskFixture::Pairs + 1) * PairRecord::Size);
+}
+
+QTEST_MAIN(TestFullDisk)
 #include "test_fulldisk.moc"
