@@ -542,14 +542,19 @@ void TestFullDisk::reportFile()
     ReportOptions options;
     const Status status = ScoreAndReport(state, options);
     QCOMPARE(status.number, number);
-    // Never half a report, and no scratch file left behind.
+    // Never half a report, and no scratch file left behind. An older report
+    // goes, so it cannot be taken for this one - unless the folder cannot
+    // be written at all, which leaves it as it was.
     const QStringList left = QDir(programFolder.path())
                                  .entryList({QStringLiteral("*REPORT*")},
                                             QDir::Files | QDir::Hidden);
-    QVERIFY2(left.isEmpty() || (left == QStringList{QStringLiteral("REPORT.PRN")} &&
-                                SmallDisk::readFile(programFolder.file(left[0])) ==
-                                    "an older report\r\n"),
-             qPrintable(left.join(QLatin1Char(' '))));
+    if (trouble == Trouble::Full) {
+        QCOMPARE(left, QStringList());
+    } else {
+        QCOMPARE(left, QStringList{QStringLiteral("REPORT.PRN")});
+        QCOMPARE(SmallDisk::readFile(programFolder.file(left[0])),
+                 QByteArray("an older report\r\n"));
+    }
     endTrouble(programFolder, trouble);
     QVERIFY(ScoreAndReport(state, options).ok());
     QVERIFY(SmallDisk::readFile(programFolder.file(QStringLiteral("REPORT.PRN")))
