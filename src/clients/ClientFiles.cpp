@@ -173,40 +173,11 @@ Status AppendToFile(const QString& path, const QByteArray& bytes)
     return writeAt(path, AtEnd, bytes);
 }
 
-Status ReplaceFile(const QString& givenPath, const QByteArray& bytes)
+Status ReplaceFile(const QString& path, const QByteArray& bytes)
 {
-    if (Status missing = missingPath(givenPath); !missing)
+    if (Status missing = missingPath(path); !missing)
         return missing;
-    const QString path = DataLocation::ExistingPath(givenPath);
-    if (QFileInfo(path).isDir())
-        return Status::error(ErrorNumber::PathFileAccess, path);
-    // Beside the file, so the rename stays on the one disk; a name left by
-    // a crash is simply written over.
-    const QByteArray name = QFile::encodeName(path);
-    const QByteArray scratch = name + ".new";
-    const int fd = ::open(scratch.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return Status::fromErrno(errno, path);
-    qint64 done = 0;
-    int err = writeAll(fd, 0, bytes, &done);
-    if (err == 0 && ::fsync(fd) != 0)
-        err = errno;
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
-    if (err == 0 && ::rename(scratch.constData(), name.constData()) != 0)
-        err = errno;
-    if (err != 0) {
-        ::unlink(scratch.constData());
-        return Status::fromErrno(err, path);
-    }
-    // The rename itself lasts once the folder is on the medium.
-    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return Status::success();
+    return ReplaceFileWhole(DataLocation::ExistingPath(path), bytes);
 }
 
 Status WriteTextFile(const QString& path, const QByteArray& text)

@@ -9,6 +9,7 @@
 #include "clients/ClientFiles.h"
 #include "clients/ClientMaintenance.h"
 #include "clients/ClientStore.h"
+#include "core/ProfileFile.h"
 #include "core/RunState.h"
 #include "scoring/ReportOutput.h"
 #include "testing/PaperEntry.h"
@@ -311,6 +312,8 @@ private slots:
     void databaseOnAFullDisk();
     void reportFile_data();
     void reportFile();
+    void programFolderFiles_data();
+    void programFolderFiles();
     void finalSaveOfTheTest_data();
     void finalSaveOfTheTest();
     void journalRefusedDuringTheTest();
@@ -559,6 +562,60 @@ void TestFullDisk::reportFile()
     QVERIFY(ScoreAndReport(state, options).ok());
     QVERIFY(SmallDisk::readFile(programFolder.file(QStringLiteral("REPORT.PRN")))
                 .contains("NAME: CLIENT 1"));
+}
+
+void TestFullDisk::programFolderFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Trouble>("trouble");
+    QTest::addColumn<int>("number");
+    for (const char* file : {"client list", "settings file"}) {
+        QTest::addRow("%s, disk full", file)
+            << QString::fromLatin1(file) << Trouble::Full << ErrorNumber::DiskFull;
+        QTest::addRow("%s, read-only disk", file)
+            << QString::fromLatin1(file) << Trouble::ReadOnly << ErrorNumber::PermissionDenied;
+    }
+}
+
+// The other files the program replaces whole in its folder: the printed
+// client list (into REPORT.PRN) and the settings file. A refusal keeps the
+// file there as it was and names the disk's own trouble.
+void TestFullDisk::programFolderFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(Trouble, trouble);
+    QFETCH(int, number);
+    SmallDisk programFolder;
+    if (!programFolder.isMounted())
+        QSKIP(qPrintable(programFolder.skipReason()));
+    TestFolder folder;
+    ScriptedPrompter prompter;
+    FixedClock clock(QDate(2026, 12, 1));
+    RunState state(programFolder.path(), Services{&prompter, &clock});
+    QFile::copy(folder.file(QStringLiteral("OrgCVNClnt.mdb")),
+                folder.file(QStringLiteral("CVNClnt.mdb")));
+    QVERIFY(state.ClientDB.open(folder.file(QStringLiteral("CVNClnt.mdb"))).ok());
+    for (int n = 1; n <= 30; ++n)
+        QVERIFY(state.ClientDB.insert(client(n)).ok());
+    SmallDisk::writeFile(programFolder.file(QStringLiteral("REPORT.PRN")), "an older report\r\n");
+    const QString settings = programFolder.file(QStringLiteral("CORVANE.INI"));
+    SmallDisk::writeFile(settings, "[Data]\r\nDrive=A:\r\n");
+    ProfileFile profile(settings);
+    auto act = [&] {
+        if (file == QLatin1String("client list"))
+            return WriteClientList(state, QStringLiteral("12/01/2026"));
+        // Long enough to need a block of its own.
+        return profile.writeString(QStringLiteral("Data"), QStringLiteral("Path"),
+                                   QString(5000, QLatin1Char('p')));
+    };
+    const auto before = programFolder.snapshot();
+
+    QVERIFY(makeTrouble(programFolder, trouble));
+    const Status status = act();
+    QCOMPARE(status.number, number);
+    endTrouble(programFolder, trouble);
+    VERIFY_UNCHANGED(before, programFolder.snapshot());
+    QVERIFY(act().ok());
 }
 
 void TestFullDisk::finalSaveOfTheTest_data()
