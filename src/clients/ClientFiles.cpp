@@ -3,6 +3,7 @@
 #include "core/DataLocation.h"
 #include "core/PlainText.h"
 #include "core/TextCodec.h"
+#include "core/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -7,6 +7,7 @@
 #include "ClientFiles.h"
 #include "core/DataLocation.h"
 #include "core/TextCodec.h"
+#include "core/WholeFile.h"
 #include "testing/TestJournal.h"
 
 #include <QFile>

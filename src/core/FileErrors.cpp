@@ -1,5 +1,7 @@
 #include "FileErrors.h"
 
+#include "WholeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

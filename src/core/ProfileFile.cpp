@@ -1,6 +1,7 @@
 #include "ProfileFile.h"
 
 #include "TextCodec.h"
+#include "WholeFile.h"
 
 #include <QFile>
 #include <QStringList>
