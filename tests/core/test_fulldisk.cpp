@@ -11,6 +11,7 @@
 #include "clients/ClientStore.h"
 #include "core/ProfileFile.h"
 #include "core/RunState.h"
+#include "scoring/Printing.h"
 #include "scoring/ReportOutput.h"
 #include "testing/PaperEntry.h"
 #include "testing/Presentation.h"
@@ -569,7 +570,7 @@ void TestFullDisk::programFolderFiles_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<Trouble>("trouble");
     QTest::addColumn<int>("number");
-    for (const char* file : {"client list", "settings file"}) {
+    for (const char* file : {"client list", "settings file", "report PDF"}) {
         QTest::addRow("%s, disk full", file)
             << QString::fromLatin1(file) << Trouble::Full << ErrorNumber::DiskFull;
         QTest::addRow("%s, read-only disk", file)
@@ -578,7 +579,7 @@ void TestFullDisk::programFolderFiles_data()
 }
 
 // The other files the program replaces whole in its folder: the printed
-// client list (into REPORT.PRN) and the settings file. A refusal keeps the
+// client list (into REPORT.PRN), the settings file and a report's PDF. A refusal keeps the
 // file there as it was and names the disk's own trouble.
 void TestFullDisk::programFolderFiles()
 {
@@ -600,10 +601,14 @@ void TestFullDisk::programFolderFiles()
     SmallDisk::writeFile(programFolder.file(QStringLiteral("REPORT.PRN")), "an older report\r\n");
     const QString settings = programFolder.file(QStringLiteral("CORVANE.INI"));
     SmallDisk::writeFile(settings, "[Data]\r\nDrive=A:\r\n");
+    SmallDisk::writeFile(programFolder.file(QStringLiteral("REPORT.PDF")), "%PDF an older one");
     ProfileFile profile(settings);
     auto act = [&] {
         if (file == QLatin1String("client list"))
             return WriteClientList(state, QStringLiteral("12/01/2026"));
+        if (file == QLatin1String("report PDF"))
+            return WriteReportPdf(programFolder.file(QStringLiteral("REPORT.PDF")),
+                                  {QStringLiteral("\f\r\n       A REPORT\r\n")});
         // Long enough to need a block of its own.
         return profile.writeString(QStringLiteral("Data"), QStringLiteral("Path"),
                                    QString(5000, QLatin1Char('p')));
