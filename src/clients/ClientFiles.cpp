@@ -3,12 +3,14 @@
 #include "core/DataLocation.h"
 #include "core/PlainText.h"
 #include "core/TextCodec.h"
+#include "core/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ClientFiles {
@@ -39,19 +41,87 @@ Status openFile(QFile& file, const QString& givenPath, int flags, QIODevice::Ope
     return Status::success();
 }
 
-// Writes bytes at offset and makes them durable: a record once saved must
-// survive a power cut or a pulled stick.
-Status writeAt(const QString& path, qint64 offset, const QByteArray& bytes)
+// Writes all of bytes at offset through fd; 0 or the errno of the refusal,
+// with *done the bytes that got there before it.
+int writeAll(int fd, qint64 offset, const QByteArray& bytes, qint64* done)
 {
-    if (Status missing = missingPath(path); !missing)
+    *done = 0;
+    while (*done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + *done, size_t(bytes.size() - *done),
+                                   off_t(offset + *done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        *done += n;
+    }
+    return 0;
+}
+
+// Writes bytes at offset and makes them durable: a record once saved must
+// survive a power cut or a pulled stick. A write the disk refuses part way
+// (a full disk takes what fits in its last block, then stops) is taken back:
+// the bytes it covered are put back, the file keeps its old length and a
+// file it created goes again. A record is thus on the disk whole or not at
+// all, and trying again once there is room never finds half a record before
+// its slot.
+// An offset of AtEnd writes after the file's last byte.
+constexpr qint64 AtEnd = -1;
+
+Status writeAt(const QString& givenPath, qint64 offset, const QByteArray& bytes)
+{
+    if (Status missing = missingPath(givenPath); !missing)
         return missing;
-    QFile file;
-    if (Status status = openFile(file, path, O_RDWR | O_CREAT, QIODevice::ReadWrite); !status)
-        return status;
+    const QString path = DataLocation::ExistingPath(givenPath);
+    if (QFileInfo(path).isDir())
+        return Status::error(ErrorNumber::PathFileAccess, path);
+    const QByteArray name = QFile::encodeName(path);
+    bool created = false;
+    int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        created = fd >= 0;
+    }
+    if (fd < 0)
+        return Status::fromErrno(errno, path);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return Status::fromErrno(err, path);
+    }
+    const qint64 lengthBefore = info.st_size;
+    if (offset == AtEnd)
+        offset = lengthBefore;
+    // What the write covers of the old file, to put back if it fails.
+    QByteArray old(int(qBound(qint64(0), lengthBefore - offset, qint64(bytes.size()))), '\0');
     errno = 0;
-    if (!file.seek(offset) || file.write(bytes) != bytes.size() || !file.flush())
-        return Status::fromErrno(errno ? errno : EIO, path);
-    if (::fsync(file.handle()) != 0)
+    if (!old.isEmpty() && ::pread(fd, old.data(), size_t(old.size()), off_t(offset)) != old.size()) {
+        const int err = errno ? errno : EIO;
+        ::close(fd);
+        return Status::fromErrno(err, path);
+    }
+
+    qint64 done = 0;
+    int err = writeAll(fd, offset, bytes, &done);
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno;
+    if (err != 0) {
+        if (created) {
+            ::close(fd);
+            ::unlink(name.constData());
+            return Status::fromErrno(err, path);
+        }
+        qint64 restored = 0;
+        if (done > 0)
+            writeAll(fd, offset, old, &restored);
+        if (offset + done > lengthBefore)
+            (void)::ftruncate(fd, off_t(lengthBefore));
+        ::fsync(fd);
+        ::close(fd);
+        return Status::fromErrno(err, path);
+    }
+    if (::close(fd) != 0)
         return Status::fromErrno(errno, path);
     return Status::success();
 }
@@ -99,18 +169,21 @@ Status WritePairRecordName(const QString& path, int index, const QString& name)
                    Cp1252::encode(name.leftJustified(25, QLatin1Char(' '), true)));
 }
 
-Status WriteTextFile(const QString& path, const QByteArray& text)
+Status AppendToFile(const QString& path, const QByteArray& bytes)
+{
+    return writeAt(path, AtEnd, bytes);
+}
+
+Status ReplaceFile(const QString& path, const QByteArray& bytes)
 {
     if (Status missing = missingPath(path); !missing)
         return missing;
-    QFile file;
-    if (Status status = openFile(file, path, O_WRONLY | O_CREAT | O_TRUNC, QIODevice::WriteOnly);
-        !status)
-        return status;
-    errno = 0;
-    if (file.write(text) != text.size() || !file.flush())
-        return Status::fromErrno(errno ? errno : EIO, path);
-    return Status::success();
+    return ReplaceFileWhole(DataLocation::ExistingPath(path), bytes);
+}
+
+Status WriteTextFile(const QString& path, const QByteArray& text)
+{
+    return ReplaceFile(path, text);
 }
 
 Status ReadFirstLine(const QString& path, QString* line)

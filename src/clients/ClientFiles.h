@@ -21,7 +21,9 @@ struct ClientFileContent
 Status ReadClientFile(const QString& path, ClientFileContent* content);
 
 // Writes record as record number index (1-based) in place, creating the
-// file when needed, and flushes it to the medium before returning.
+// file when needed, and flushes it to the medium before returning. A write
+// the disk refuses part way is taken back: the file keeps its old bytes and
+// length (a file this call created goes again).
 Status WriteClientRecord(const QString& path, int index, const ClientRecord& record);
 
 // Appends record after the last record of the pair file and flushes it.
@@ -32,6 +34,14 @@ Status AppendPairRecord(const QString& path, const PairRecord& record);
 // Rewrites the 25-character name at the start of pair record index
 // (1-based) in place and flushes it; the rest of the record stays.
 Status WritePairRecordName(const QString& path, int index, const QString& name);
+
+// Appends bytes to the file at path and flushes them. A write the disk
+// refuses part way is taken back: the file keeps exactly its old bytes.
+Status AppendToFile(const QString& path, const QByteArray& bytes);
+
+// Creates or replaces the file at path with bytes, flushed, in one step: a
+// refused write leaves the old file (or none) as it was.
+Status ReplaceFile(const QString& path, const QByteArray& bytes);
 
 // Creates or replaces a text file holding the single line text, flushed.
 Status WriteTextFile(const QString& path, const QByteArray& text);

@@ -7,11 +7,11 @@
 #include "ClientFiles.h"
 #include "core/DataLocation.h"
 #include "core/TextCodec.h"
+#include "core/WholeFile.h"
 #include "testing/TestJournal.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 #include <cerrno>
@@ -65,13 +65,7 @@ void appendHeading(QStringList& lines, const QString& date, int page)
 
 Status writeWhole(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::fromErrno(errno ? errno : EACCES, path);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return Status::fromErrno(errno ? errno : EIO, path);
-    return Status::success();
+    return ReplaceFileWhole(path, bytes);
 }
 
 QString csvField(QString value)

@@ -1,9 +1,15 @@
 #include "FileErrors.h"
 
+#include "WholeFile.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 QString ErrorDescription(int number)
 {
@@ -143,6 +149,63 @@ Status Status::fromPostgres(const QString& sqlState, const QString& server)
     if (cls == QLatin1String("XX"))
         return error(ErrorNumber::DbDamaged, server);
     return error(ErrorNumber::DbCannotOpen, server);
+}
+
+namespace {
+
+// Writes all of bytes from the file's start through fd; 0 or the errno of
+// the refusal.
+int writeAllTo(int fd, const QByteArray& bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        done += n;
+    }
+    return 0;
+}
+
+} // namespace
+
+Status ReplaceFileWhole(const QString& path, const QByteArray& bytes)
+{
+    if (QFileInfo(path).isDir())
+        return Status::error(ErrorNumber::PathFileAccess, path);
+    // Beside the file, so the rename stays on the one disk; a name left by
+    // a crash is simply written over.
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray scratch = name + ".new";
+    const int fd = ::open(scratch.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return Status::fromErrno(errno, path);
+    // The file keeps the rights it had (a settings file made read-only for
+    // other users stays so).
+    struct stat info {};
+    if (::stat(name.constData(), &info) == 0)
+        (void)::fchmod(fd, info.st_mode & 07777);
+    int err = writeAllTo(fd, bytes);
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && ::rename(scratch.constData(), name.constData()) != 0)
+        err = errno;
+    if (err != 0) {
+        ::unlink(scratch.constData());
+        return Status::fromErrno(err, path);
+    }
+    // The rename itself lasts once the folder is on the medium.
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return Status::success();
 }
 
 QString Status::message() const

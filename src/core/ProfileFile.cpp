@@ -1,9 +1,9 @@
 #include "ProfileFile.h"
 
 #include "TextCodec.h"
+#include "WholeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <cerrno>
@@ -173,11 +173,5 @@ Status ProfileFile::writeString(const QString& section, const QString& key, cons
     QByteArray bytes;
     for (int i = 0; i < file.raw.size(); ++i)
         bytes += file.raw[i] + file.ends[i];
-    errno = 0;
-    QSaveFile out(m_path);
-    if (!out.open(QIODevice::WriteOnly))
-        return Status::fromErrno(errno ? errno : EACCES, m_path);
-    if (out.write(bytes) != bytes.size() || !out.commit())
-        return Status::fromErrno(errno ? errno : EIO, m_path);
-    return Status::success();
+    return ReplaceFileWhole(m_path, bytes);
 }

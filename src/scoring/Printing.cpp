@@ -1,7 +1,10 @@
 #include "Printing.h"
 
+#include "core/WholeFile.h"
+
 #include "ReportOutput.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -9,7 +12,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <cerrno>
 
@@ -126,15 +128,14 @@ Status WriteReportPdf(const QString& path, const QStringList& reports, int* shee
         *sheets = 0;
     if (!QFileInfo(path).absoluteDir().exists())
         return Status::error(ErrorNumber::PathNotFound, path);
-    // The file takes its name only once complete, so a failure never leaves
-    // half a PDF under the name asked for.
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::fromErrno(errno ? errno : EACCES, path);
+    // The PDF is laid out in memory and the file takes its name only once
+    // all of it is on the disk, so a failure (a full disk too) never leaves
+    // half a PDF, or an empty one, under the name asked for.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     Status status;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setCreator(QStringLiteral("Corvane"));
         writer.setTitle(QStringLiteral("Corvane report"));
         writer.setResolution(600);
@@ -143,13 +144,9 @@ Status WriteReportPdf(const QString& path, const QStringList& reports, int* shee
         writer.setPageLayout(layout);
         status = PaintReports(writer, reports, sheets);
     }
-    if (!status) {
-        file.cancelWriting();
+    if (!status)
         return status;
-    }
-    if (!file.commit())
-        return Status::fromErrno(errno ? errno : EIO, path);
-    return Status::success();
+    return ReplaceFileWhole(path, buffer.data());
 }
 
 Status PdfReportPrinter::PrintReports(const QStringList& reports)

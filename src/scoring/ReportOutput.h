@@ -30,7 +30,8 @@ Status WriteClientReport(RunState& state, ReportOptions& options, QByteArray* te
 
 // WriteClientReport into REPORT.PRN in the program folder. The file is
 // replaced in one step, so it is never left half written; on any failure
-// no REPORT.PRN remains, so an older report cannot be taken for this one.
+// no REPORT.PRN remains, so an older report cannot be taken for this one
+// (a folder that cannot be written at all keeps the one it has).
 Status ScoreAndReport(RunState& state, ReportOptions& options);
 
 // The whole of REPORT.PRN as one text.

@@ -170,13 +170,9 @@ void Presentation::start()
     m_soundOn = m_audio && m_audio->available();
     m_instructionText = BuildInstructions(m_language);
 
-    if (!m_journal.isNull()) {
-        JournalContent content;
-        content.clientFileName = QFileInfo(m_state.ClientFile).fileName();
-        content.language = m_language;
-        content.record = m_state.Clients[m_state.CurrentClient];
-        if (!TestJournal::Begin(m_journal, content))
-            dropJournal();
+    if (!m_journal.isNull() && !rewriteJournal()) {
+        // Whatever journal is there belongs to some earlier test.
+        TestJournal::Remove(m_journal);
     }
 
     m_onGeneralInstructions = true;
@@ -433,7 +429,8 @@ void Presentation::finish()
         QString text = QStringLiteral("The answers could not be saved on the data disk.\r") +
                        status.message() +
                        QStringLiteral("\r\rCheck the data disk, then press OK to try again.");
-        text += m_journal.isNull()
+        const bool journalKept = !m_journal.isNull() && (!m_journalBehind || rewriteJournal());
+        text += !journalKept
                     ? QStringLiteral("  Cancel gives up, and the answers are lost.")
                     : QStringLiteral("  Cancel keeps the answers in the test journal on the "
                                      "data disk, to be saved when the test is taken up again.");
@@ -511,14 +508,22 @@ void Presentation::journalAnswer(int item, int code)
 {
     if (m_journal.isNull())
         return;
-    if (!TestJournal::Append(m_journal, item, code))
-        dropJournal();
+    // A refused append leaves the journal whole but behind; appending the
+    // next answer after it would leave a gap, so it is written afresh.
+    if (m_journalBehind)
+        rewriteJournal();
+    else if (!TestJournal::Append(m_journal, item, code))
+        m_journalBehind = true;
 }
 
-void Presentation::dropJournal()
+bool Presentation::rewriteJournal()
 {
-    // A journal with a gap would take the test up at the wrong item; none
-    // at all is better.
-    TestJournal::Remove(m_journal);
-    m_journal = QString();
+    JournalContent content;
+    content.clientFileName = QFileInfo(m_state.ClientFile).fileName();
+    content.language = m_language;
+    content.record = m_state.Clients[m_state.CurrentClient];
+    content.AnswerCodes = m_codes;
+    content.AnswerCodes[0] = 0;
+    m_journalBehind = !TestJournal::Begin(m_journal, content);
+    return !m_journalBehind;
 }

@@ -45,8 +45,9 @@ public:
     Status load();
 
     // Keeps each accepted answer in the journal at path from now on (null:
-    // no journal). A journal that cannot be written is given up silently;
-    // the test goes on.
+    // no journal). The test goes on when the disk refuses a journal write;
+    // the journal is written afresh at the next answer, and before the
+    // final save failure's question says whether Cancel keeps the answers.
     void setJournal(const QString& path);
 
     // Begins the test: the general instructions with their recording. With
@@ -113,7 +114,9 @@ private:
     void showSectionDone();
     void showFinalNote();
     void journalAnswer(int item, int code);
-    void dropJournal();
+    // Writes the journal afresh with every answer so far; false when the
+    // disk refused it (the journal is then still behind).
+    bool rewriteJournal();
 
     RunState& m_state;
     AudioPlayer* m_audio;
@@ -139,4 +142,5 @@ private:
     std::array<int, ItemCount + 1> m_codes{};
     Outcome m_outcome = Outcome::Running;
     QString m_journal;
+    bool m_journalBehind = false;
 };

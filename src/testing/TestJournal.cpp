@@ -1,50 +1,17 @@
 #include "TestJournal.h"
 
+#include "clients/ClientFiles.h"
 #include "core/DataLocation.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
 const QByteArray kMagic = QByteArrayLiteral("CORVANE TEST JOURNAL 1");
-
-// Appends bytes and makes them durable before returning: an answer counts
-// as kept only once it would survive a power cut.
-Status writeDurably(const QString& path, const QByteArray& bytes, int flags)
-{
-    if (path.isNull())
-        return Status::error(ErrorNumber::DiskNotReady);
-    if (QFileInfo(path).isDir())
-        return Status::error(ErrorNumber::PathFileAccess, path);
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return Status::fromErrno(errno, path);
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int err = n < 0 ? errno : EIO;
-            ::close(fd);
-            return Status::fromErrno(err, path);
-        }
-        done += n;
-    }
-    if (::fsync(fd) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return Status::fromErrno(err, path);
-    }
-    if (::close(fd) != 0)
-        return Status::fromErrno(errno, path);
-    return Status::success();
-}
 
 QByteArray answerLine(int item, int code)
 {
@@ -95,7 +62,9 @@ Status Begin(const QString& path, const JournalContent& content)
         if (content.AnswerCodes[i] != 0)
             text += answerLine(i, content.AnswerCodes[i]);
     }
-    return writeDurably(path, text, O_CREAT | O_TRUNC);
+    // In one step: rewriting a journal (a scrambled name) must not lose the
+    // answers it held when the disk refuses the new one.
+    return ClientFiles::ReplaceFile(path, text);
 }
 
 Status Append(const QString& path, int item, int code)
@@ -104,7 +73,9 @@ Status Append(const QString& path, int item, int code)
     // header, which nobody could take up again.
     if (!QFileInfo::exists(path))
         return Status::error(ErrorNumber::FileNotFound, path);
-    return writeDurably(path, answerLine(item, code), O_APPEND);
+    // A line cut short by a full disk would run into the next one; the
+    // append is whole or not at all.
+    return ClientFiles::AppendToFile(path, answerLine(item, code));
 }
 
 Status Remove(const QString& path)

@@ -32,11 +32,13 @@ namespace TestJournal {
 QString PathFor(const QString& clientFile);
 
 // Creates or replaces the journal with content's header and answers, flushed
-// to the medium.
+// to the medium, in one step: when the disk refuses, the journal there
+// before (or none) stays as it was.
 Status Begin(const QString& path, const JournalContent& content);
 
-// Appends one accepted answer and flushes it to the medium. A later line
-// for the same item replaces the earlier answer.
+// Appends one accepted answer and flushes it to the medium; a refused
+// append leaves the journal as it was. A later line for the same item
+// replaces the earlier answer.
 Status Append(const QString& path, int item, int code);
 
 // Deletes the journal; a missing journal is no error.

@@ -12,6 +12,7 @@
 #include "core/PlainText.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
+#include "core/WholeFile.h"
 #include "scoring/ReportOutput.h"
 #include "scoring/ScoringTables.h"
 
@@ -19,7 +20,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -357,9 +357,11 @@ int writeText(const QString& path, const QByteArray& text)
         std::fflush(stdout);
         return 0;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    if (Status status = ReplaceFileWhole(path, text); !status)
+        return fail(QStringLiteral("cannot write %1: Error %2:%3")
+                        .arg(path)
+                        .arg(status.number)
+                        .arg(status.description));
     return 0;
 }
 
