@@ -12,6 +12,8 @@
 const QString kSecretCode = QStringLiteral("K");
 const QString kPretestName = QStringLiteral("RIVERA ANA");
 const QString kPretestId = QStringLiteral("555-12-3456");
+const QString kEnglish = QStringLiteral("English");
+const QString kSpanish = QStringLiteral("Spanish");
 
 // The answer the scripted client picks for an on-screen item: every item
 // offers at least two, and alternating them shows a shifted answer.
@@ -74,23 +76,29 @@ inline void takeTestOnScreen(QDialog& screen)
 }
 
 // The notes shown as the client answers items first to last: one at the
-// end of each part, another at the end of the test.
+// end of each part, another at the end of the test, in the test's language.
 inline void expectTestNotes(ScriptedPrompter& prompter, const RunState& state, int first = 1,
-                            int last = 148)
+                            int last = 148, const QString& language = kEnglish)
 {
+    const bool spanish = language == kSpanish;
     for (int section = 1; section <= 4; ++section) {
         const int end = state.SectionBounds[section];
         if (end < first || end > last)
             continue;
-        prompter.expect(section < 4 ? QStringLiteral("You have completed this part of the test.")
+        if (section < 4)
+            prompter.expect(spanish ? QStringLiteral("Usted ha terminado esta parte de la prueba.")
+                                    : QStringLiteral("You have completed this part of the test."));
+        else
+            prompter.expect(spanish ? QStringLiteral("Usted ha terminado la prueba.")
                                     : QStringLiteral("You have completed the test."));
     }
 }
 
 // The steps from the main menu's first choice to the first item of a new
-// pretest on screen in English; notice, when given, is a message staff see
+// pretest on screen in language; notice, when given, is a message staff see
 // before the client's test begins.
-inline void expectNewPretestOnScreen(Journey& j, const QString& notice = {})
+inline void expectNewPretestOnScreen(Journey& j, const QString& notice = {},
+                                     const QString& language = kEnglish)
 {
     j.runner.expect(QStringLiteral("frmTypeTest"),
                     [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdPretest"))); });
@@ -98,8 +106,16 @@ inline void expectNewPretestOnScreen(Journey& j, const QString& notice = {})
                     [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdMenuChoice0"))); });
     j.runner.expect(QStringLiteral("frmClientInfo"),
                     [](QDialog& d) { fillClientInformation(d, kPretestName, kPretestId); });
-    j.runner.expect(QStringLiteral("frmSelectLanguage"),
-                    [](QDialog& d) { pressOn(in(d, QStringLiteral("cmdMenuChoice0"))); });
+    // The buttons are captioned from the item bank's tables, in the order
+    // it lists them: found by caption, not by place.
+    j.runner.expect(QStringLiteral("frmSelectLanguage"), [language](QDialog& d) {
+        QPushButton* choice = nullptr;
+        for (QPushButton* button : d.findChildren<QPushButton*>())
+            if (button->isVisible() && button->text() == language)
+                choice = button;
+        QVERIFY2(choice, qPrintable(QStringLiteral("no language button ") + language));
+        pressOn(choice);
+    });
     if (!notice.isEmpty())
         j.prompter.expect(notice);
     j.prompter.expect(QStringLiteral("The test will begin as soon as you press Enter."));

@@ -63,6 +63,7 @@ class TestJourneys : public QObject
 
 private slots:
     void pretestOnScreenThenPosttestComparisonPrinted();
+    void pretestOnScreenInSpanishSaved();
     void paperEntryThenVerifyCorrectsTwoAnswers();
     void testCutShortIsTakenUpAfterARestart();
     void testLeftForLaterOutlastsTheNextTest();
@@ -220,6 +221,46 @@ void TestJourneys::pretestOnScreenThenPosttestComparisonPrinted()
     QVERIFY(command.waitForFinished(60000));
     QCOMPARE(command.exitCode(), 0);
     QCOMPARE(QString::fromLatin1(command.readAllStandardOutput()), viewed);
+}
+
+// A pretest given on screen in Spanish: the language chosen by its button
+// reaches the test screen and its notes, and the keys pressed are saved as
+// in English, on the disk and in the database, with no pair and no journal.
+void TestJourneys::pretestOnScreenInSpanishSaved()
+{
+    Journey j;
+    j.prompter.expect(QStringLiteral("No pretest database was found"));
+    QVERIFY(j.start());
+    VERIFY_PROMPTS(j.prompter);
+
+    QString caption;
+    expectNewPretestOnScreen(j, {}, kSpanish);
+    expectTestNotes(j.prompter, *j.state, 1, 148, kSpanish);
+    j.runner.expect(QStringLiteral("frmPresentQA"), [&](QDialog& d) {
+        caption = d.windowTitle();
+        takeTestOnScreen(d);
+    });
+    j.runner.expect(QStringLiteral("frmMyInputBox"), typeCode);
+    pressOn(j.menuButton(1));
+    VERIFY_SCREENS(j.runner);
+    VERIFY_PROMPTS(j.prompter);
+    QCOMPARE(caption, QStringLiteral("Presentación de preguntas"));
+
+    const QString answers = onScreenAnswers();
+    const QVector<ClientRecord> pretests =
+        j.diskClients(j.pretestDisk, QStringLiteral("CVNPRE.DAT"));
+    QCOMPARE(pretests.size(), 1);
+    QCOMPARE(pretests[0].Name.trimmed(), kPretestName);
+    QCOMPARE(pretests[0].SSN.trimmed(), kPretestId);
+    QCOMPARE(pretests[0].TAdmin.str(), QStringLiteral("1"));
+    QCOMPARE(pretests[0].Answers.str(), answers);
+    QVector<ClientRecord> rows;
+    QVERIFY(j.state->ClientDB.readAll(&rows));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].SSN.trimmed(), kPretestId);
+    QCOMPARE(rows[0].Answers.str(), answers);
+    QCOMPARE(TestFolder::readFile(j.pretestDisk + QStringLiteral("/CVN.DAT")), QByteArray());
+    QVERIFY(!QFile::exists(j.pretestDisk + QStringLiteral("/CVNTEST.JNL")));
 }
 
 // A Spanish-speaking client's pretest typed from a paper sheet with two
