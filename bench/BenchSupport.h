@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BenchServices.h"
 #include "clients/ClientRecord.h"
 
 #include <QApplication>

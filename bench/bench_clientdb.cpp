@@ -32,20 +32,6 @@
 
 namespace {
 
-class SilentPrompter : public Prompter
-{
-public:
-    using Prompter::ask;
-    Answer ask(const Message&) override { return Answer::Cancel; }
-    void beep() override {}
-};
-
-class NoChooser : public DriveChooser
-{
-public:
-    QString chooseDrive(const QString&) override { return {}; }
-};
-
 int benchRows()
 {
     bool ok = false;

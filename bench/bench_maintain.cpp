@@ -22,14 +22,6 @@ namespace {
 
 constexpr int kRows = 100000;
 
-class SilentPrompter : public Prompter
-{
-public:
-    using Prompter::ask;
-    Answer ask(const Message&) override { return Answer::Cancel; }
-    void beep() override {}
-};
-
 class NoPrinter : public ReportPrinter
 {
 public:

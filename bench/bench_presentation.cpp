@@ -20,14 +20,6 @@
 
 namespace {
 
-class SilentPrompter : public Prompter
-{
-public:
-    using Prompter::ask;
-    Answer ask(const Message&) override { return Answer::Ok; }
-    void beep() override {}
-};
-
 // An audio output that takes every file and plays nothing, so the sound
 // lookups are part of the measure but no device is needed.
 class NullAudio : public AudioPlayer
@@ -72,7 +64,7 @@ struct Session
     }
 
     QTemporaryDir dir;
-    SilentPrompter prompter;
+    SilentPrompter prompter{Prompter::Answer::Ok};
     NullAudio audio;
     std::unique_ptr<RunState> state;
     std::unique_ptr<Presentation> presentation;

@@ -22,20 +22,6 @@ namespace {
 
 constexpr int kRows = 100000;
 
-class SilentPrompter : public Prompter
-{
-public:
-    using Prompter::ask;
-    Answer ask(const Message&) override { return Answer::Cancel; }
-    void beep() override {}
-};
-
-class NoChooser : public DriveChooser
-{
-public:
-    QString chooseDrive(const QString&) override { return {}; }
-};
-
 // A program folder whose client database holds kRows pretests, made once
 // and opened as the run opens it.
 struct Fixture

@@ -14,6 +14,7 @@
 //     whole process; max_rss_mb is the command's peak memory,
 //     command_cpu_ms its own CPU time. Target: under 50 ms and 50 MB.
 // Run: build/bench/bench_report
+#include "BenchServices.h"
 #include "clients/ClientRecord.h"
 #include "clients/ClientStore.h"
 #include "core/Clock.h"
@@ -39,14 +40,6 @@
 #include <unistd.h>
 
 namespace {
-
-class SilentPrompter : public Prompter
-{
-public:
-    using Prompter::ask;
-    Answer ask(const Message&) override { return Answer::Cancel; }
-    void beep() override {}
-};
 
 ClientRecord client(int n, const char* tadmin, unsigned seed)
 {

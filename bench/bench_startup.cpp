@@ -22,20 +22,6 @@
 
 namespace {
 
-class SilentPrompter : public Prompter
-{
-public:
-    using Prompter::ask;
-    Answer ask(const Message&) override { return Answer::Cancel; }
-    void beep() override {}
-};
-
-class NoChooser : public DriveChooser
-{
-public:
-    QString chooseDrive(const QString&) override { return {}; }
-};
-
 // A program folder with the full disk and the large database, made once.
 struct Fixture
 {

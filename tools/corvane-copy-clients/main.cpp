@@ -2,6 +2,7 @@
 // database file and the database server that a site's workstations share,
 // for a site moving over to the server and for backups of the server.
 
+#include "../CommandText.h"
 #include "clients/ClientDatabase.h"
 #include "core/Settings.h"
 
@@ -44,14 +45,6 @@ const char* const kDescription =
     "Examples:\n"
     "  corvane-copy-clients --from-file /srv/corvane/CVNClnt.mdb\n"
     "  corvane-copy-clients --to-file pretests-backup.mdb";
-
-QString oneLine(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text.simplified();
-}
 
 enum class Side { File, Server, Either };
 
@@ -115,22 +108,6 @@ struct Request
     bool append = false;
     ClientServer server;
 };
-
-QString usageError(const QCommandLineParser& parser)
-{
-    const QStringList unknown = parser.unknownOptionNames();
-    if (!unknown.isEmpty()) {
-        const QString& name = unknown.first();
-        return QStringLiteral("unknown option \"%1%2\"; see --help")
-            .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
-    }
-    QString text = parser.errorText();
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    if (!text.isEmpty())
-        text[0] = text[0].toLower();
-    return text.replace(QLatin1Char('\''), QLatin1Char('"')) + QStringLiteral("; see --help");
-}
 
 // Reads the command line and the settings into *request; returns -1 to go
 // on, or the exit code.

@@ -3,6 +3,7 @@
 // It works on the program folder it stands in: its scoring and report
 // texts, its settings file and its client database.
 
+#include "../CommandText.h"
 #include "PdfModule.h"
 #include "app/DriveSelect.h"
 #include "clients/ClientFiles.h"
@@ -70,14 +71,6 @@ private:
     QString m_first;
 };
 
-QString oneLine(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text.simplified();
-}
-
 QString describe(const Status& status)
 {
     QString text = QStringLiteral("error %1 (%2)").arg(status.number).arg(status.description);
@@ -110,24 +103,6 @@ struct Request
     QString output;
     QString pdf;
 };
-
-// The parser's complaint in the words of the command's other messages.
-QString usageError(const QCommandLineParser& parser)
-{
-    const QStringList unknown = parser.unknownOptionNames();
-    if (!unknown.isEmpty()) {
-        const QString& name = unknown.first();
-        return QStringLiteral("unknown option \"%1%2\"; see --help")
-            .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
-    }
-    // "Missing value after '--disk'." and the like.
-    QString text = parser.errorText();
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    if (!text.isEmpty())
-        text[0] = text[0].toLower();
-    return text.replace(QLatin1Char('\''), QLatin1Char('"')) + QStringLiteral("; see --help");
-}
 
 // Reads the command line into *request; returns -1 to go on, or the exit code.
 int parseCommandLine(const QStringList& arguments, Request* request)
