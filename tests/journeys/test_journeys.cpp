@@ -55,6 +55,28 @@ void typeKeys(QWidget* control, const QString& text)
     }
 }
 
+// The pretest of kPretestName taken on screen with these answers, saved
+// whole: on the disk and in "ClientTable", with no pair record and no
+// journal left behind.
+void checkPretestSaved(Journey& j, const QString& answers)
+{
+    const QVector<ClientRecord> pretests =
+        j.diskClients(j.pretestDisk, QStringLiteral("CVNPRE.DAT"));
+    QCOMPARE(pretests.size(), 1);
+    QCOMPARE(pretests[0].Name.trimmed(), kPretestName);
+    QCOMPARE(pretests[0].SSN.trimmed(), kPretestId);
+    QCOMPARE(pretests[0].TAdmin.str(), QStringLiteral("1"));
+    QCOMPARE(pretests[0].Answers.str(), answers);
+    QVector<ClientRecord> rows;
+    QVERIFY(j.state->ClientDB.readAll(&rows));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].Name.trimmed(), kPretestName);
+    QCOMPARE(rows[0].SSN.trimmed(), kPretestId);
+    QCOMPARE(rows[0].Answers.str(), answers);
+    QCOMPARE(TestFolder::readFile(j.pretestDisk + QStringLiteral("/CVN.DAT")), QByteArray());
+    QVERIFY(!QFile::exists(j.pretestDisk + QStringLiteral("/CVNTEST.JNL")));
+}
+
 } // namespace
 
 class TestJourneys : public QObject
@@ -94,20 +116,9 @@ void TestJourneys::pretestOnScreenThenPosttestComparisonPrinted()
     VERIFY_PROMPTS(j.prompter);
 
     const QString pretestAnswers = onScreenAnswers();
-    const QVector<ClientRecord> pretests =
-        j.diskClients(j.pretestDisk, QStringLiteral("CVNPRE.DAT"));
-    QCOMPARE(pretests.size(), 1);
-    QCOMPARE(pretests[0].Name.trimmed(), kPretestName);
-    QCOMPARE(pretests[0].SSN.trimmed(), kPretestId);
-    QCOMPARE(pretests[0].TAdmin.str(), QStringLiteral("1"));
-    QCOMPARE(pretests[0].Answers.str(), pretestAnswers);
-    QVector<ClientRecord> rows;
-    QVERIFY(j.state->ClientDB.readAll(&rows));
-    QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows[0].Name.trimmed(), kPretestName);
-    QCOMPARE(rows[0].Answers.str(), pretestAnswers);
-    QCOMPARE(TestFolder::readFile(j.pretestDisk + QStringLiteral("/CVN.DAT")), QByteArray());
-    QVERIFY(!QFile::exists(j.pretestDisk + QStringLiteral("/CVNTEST.JNL")));
+    checkPretestSaved(j, pretestAnswers);
+    if (QTest::currentTestFailed())
+        return;
 
     // The posttest disk, picked in the drive dialog.
     j.prompter.expect(QStringLiteral("A pretest data disk is in the selected drive."),
@@ -156,6 +167,7 @@ void TestJourneys::pretestOnScreenThenPosttestComparisonPrinted()
     const QByteArray pairs = TestFolder::readFile(j.posttestDisk + QStringLiteral("/CVN.DAT"));
     QCOMPARE(pairs.size(), PairRecord::Size);
     QCOMPARE(pairs.right(148), posttestAnswers.toLatin1());
+    QVector<ClientRecord> rows;
     QVERIFY(j.state->ClientDB.readAll(&rows));
     QCOMPARE(rows.size(), 1); // a posttest is not a pretest row
 
@@ -246,21 +258,7 @@ void TestJourneys::pretestOnScreenInSpanishSaved()
     VERIFY_PROMPTS(j.prompter);
     QCOMPARE(caption, QStringLiteral("Presentación de preguntas"));
 
-    const QString answers = onScreenAnswers();
-    const QVector<ClientRecord> pretests =
-        j.diskClients(j.pretestDisk, QStringLiteral("CVNPRE.DAT"));
-    QCOMPARE(pretests.size(), 1);
-    QCOMPARE(pretests[0].Name.trimmed(), kPretestName);
-    QCOMPARE(pretests[0].SSN.trimmed(), kPretestId);
-    QCOMPARE(pretests[0].TAdmin.str(), QStringLiteral("1"));
-    QCOMPARE(pretests[0].Answers.str(), answers);
-    QVector<ClientRecord> rows;
-    QVERIFY(j.state->ClientDB.readAll(&rows));
-    QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows[0].SSN.trimmed(), kPretestId);
-    QCOMPARE(rows[0].Answers.str(), answers);
-    QCOMPARE(TestFolder::readFile(j.pretestDisk + QStringLiteral("/CVN.DAT")), QByteArray());
-    QVERIFY(!QFile::exists(j.pretestDisk + QStringLiteral("/CVNTEST.JNL")));
+    checkPretestSaved(j, onScreenAnswers());
 }
 
 // A Spanish-speaking client's pretest typed from a paper sheet with two
@@ -403,18 +401,7 @@ void TestJourneys::testCutShortIsTakenUpAfterARestart()
     VERIFY_PROMPTS(j.prompter);
     VERIFY_SCREENS(j.runner);
 
-    const QVector<ClientRecord> pretests =
-        j.diskClients(j.pretestDisk, QStringLiteral("CVNPRE.DAT"));
-    QCOMPARE(pretests.size(), 1);
-    QCOMPARE(pretests[0].Name.trimmed(), kPretestName);
-    QCOMPARE(pretests[0].SSN.trimmed(), kPretestId);
-    QCOMPARE(pretests[0].TAdmin.str(), QStringLiteral("1"));
-    QCOMPARE(pretests[0].Answers.str(), onScreenAnswers());
-    QVector<ClientRecord> rows;
-    QVERIFY(j.state->ClientDB.readAll(&rows));
-    QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows[0].Answers.str(), onScreenAnswers());
-    QVERIFY(!QFile::exists(journalPath));
+    checkPretestSaved(j, onScreenAnswers());
 }
 
 // A test cut short that staff leave for later: the next client's test on
