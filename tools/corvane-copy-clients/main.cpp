@@ -143,27 +143,13 @@ int parseCommandLine(const QStringList& arguments, const QString& programFolder,
         QStringLiteral("MODE"));
     parser.addOptions({help, fromFile, toFile, append, host, port, name, user, sslMode});
 
-    if (!parser.parse(arguments))
-        return fail(usageError(parser), kUsageError);
-    if (parser.isSet(help)) {
-        std::fputs(qPrintable(parser.helpText().replace(
-                       QStringLiteral("[options]"),
-                       QStringLiteral("--from-file FILE | --to-file FILE [--append] "
-                                      "[--server HOST] [--port N] [--name DATABASE] "
-                                      "[--user USER] [--sslmode MODE]"))),
-                   stdout);
-        return 0;
-    }
-    if (!parser.positionalArguments().isEmpty())
-        return fail(QStringLiteral("unexpected argument \"%1\"; see --help")
-                        .arg(parser.positionalArguments().first()),
-                    kUsageError);
-    for (const QCommandLineOption* single :
-         {&fromFile, &toFile, &host, &port, &name, &user, &sslMode}) {
-        if (parser.values(*single).size() > 1)
-            return fail(QStringLiteral("--%1 is given more than once").arg(single->names().first()),
-                        kUsageError);
-    }
+    QString error;
+    if (!ParseCommandLine(parser, arguments, help,
+                          QStringLiteral("--from-file FILE | --to-file FILE [--append] "
+                                         "[--server HOST] [--port N] [--name DATABASE] "
+                                         "[--user USER] [--sslmode MODE]"),
+                          {&fromFile, &toFile, &host, &port, &name, &user, &sslMode}, &error))
+        return error.isEmpty() ? 0 : fail(error, kUsageError);
     if (parser.isSet(fromFile) == parser.isSet(toFile))
         return fail(QStringLiteral("say which way to copy: --from-file FILE (the file into the "
                                    "server) or --to-file FILE (the server into the file); "

@@ -145,26 +145,13 @@ int parseCommandLine(const QStringList& arguments, Request* request)
     parser.addOptions(
         {help, disk, client, posttest, comparison, pretestId, explanation, onePage, output, pdf});
 
-    if (!parser.parse(arguments))
-        return fail(usageError(parser), kUsageError);
-    if (parser.isSet(help)) {
-        std::fputs(qPrintable(parser.helpText().replace(
-                       QStringLiteral("[options]"),
-                       QStringLiteral("--disk FOLDER --client N|all [--posttest-report] "
-                                      "[--comparison --pretest-id ID|same] [--explanation] "
-                                      "[--one-page] [--output FILE | --pdf FILE]"))),
-                   stdout);
-        return 0;
-    }
-    if (!parser.positionalArguments().isEmpty())
-        return fail(QStringLiteral("unexpected argument \"%1\"; see --help")
-                        .arg(parser.positionalArguments().first()),
-                    kUsageError);
-    for (const QCommandLineOption* single : {&disk, &client, &pretestId, &output, &pdf}) {
-        if (parser.values(*single).size() > 1)
-            return fail(QStringLiteral("--%1 is given more than once").arg(single->names().first()),
-                        kUsageError);
-    }
+    QString error;
+    if (!ParseCommandLine(parser, arguments, help,
+                          QStringLiteral("--disk FOLDER --client N|all [--posttest-report] "
+                                         "[--comparison --pretest-id ID|same] [--explanation] "
+                                         "[--one-page] [--output FILE | --pdf FILE]"),
+                          {&disk, &client, &pretestId, &output, &pdf}, &error))
+        return error.isEmpty() ? 0 : fail(error, kUsageError);
     if (!parser.isSet(disk))
         return fail(QStringLiteral("--disk FOLDER is missing; see --help"), kUsageError);
     if (!parser.isSet(client))
