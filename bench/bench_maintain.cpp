@@ -5,7 +5,7 @@
 #include "BenchSupport.h"
 #include "clients/ClientDatabase.h"
 #include "clients/ClientMaintenance.h"
-#include "core/ModalRunner.h"
+#include "ui/ModalRunner.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 #include "scoring/ReportPrinter.h"

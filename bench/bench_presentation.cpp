@@ -7,7 +7,7 @@
 #include "core/RunState.h"
 #include "testing/AudioPlayer.h"
 #include "testing/Presentation.h"
-#include "testing/TestJournal.h"
+#include "clients/TestJournal.h"
 #include "testing/frmPresentQA.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "app/frmMainMenu.h"
 #include "clients/ClientDatabase.h"
 #include "clients/ClientFiles.h"
-#include "core/ModalRunner.h"
+#include "ui/ModalRunner.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 

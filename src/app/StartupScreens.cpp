@@ -1,6 +1,6 @@
 #include "StartupScreens.h"
 
-#include "ScreenConventions.h"
+#include "ui/ScreenConventions.h"
 #include "frmMainMenu.h"
 #include "supervisor/frmAbout.h"
 

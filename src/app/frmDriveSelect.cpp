@@ -1,8 +1,8 @@
 #include "frmDriveSelect.h"
 
-#include "ScreenConventions.h"
+#include "ui/ScreenConventions.h"
 #include "core/DataLocation.h"
-#include "core/ModalRunner.h"
+#include "ui/ModalRunner.h"
 #include "core/Prompter.h"
 
 #include <QDir>

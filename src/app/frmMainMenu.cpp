@@ -2,10 +2,10 @@
 
 #include "DiskSwitch.h"
 #include "DriveSelect.h"
-#include "ScreenConventions.h"
+#include "ui/ScreenConventions.h"
 #include "clients/NonDeviantSample.h"
 #include "clients/frmClientInfo.h"
-#include "core/ModalRunner.h"
+#include "ui/ModalRunner.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 #include "frmTypeTest.h"

@@ -1,7 +1,7 @@
 #include "frmTypeTest.h"
 
 #include "ReadDisk.h"
-#include "ScreenConventions.h"
+#include "ui/ScreenConventions.h"
 #include "clients/ClientFiles.h"
 #include "clients/PretestListModel.h"
 #include "core/Prompter.h"

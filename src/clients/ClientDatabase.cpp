@@ -117,11 +117,6 @@ bool IsSqlConnectionOpen(const QString& connection)
     return QSqlDatabase::contains(connection) && QSqlDatabase::database(connection, false).isOpen();
 }
 
-QString ClientServer::label() const
-{
-    return QStringLiteral("%1:%2/%3").arg(host).arg(port).arg(name);
-}
-
 ClientDatabase::ClientDatabase()
     : m_connection(QStringLiteral("corvane-clients-%1").arg(s_connections.fetch_add(1)))
 {

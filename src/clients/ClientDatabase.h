@@ -2,6 +2,7 @@
 
 #include "ClientRecord.h"
 #include "ClientTableDefinition.h"
+#include "core/ClientServer.h"
 #include "core/FileErrors.h"
 
 #include <QString>
@@ -24,21 +25,6 @@ Status CheckDatabaseHeader(const QString& path);
 void CloseSqlConnection(const QString& connection);
 // Whether a named Qt Sql connection exists and is open.
 bool IsSqlConnectionOpen(const QString& connection);
-
-// A PostgreSQL database that holds "ClientTable" for several workstations.
-// The password is never part of it: the server's client library takes it
-// from ~/.pgpass or PGPASSWORD.
-struct ClientServer
-{
-    QString host;
-    int port = 5432;
-    QString name;
-    QString user;
-    QString sslMode; // libpq's sslmode; empty: its default
-
-    // "host:port/name", as messages name the server.
-    QString label() const;
-};
 
 // The pretest database: table "ClientTable" either of the client database
 // file, a SQLite file opened exclusively for the whole run, or of a

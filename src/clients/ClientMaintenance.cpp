@@ -8,7 +8,7 @@
 #include "core/DataLocation.h"
 #include "core/TextCodec.h"
 #include "core/WholeFile.h"
-#include "testing/TestJournal.h"
+#include "clients/TestJournal.h"
 
 #include <QFile>
 #include <QFileInfo>

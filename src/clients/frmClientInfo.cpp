@@ -2,7 +2,7 @@
 
 #include "ClientRecord.h"
 #include "ClientStore.h"
-#include "app/ScreenConventions.h"
+#include "ui/ScreenConventions.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 

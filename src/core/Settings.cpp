@@ -1,7 +1,7 @@
 #include "Settings.h"
 
 #include "DataLocation.h"
-#include "clients/ClientDatabase.h"
+#include "ClientServer.h"
 
 namespace {
 const QString kPath = QStringLiteral("Path");

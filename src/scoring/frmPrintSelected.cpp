@@ -1,7 +1,7 @@
 #include "frmPrintSelected.h"
 
 #include "ReportOutput.h"
-#include "app/ScreenConventions.h"
+#include "ui/ScreenConventions.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 

@@ -2,7 +2,7 @@
 
 #include "Printing.h"
 #include "ReportOutput.h"
-#include "app/ScreenConventions.h"
+#include "ui/ScreenConventions.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 

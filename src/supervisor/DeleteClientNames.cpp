@@ -1,6 +1,6 @@
 #include "DeleteClientNames.h"
 
-#include "app/ScreenConventions.h"
+#include "ui/ScreenConventions.h"
 #include "clients/ClientMaintenance.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"

@@ -1,7 +1,7 @@
 #include "SecretCodePrompt.h"
 
 #include "SecretCode.h"
-#include "core/ModalRunner.h"
+#include "ui/ModalRunner.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 #include "frmMyInputBox.h"

@@ -1,6 +1,6 @@
 #include "frmAbout.h"
 
-#include "app/ScreenConventions.h"
+#include "ui/ScreenConventions.h"
 #include "scoring/MakerNotice.h"
 
 #include <QCoreApplication>

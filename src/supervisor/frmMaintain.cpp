@@ -1,10 +1,10 @@
 #include "frmMaintain.h"
 
-#include "app/ScreenConventions.h"
+#include "ui/ScreenConventions.h"
 #include "clients/ClientMaintenance.h"
 #include "clients/PretestListModel.h"
 #include "core/Clock.h"
-#include "core/ModalRunner.h"
+#include "ui/ModalRunner.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 #include "scoring/frmViewReport.h"

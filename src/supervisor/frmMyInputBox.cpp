@@ -1,6 +1,6 @@
 #include "frmMyInputBox.h"
 
-#include "app/ScreenConventions.h"
+#include "ui/ScreenConventions.h"
 #include "core/Prompter.h"
 
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "OnScreenTest.h"
 
 #include "Presentation.h"
-#include "TestJournal.h"
+#include "clients/TestJournal.h"
 #include "clients/ClientStore.h"
-#include "core/ModalRunner.h"
+#include "ui/ModalRunner.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 #include "frmPresentQA.h"

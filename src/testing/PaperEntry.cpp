@@ -1,7 +1,7 @@
 #include "PaperEntry.h"
 
 #include "clients/ClientStore.h"
-#include "core/ModalRunner.h"
+#include "ui/ModalRunner.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 #include "frmNewEntry.h"

@@ -3,7 +3,7 @@
 #include "AudioPlayer.h"
 #include "Instructions.h"
 #include "ItemBank.h"
-#include "TestJournal.h"
+#include "clients/TestJournal.h"
 #include "clients/ClientStore.h"
 #include "core/DataLocation.h"
 #include "core/Prompter.h"

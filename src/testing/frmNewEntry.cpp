@@ -2,7 +2,7 @@
 
 #include "ItemBank.h"
 #include "SheetAnswers.h"
-#include "app/ScreenConventions.h"
+#include "ui/ScreenConventions.h"
 #include "clients/ClientStore.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"

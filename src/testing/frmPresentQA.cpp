@@ -1,7 +1,7 @@
 #include "frmPresentQA.h"
 
 #include "Presentation.h"
-#include "app/ScreenConventions.h"
+#include "ui/ScreenConventions.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -1,10 +1,10 @@
 #include "frmSelectEntryMethod.h"
 
 #include "NewClientSteps.h"
-#include "app/ScreenConventions.h"
+#include "ui/ScreenConventions.h"
 #include "clients/ClientStore.h"
 #include "clients/frmClientInfo.h"
-#include "core/ModalRunner.h"
+#include "ui/ModalRunner.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 #include "frmSelectLanguage.h"

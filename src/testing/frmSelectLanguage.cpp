@@ -1,7 +1,7 @@
 #include "frmSelectLanguage.h"
 
 #include "ItemBank.h"
-#include "app/ScreenConventions.h"
+#include "ui/ScreenConventions.h"
 #include "clients/ClientStore.h"
 #include "core/RunState.h"
 

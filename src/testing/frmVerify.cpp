@@ -1,7 +1,7 @@
 #include "frmVerify.h"
 
 #include "SheetAnswers.h"
-#include "app/ScreenConventions.h"
+#include "ui/ScreenConventions.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 

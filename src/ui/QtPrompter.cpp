@@ -1,6 +1,6 @@
 #include "QtPrompter.h"
 
-#include "core/ModalRunner.h"
+#include "ui/ModalRunner.h"
 
 #include <QApplication>
 #include <QMessageBox>

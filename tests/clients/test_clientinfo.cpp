@@ -1,5 +1,5 @@
 #include "ClientFixture.h"
-#include "app/ScreenConventions.h"
+#include "ui/ScreenConventions.h"
 #include "clients/ClientFiles.h"
 #include "clients/frmClientInfo.h"
 

@@ -1,6 +1,6 @@
 #include "../scoring/ReportFixture.h"
 #include "clients/ClientMaintenance.h"
-#include "testing/TestJournal.h"
+#include "clients/TestJournal.h"
 
 #include <QtTest>
 

@@ -16,7 +16,7 @@
 #include "testing/PaperEntry.h"
 #include "testing/Presentation.h"
 #include "testing/SheetAnswers.h"
-#include "testing/TestJournal.h"
+#include "clients/TestJournal.h"
 
 #include <QPushButton>
 #include <QSqlDatabase>

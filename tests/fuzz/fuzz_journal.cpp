@@ -3,7 +3,7 @@
 // in any state.
 
 #include "FuzzFolder.h"
-#include "testing/TestJournal.h"
+#include "clients/TestJournal.h"
 
 #include <QFile>
 

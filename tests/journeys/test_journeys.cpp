@@ -3,7 +3,7 @@
 #include "core/TextCodec.h"
 #include "scoring/ReportOutput.h"
 #include "testing/AnswerGrids.h"
-#include "testing/TestJournal.h"
+#include "clients/TestJournal.h"
 #include "testing/frmNewEntry.h"
 
 #include <QCheckBox>

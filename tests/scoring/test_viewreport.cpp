@@ -1,5 +1,5 @@
 #include "ReportFixture.h"
-#include "app/ScreenConventions.h"
+#include "ui/ScreenConventions.h"
 #include "scoring/ReportOutput.h"
 #include "scoring/SystemReportPrinter.h"
 #include "scoring/frmPrintSelected.h"

@@ -1,7 +1,7 @@
 #include "../scoring/ReportFixture.h"
 #include "app/DriveSelect.h"
 #include "app/frmMainMenu.h"
-#include "core/ModalRunner.h"
+#include "ui/ModalRunner.h"
 #include "scoring/ReportPrinter.h"
 #include "scoring/frmPrintSelected.h"
 #include "scoring/frmViewReport.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ModalRunner.h"
+#include "ui/ModalRunner.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -2,7 +2,7 @@
 #include "clients/ClientFiles.h"
 #include "testing/Instructions.h"
 #include "testing/Presentation.h"
-#include "testing/TestJournal.h"
+#include "clients/TestJournal.h"
 
 #include <QtTest>
 

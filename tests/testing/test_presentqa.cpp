@@ -1,11 +1,11 @@
 #include "PresentationFixture.h"
-#include "app/ScreenConventions.h"
-#include "core/ModalRunner.h"
+#include "ui/ScreenConventions.h"
+#include "ui/ModalRunner.h"
 #include "supervisor/frmMyInputBox.h"
 #include "testing/NewClientSteps.h"
 #include "testing/OnScreenTest.h"
 #include "testing/Presentation.h"
-#include "testing/TestJournal.h"
+#include "clients/TestJournal.h"
 #include "testing/frmPresentQA.h"
 
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "core/ModalRunner.h"
+#include "ui/ModalRunner.h"
 
 #include <QApplication>
 #include <QTimer>
