@@ -10,7 +10,6 @@
 #include "core/RunState.h"
 #include "scoring/ScoringTables.h"
 #include "supervisor/frmAbout.h"
-#include "testing/OnScreenTest.h"
 #include "testing/QtAudioPlayer.h"
 
 #include <QApplication>
@@ -60,8 +59,7 @@ int main(int argc, char** argv)
         return 1;
     instance.setReady();
     // A test cut short by a crash or a power cut is offered before anything else.
-    if (OfferInterruptedTest(state, runner, &mainWindow))
-        mainWindow.Activate();
+    mainWindow.offerInterruptedTest();
     const int code = app.exec();
     state.ClientDB.close();
     return code;

@@ -55,5 +55,9 @@ DiskCheck ReadDisk(RunState& state, const QString& requested, DriveChooser& choo
                          Prompter::Buttons::OkCancel);
         if (answer != Prompter::Answer::Ok)
             return DiskCheck::Cancelled;
+        // A data disk here is a folder: nothing changes in the one in use
+        // until the user picks another, so OK lets them pick it.
+        if (DriveSelect(state, false, chooser) == DriveSelectOutcome::EndProgram)
+            return DiskCheck::EndProgram;
     }
 }

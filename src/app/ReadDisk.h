@@ -13,7 +13,8 @@ enum class DiskCheck {
 
 // Checks that the data disk in use is of the requested kind ("pretest" or
 // "posttest"), reading its type file afresh each time. While it is not, the
-// user is asked to exchange the disk (OK tries again, Cancel gives up). A
+// user is asked to exchange the disk: OK opens the drive dialog to pick the
+// right one and checks again, Cancel gives up. A
 // disk that is not ready or a folder that is gone opens the drive dialog
 // and checks again. Sets EntryConfirmed; every question goes through the
 // state's prompter.

@@ -395,17 +395,27 @@ void frmMainMenu::editCurrentClient()
     Activate();
 }
 
+void frmMainMenu::offerInterruptedTest()
+{
+    frMainMenu->hide();
+    const bool added = m_steps->offerInterruptedTest(this);
+    frMainMenu->show();
+    if (added)
+        Activate();
+}
+
 void frmMainMenu::addNewClient()
 {
     if (m_state.ClientCount >= RunState::MaxClients)
         return;
     // A test cut short is settled before a new client takes the next slot.
+    frMainMenu->hide();
     if (m_steps->offerInterruptedTest(this)) {
+        frMainMenu->show();
         Activate();
         return;
     }
     m_state.EditingClient = false;
-    frMainMenu->hide();
     m_state.Clients[m_state.ClientCount + 1].StoredScore = " 0";
     bool endProgram = false;
     {

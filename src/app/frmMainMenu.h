@@ -46,6 +46,10 @@ public:
     // Puts the focus where the user starts: the client list, or the first
     // usable button when the disk holds no clients.
     void setStartFocus();
+    // Offers a test cut short (see OfferInterruptedTest) with the client
+    // list and the menu hidden: once taken up, the client is at the keyboard
+    // until the code is given, and sees no other client's name.
+    void offerInterruptedTest();
 
     // True once start-up is complete: from then on every activation closes
     // the other open windows.

@@ -6,6 +6,7 @@
 #include "core/Prompter.h"
 #include "core/RunState.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -231,6 +232,13 @@ bool frmClientInfo::isNewPretest() const
     return !m_state.EditingClient && m_state.DiskType.trimmed() == QLatin1String("pretest");
 }
 
+void frmClientInfo::setStartingRecord(const ClientRecord& record)
+{
+    m_startingRecord = record;
+    m_startingRecord->SSN = QString();
+    RecordToScreen();
+}
+
 ClientRecord& frmClientInfo::workedRecord()
 {
     const int slot = m_state.EditingClient ? m_state.CurrentClient : m_state.ClientCount + 1;
@@ -266,7 +274,9 @@ void frmClientInfo::RecordToScreen()
         m_storedEditCount = shown.EditCount.trimmed().toInt();
         editCount = qMin(m_storedEditCount, int(EditTracker::Limit));
     } else {
-        if (m_state.PretestClients.size() > 1)
+        if (m_startingRecord)
+            shown = *m_startingRecord;
+        else if (m_state.PretestClients.size() > 1)
             shown = m_state.PretestClients[1];
         m_state.NameDeletedFlag = false;
     }
@@ -400,6 +410,12 @@ bool frmClientInfo::eventFilter(QObject* watched, QEvent* event)
         // moment; the field has not been left.
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             break;
+        // Cancel always cancels: a field left for it is not checked, or a
+        // half-typed value would hold the user in the screen.
+        if (QApplication::focusWidget() == cmdMenuChoice[1]) {
+            setBold(lblInfo[int(field)], false);
+            break;
+        }
         setBold(lblInfo[int(field)], false);
         if (control->isEnabled())
             leaveField(field);

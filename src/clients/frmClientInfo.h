@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <array>
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -27,6 +28,11 @@ class frmClientInfo : public QDialog
 
 public:
     explicit frmClientInfo(RunState& state, QWidget* parent = nullptr);
+
+    // For a new client: the screen starts from record's information
+    // instead of a blank one (or the linked pretest's), its ID Number left
+    // for staff to give. Used when a test kept in a journal needs another ID.
+    void setStartingRecord(const ClientRecord& record);
 
     // The counted changes so far (edit mode).
     int editCount() const { return m_edits.editCount(); }
@@ -66,6 +72,7 @@ private:
     RunState& m_state;
     EditTracker m_edits;
     int m_storedEditCount = 0;
+    std::optional<ClientRecord> m_startingRecord;
     bool m_activated = false;
     bool m_matching = false;
     std::array<QString, InfoFieldCount> m_lastStorable;

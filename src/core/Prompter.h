@@ -17,6 +17,9 @@ public:
         QString title; // empty: the application title
         Buttons buttons = Buttons::Ok;
         Icon icon = Icon::None;
+        // The buttons' captions in Spanish, for boxes a Spanish-speaking
+        // client reads during the test.
+        bool spanish = false;
     };
 
     virtual ~Prompter() = default;

@@ -19,9 +19,16 @@ void NewClientSteps::administerTest(const QString& language, QWidget* owner)
                            "to have the next tests kept safe again."),
             QStringLiteral("On Screen Presentation"), Prompter::Buttons::Ok,
             Prompter::Icon::Exclamation);
-    m_state.services.prompter->ask(
-        QStringLiteral("The test will begin as soon as you press Enter."),
-        QStringLiteral("On Screen Presentation"), Prompter::Buttons::Ok, Prompter::Icon::None);
+    // The client presses Enter here: it is the first thing of the test the
+    // client reads, so it is in the test's language.
+    const bool spanish = language.compare(QLatin1String("Spanish"), Qt::CaseInsensitive) == 0;
+    Prompter::Message begin;
+    begin.text = spanish ? QStringLiteral("La prueba comenzará en cuanto oprima la tecla «Enter».")
+                         : QStringLiteral("The test will begin as soon as you press Enter.");
+    begin.title = spanish ? QStringLiteral("Presentación en pantalla")
+                          : QStringLiteral("On Screen Presentation");
+    begin.spanish = spanish;
+    m_state.services.prompter->ask(begin);
     AdministerTestOnScreen(m_state, m_runner, language, owner, [owner] {
         if (auto* help = owner ? owner->findChild<QLabel*>(QStringLiteral("MsgPanel")) : nullptr)
             help->setText(QStringLiteral("Enter secret code to continue."));

@@ -2,7 +2,9 @@
 
 #include "Presentation.h"
 #include "clients/TestJournal.h"
+#include "clients/ClientInfoRules.h"
 #include "clients/ClientStore.h"
+#include "clients/frmClientInfo.h"
 #include "ui/ModalRunner.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
@@ -15,12 +17,28 @@ namespace {
 
 const QString kInterruptedTitle = QStringLiteral("Interrupted Test");
 
+// Shift+Alt+F10 ends the test only for staff: the secret code first
+// (Cancel returns to the item), then a confirmation.
+void abandonBehindCode(RunState& state, ModalRunner& runner, frmPresentQA& screen)
+{
+    screen.setAbandonCheck([&state, &runner, &screen] {
+        if (!CheckSecretCode(state, runner, &screen))
+            return false;
+        return state.services.prompter->ask(
+                   QStringLiteral("Abandon this test?\rThe answers given so far are lost and the "
+                                  "client is not added."),
+                   QStringLiteral("Abandon Test"), Prompter::Buttons::YesNo,
+                   Prompter::Icon::Exclamation) == Prompter::Answer::Yes;
+    });
+}
+
 // Runs the test screen and, once every item is answered, keeps the
 // program locked until the secret code is given: the client must not get
 // into the staff's screens.
 void runAndLock(RunState& state, ModalRunner& runner, Presentation& presentation,
                 frmPresentQA& screen, QWidget* parent, const std::function<void()>& beforeLock = {})
 {
+    abandonBehindCode(state, runner, screen);
     runner.run(screen);
     const Presentation::Outcome outcome = presentation.outcome();
     if (outcome == Presentation::Outcome::Completed || outcome == Presentation::Outcome::NotSaved) {
@@ -34,6 +52,65 @@ void runAndLock(RunState& state, ModalRunner& runner, Presentation& presentation
 QString whereLeft(const QString& path)
 {
     return QStringLiteral("\r\rThe journal has been left as it is:\r") + path;
+}
+
+// A pretest's ID Number may have been given to another client while its
+// test waited in the journal. Staff then give the client another one
+// through the client information screen (the answers stay in the journal),
+// or leave the test for later. True when the ID Number is free, or has
+// been made so and the journal rewritten with it.
+bool settleTakenId(RunState& state, ModalRunner& runner, QWidget* parent, JournalContent& journal,
+                   const QString& path)
+{
+    Prompter& prompter = *state.services.prompter;
+    const int slot = state.ClientCount + 1;
+    for (;;) {
+        state.Clients[slot] = journal.record;
+        Status error;
+        if (!SsnTaken(state, journal.record.SSN.str(), &error)) {
+            if (!error) {
+                prompter.ask(error.message() + whereLeft(path), QStringLiteral("Database Error"),
+                             Prompter::Buttons::Ok, Prompter::Icon::Critical);
+                return false;
+            }
+            return true;
+        }
+        if (prompter.ask(QStringLiteral("The ID Number %1 of %2 has been given to another "
+                                        "client since this test was cut short.\r\r"
+                                        "Yes: give this client another ID Number now; the "
+                                        "answers are kept.\r"
+                                        "No: leave the test for later; the journal stays on "
+                                        "the disk.")
+                             .arg(journal.record.SSN.trimmed(), journal.record.Name.trimmed()),
+                         kInterruptedTitle, Prompter::Buttons::YesNo,
+                         Prompter::Icon::Exclamation) != Prompter::Answer::Yes)
+            return false;
+        const bool editing = state.EditingClient;
+        state.EditingClient = false;
+        state.EntryConfirmed = false;
+        {
+            frmClientInfo info(state, parent);
+            info.setStartingRecord(journal.record);
+            runner.run(info);
+        }
+        state.EditingClient = editing;
+        if (!state.EntryConfirmed)
+            return false;
+        // The client took the test on the day the journal began.
+        ClientRecord renamed = state.Clients[slot];
+        renamed.TodayDate = journal.record.TodayDate;
+        renamed.Answers = journal.record.Answers;
+        JournalContent updated = journal;
+        updated.record = renamed;
+        if (Status status = TestJournal::Begin(path, updated); !status) {
+            prompter.ask(QStringLiteral("The new ID Number could not be written to the test "
+                                        "journal, which keeps the answers under the old one.\r") +
+                             status.message() + whereLeft(path),
+                         kInterruptedTitle, Prompter::Buttons::Ok, Prompter::Icon::Critical);
+            return false;
+        }
+        journal = updated;
+    }
 }
 
 } // namespace
@@ -72,15 +149,18 @@ bool OfferInterruptedTest(RunState& state, ModalRunner& runner, QWidget* parent)
     const QString path = TestJournal::PathFor(state.ClientFile);
     JournalContent journal;
     QString problem;
+    const auto damaged = [&](const QString& what) {
+        prompter.ask(QStringLiteral("A test journal was found on the data disk, but it cannot be "
+                                    "used:\r") +
+                         what + whereLeft(path),
+                     kInterruptedTitle, Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+        return false;
+    };
     switch (TestJournal::Read(path, &journal, &problem)) {
     case TestJournal::ReadResult::Missing:
         return false;
     case TestJournal::ReadResult::Damaged:
-        prompter.ask(QStringLiteral("A test journal was found on the data disk, but it cannot be "
-                                    "used:\r") +
-                         problem + whereLeft(path),
-                     kInterruptedTitle, Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
-        return false;
+        return damaged(problem);
     case TestJournal::ReadResult::Usable:
         break;
     }
@@ -116,6 +196,17 @@ bool OfferInterruptedTest(RunState& state, ModalRunner& runner, QWidget* parent)
         return false;
     }
 
+    // Each answer must be one its item shows: anything else is damage, like
+    // a line out of sequence, and would be saved as an answer never given.
+    Presentation presentation(state, state.services.audio, journal.language);
+    if (Status status = presentation.load(); !status) {
+        prompter.ask(status.message() + whereLeft(path), presentation.caption(),
+                     Prompter::Buttons::Ok, Prompter::Icon::Critical);
+        return false;
+    }
+    if (const QString wrong = presentation.checkAnswers(journal.AnswerCodes); !wrong.isEmpty())
+        return damaged(wrong);
+
     prompter.ask(QStringLiteral("A test on this data disk was cut short before it was finished.\r"
                                 "Enter the secret code to take it up again or to discard it."),
                  kInterruptedTitle, Prompter::Buttons::Ok, Prompter::Icon::Information);
@@ -123,20 +214,23 @@ bool OfferInterruptedTest(RunState& state, ModalRunner& runner, QWidget* parent)
         return false;
 
     const int next = journal.nextItem();
-    const QString whereNext = next > 148 ? QStringLiteral("All 148 items were answered; the "
-                                                          "answers were not saved yet.")
-                                         : QStringLiteral("%1 of 148 items answered; the next "
-                                                          "is item %2.")
-                                               .arg(journal.answeredCount())
-                                               .arg(next);
+    const bool allAnswered = next > 148;
+    const QString whereNext = allAnswered ? QStringLiteral("All 148 items were answered; the "
+                                                           "answers were not saved yet.")
+                                          : QStringLiteral("%1 of 148 items answered; the next "
+                                                           "is item %2.")
+                                                .arg(journal.answeredCount())
+                                                .arg(next);
+    const QString yes = allAnswered
+                            ? QStringLiteral("Yes: save the answers now.")
+                            : QStringLiteral("Yes: take the test up again at item %1.").arg(next);
     const Prompter::Answer choice =
         prompter.ask(QStringLiteral("Client: %1, ID number %2 (%3)\r%4\r\r"
-                                    "Yes: take the test up again at item %5.\r"
+                                    "%5\r"
                                     "No: discard the answers given.\r"
                                     "Cancel: decide later; the journal stays on the disk.")
                          .arg(journal.record.Name.trimmed(), journal.record.SSN.trimmed(),
-                              journal.language, whereNext)
-                         .arg(qMin(next, 148)),
+                              journal.language, whereNext, yes),
                      kInterruptedTitle, Prompter::Buttons::YesNoCancel, Prompter::Icon::Question);
     if (choice == Prompter::Answer::Cancel)
         return false;
@@ -152,17 +246,23 @@ bool OfferInterruptedTest(RunState& state, ModalRunner& runner, QWidget* parent)
         return false;
     }
 
-    Presentation presentation(state, state.services.audio, journal.language);
-    if (Status status = presentation.load(); !status) {
-        prompter.ask(status.message() + whereLeft(path), presentation.caption(),
-                     Prompter::Buttons::Ok, Prompter::Icon::Critical);
+    // Before the client sits down again: a test that could not be saved at
+    // its end must not be answered to the end first.
+    const int slot = state.ClientCount + 1;
+    if (!settleTakenId(state, runner, parent, journal, path)) {
+        state.Clients[slot] = ClientRecord();
         return false;
     }
-    const int slot = state.ClientCount + 1;
     state.EditingClient = false;
     state.Clients[slot] = journal.record;
     state.CurrentClient = slot;
     presentation.setJournal(path);
+    if (allAnswered) {
+        // Staff are at the keyboard and gave the code: the answers are
+        // saved, and nothing is left for the client to do.
+        presentation.resume(journal.AnswerCodes, next);
+        return presentation.outcome() == Presentation::Outcome::Completed;
+    }
     frmPresentQA screen(presentation, parent);
     screen.setResume(journal.AnswerCodes, next);
     runAndLock(state, runner, presentation, screen, parent);

@@ -188,15 +188,24 @@ void Presentation::resume(const std::array<int, ItemCount + 1>& answerCodes, int
     m_codes[0] = 0;
     m_soundOn = m_audio && m_audio->available();
     m_instructionText = BuildInstructions(m_language);
-    m_firstQuestion = false;
     m_goingBack = false;
     m_onGeneralInstructions = false;
+    if (nextItem <= 1) {
+        // Cut short before the first answer: the client may not have read
+        // how the keys work yet.
+        m_firstQuestion = true;
+        getNextQuestion();
+        m_onGeneralInstructions = true;
+        testInstructions(0);
+        playSound(QStringLiteral("Inst0.wav"));
+        return;
+    }
+    m_firstQuestion = false;
     if (nextItem > ItemCount) {
         m_currentItem = ItemCount;
         finish();
         return;
     }
-    nextItem = qMax(nextItem, 1);
     m_row = nextItem - 1;
     m_currentItem = nextItem;
     m_questionAreaShown = true;
@@ -208,6 +217,24 @@ void Presentation::resume(const std::array<int, ItemCount + 1>& answerCodes, int
         ++section;
     testInstructions(section);
     playSound(QStringLiteral("Inst%1.wav").arg(section));
+}
+
+QString Presentation::checkAnswers(const std::array<int, ItemCount + 1>& answerCodes) const
+{
+    if (m_rows.size() != ItemCount)
+        return QStringLiteral("The question table is not loaded.");
+    for (int item = 1; item <= ItemCount; ++item) {
+        const int code = answerCodes[item];
+        if (code == 0)
+            continue;
+        const Question& q = m_rows[item - 1];
+        const bool shown = code >= 1 && code <= 5 && (code <= 2 || !isBlank(q.Answers[code]));
+        if (!shown)
+            return QStringLiteral("Item %1 has answer %2, which the item does not show.")
+                .arg(item)
+                .arg(code);
+    }
+    return {};
 }
 
 void Presentation::key(Key key)
@@ -493,15 +520,17 @@ void Presentation::showSectionDone()
 {
     m_help.clear();
     changed();
-    m_state.services.prompter->ask(kSectionDone[isSpanish()], kNoteTitle[isSpanish()],
-                                   Prompter::Buttons::Ok, Prompter::Icon::None);
+    m_state.services.prompter->ask(Prompter::Message{kSectionDone[isSpanish()],
+                                                     kNoteTitle[isSpanish()], Prompter::Buttons::Ok,
+                                                     Prompter::Icon::None, isSpanish()});
 }
 
 void Presentation::showFinalNote()
 {
     changed();
-    m_state.services.prompter->ask(kFinalNote[isSpanish()], kNoteTitle[isSpanish()],
-                                   Prompter::Buttons::Ok, Prompter::Icon::None);
+    m_state.services.prompter->ask(Prompter::Message{kFinalNote[isSpanish()],
+                                                     kNoteTitle[isSpanish()], Prompter::Buttons::Ok,
+                                                     Prompter::Icon::None, isSpanish()});
 }
 
 void Presentation::journalAnswer(int item, int code)

@@ -54,9 +54,16 @@ public:
     // a journal, creates it for the record at CurrentClient.
     void start();
     // Takes up a test cut short: the answers given so far, then the
-    // instructions of the section of nextItem, then that item. nextItem 149
-    // finishes the test at once.
+    // instructions of the section of nextItem, then that item. With no item
+    // answered yet (nextItem 1) the test takes up at the general
+    // instructions, which explain the keys. nextItem 149 finishes the test
+    // at once.
     void resume(const std::array<int, ItemCount + 1>& answerCodes, int nextItem);
+
+    // Whether every answer in answerCodes is one its item shows (True/False
+    // items have two, the items of sections 3 and 4 four); an empty string
+    // when they all are, otherwise what is wrong. Needs load().
+    QString checkAnswers(const std::array<int, ItemCount + 1>& answerCodes) const;
 
     void key(Key key);
     // Accepts answer k (0..4) of the item showing, as a click on it does.

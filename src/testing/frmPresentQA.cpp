@@ -1,6 +1,7 @@
 #include "frmPresentQA.h"
 
 #include "Presentation.h"
+#include "ui/KeepOnScreen.h"
 #include "ui/ScreenConventions.h"
 
 #include <QCloseEvent>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QStackedLayout>
 #include <QTextCursor>
@@ -30,8 +32,6 @@ constexpr int kRaise = 1000 / 15;
 // display gets them in proportion, so that the test area and the help line
 // stay on it whole.
 constexpr double kFullSizeHeight = 900.0;
-// Instruction text shrinks to fit its page, but never below this.
-constexpr int kSmallestInstructionPoints = 8;
 
 void setColors(QWidget* widget, const QColor& text, const QColor& background)
 {
@@ -86,7 +86,8 @@ frmPresentQA::frmPresentQA(Presentation& presentation, QWidget* parent)
         m_scale = qBound(0.5, display->geometry().height() / kFullSizeHeight, 1.0);
     }
     setColors(this, Qt::black, kBackground);
-    setPointSize(this, scaled(16));
+    setPointSize(this, scaled(kScreenPoints));
+    m_keepOnScreen = new KeepOnScreen(this, true);
 
     m_fraInstructions =
         frame(QStringLiteral("fraInstructions"), QStringLiteral("Instructions"), this);
@@ -248,6 +249,14 @@ void frmPresentQA::render()
 {
     const Presentation& p = m_presentation;
     setWindowTitle(p.caption());
+    // Everything the client reads in a Spanish test is in Spanish, the frame
+    // captions too.
+    const bool spanish = p.isSpanish();
+    m_fraInstructions->setTitle(spanish ? QStringLiteral("Instrucciones")
+                                        : QStringLiteral("Instructions"));
+    m_fraQuestions->setTitle(spanish ? QStringLiteral("Pregunta") : QStringLiteral("Question"));
+    m_fraAnswer->setTitle(spanish ? QStringLiteral("Escoja su respuesta")
+                                  : QStringLiteral("Choose Answer"));
     if (p.instructionsShowing()) {
         m_pages->setCurrentWidget(m_fraInstructions);
         if (m_txtInstructions->toPlainText() != p.instructionText()) {
@@ -295,8 +304,10 @@ int frmPresentQA::scaled(int size) const
 
 void frmPresentQA::fitInstructions()
 {
-    // The client has no way to scroll: a page that does not fit is a page
-    // partly unread.
+    // A page that fits is read whole without scrolling; it shrinks for that,
+    // but never below the text around it (the frame captions), where it would
+    // be the hardest thing on the screen to read. Below that it scrolls with
+    // the arrow keys, as the help line of such a page says.
     const QString text = m_txtInstructions->toPlainText();
     const QRect room = m_txtInstructions->contentsRect();
     if (text.isEmpty() || room.isEmpty())
@@ -309,7 +320,7 @@ void frmPresentQA::fitInstructions()
         font.setPointSize(points);
         probe.setDefaultFont(font);
         probe.setTextWidth(room.width());
-        if (points <= kSmallestInstructionPoints || probe.size().height() <= room.height())
+        if (points <= scaled(kScreenPoints) || probe.size().height() <= room.height())
             break;
     }
     if (font.pointSize() != m_txtInstructions->font().pointSize())
@@ -322,14 +333,42 @@ void frmPresentQA::resizeEvent(QResizeEvent* event)
     fitInstructions();
 }
 
+void frmPresentQA::closeWith(int result)
+{
+    m_closing = true;
+    m_keepOnScreen->disarm();
+    done(result);
+}
+
 void frmPresentQA::afterAction()
 {
     if (m_presentation.finished()) {
-        m_closing = true;
-        done(m_presentation.outcome() == Presentation::Outcome::Completed ? Accepted : Rejected);
+        closeWith(m_presentation.outcome() == Presentation::Outcome::Completed ? Accepted
+                                                                               : Rejected);
         return;
     }
     render();
+}
+
+void frmPresentQA::scrollInstructions(int key)
+{
+    QScrollBar* bar = m_txtInstructions->verticalScrollBar();
+    switch (key) {
+    case Qt::Key_Up:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        break;
+    case Qt::Key_Down:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        break;
+    case Qt::Key_PageUp:
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        break;
+    case Qt::Key_PageDown:
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        break;
+    default:
+        break;
+    }
 }
 
 void frmPresentQA::reject()
@@ -386,9 +425,25 @@ bool frmPresentQA::handleKey(QKeyEvent* key)
         return true;
     const Qt::KeyboardModifiers mods = key->modifiers();
     if (key->key() == Qt::Key_F10 && (mods & Qt::ShiftModifier) && (mods & Qt::AltModifier)) {
-        m_presentation.abandon();
+        // The client may not walk away from the test: staff give the code
+        // and confirm, and anything else returns to the item.
+        const bool allowed = m_abandonCheck && m_abandonCheck();
+        if (allowed)
+            m_presentation.abandon();
         afterAction();
         return true;
+    }
+    if (m_presentation.instructionsShowing()) {
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            scrollInstructions(key->key());
+            return true;
+        default:
+            break;
+        }
     }
     // A held key must not answer one item after another.
     if (key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||

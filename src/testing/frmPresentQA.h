@@ -3,7 +3,9 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 
+class KeepOnScreen;
 class Presentation;
 class QFrame;
 class QGroupBox;
@@ -19,7 +21,9 @@ class QStackedLayout;
 //
 // The presentation must be loaded; the screen starts it (or takes it up
 // where resumeAt says, see Presentation::resume) when first shown. Its
-// result is Accepted when the test was completed and saved.
+// result is Accepted when the test was completed and saved. While it runs,
+// it returns itself to full screen whenever the window manager minimises it
+// or takes its full-screen state away.
 class frmPresentQA : public QDialog
 {
     Q_OBJECT
@@ -31,6 +35,10 @@ public:
     // Takes the test up at nextItem with the answers given, instead of
     // starting it, when the screen is first shown.
     void setResume(const std::array<int, 149>& answerCodes, int nextItem);
+
+    // Asked when Shift+Alt+F10 is pressed: true lets the test be abandoned.
+    // Abandoning is staff's to decide: without a check it is refused.
+    void setAbandonCheck(std::function<bool()> check) { m_abandonCheck = std::move(check); }
 
     // Draws the presentation's state; called after every change.
     void render();
@@ -51,8 +59,12 @@ private:
     int scaled(int size) const;
     // The largest instruction font with which the whole page shows.
     void fitInstructions();
+    void scrollInstructions(int key);
+    void closeWith(int result);
 
     static constexpr int kInstructionPoints = 17;
+    // The window's own text size, which the frame captions use.
+    static constexpr int kScreenPoints = 16;
 
     Presentation& m_presentation;
     bool m_started = false;
@@ -60,6 +72,8 @@ private:
     std::array<int, 149> m_resumeCodes{};
     int m_resumeAt = 1;
     bool m_closing = false;
+    std::function<bool()> m_abandonCheck;
+    KeepOnScreen* m_keepOnScreen;
     double m_scale = 1.0;
 
     QStackedLayout* m_pages;

@@ -15,6 +15,17 @@ inline void ReturnFocusToOwner(const QWidget& closed)
         owner->window()->activateWindow();
 }
 
+// A window opened over a screen that stays above the others must stay above
+// too: otherwise it opens beneath that screen, and the user sees a frozen
+// screen while an unseen box has the keyboard.
+inline void StayAboveOwner(QWidget& window)
+{
+    const QWidget* owner = window.parentWidget();
+    if (owner && owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
+        !window.windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        window.setWindowFlags(window.windowFlags() | Qt::WindowStaysOnTopHint);
+}
+
 // Runs a modal child screen. Production shows it with exec(); tests inject
 // a runner that fills and accepts the screen without a nested event loop.
 class ModalRunner
@@ -23,6 +34,7 @@ public:
     virtual ~ModalRunner() = default;
     virtual int run(QDialog& dialog)
     {
+        StayAboveOwner(dialog);
         const int result = dialog.exec();
         ReturnFocusToOwner(dialog);
         return result;

@@ -1,13 +1,46 @@
 #include "QtPrompter.h"
 
+#include "ui/KeepOnScreen.h"
 #include "ui/ModalRunner.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 
+namespace {
+
+bool staysAbove(const QWidget* window)
+{
+    return window && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+// The window a box belongs over. While a screen that stays above the others
+// is up (the client's test), every box belongs to it, whichever window has
+// the focus at that moment: a box parented elsewhere opens beneath it.
+QWidget* boxOwner()
+{
+    QWidget* active = QApplication::activeWindow();
+    if (staysAbove(active))
+        return active;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && staysAbove(window))
+            return window;
+    }
+    return active;
+}
+
+} // namespace
+
 Prompter::Answer QtPrompter::ask(const Message& message)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QWidget* owner = boxOwner();
+    QMessageBox box(owner);
+    StayAboveOwner(box);
+    // The client reads the test's notes in the test's own large type.
+    if (staysAbove(owner)) {
+        box.setFont(owner->font());
+        new KeepOnScreen(&box, false);
+    }
     box.setWindowTitle(message.title.isEmpty() ? QStringLiteral("Corvane") : message.title);
     QString text = message.text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
@@ -43,6 +76,17 @@ Prompter::Answer QtPrompter::ask(const Message& message)
     case Buttons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
+    }
+    if (message.spanish) {
+        const std::pair<QMessageBox::StandardButton, const char*> captions[] = {
+            {QMessageBox::Ok, "Aceptar"},
+            {QMessageBox::Cancel, "Cancelar"},
+            {QMessageBox::Yes, "Sí"},
+            {QMessageBox::No, "No"}};
+        for (const auto& [which, caption] : captions) {
+            if (QAbstractButton* button = box.button(which))
+                button->setText(QString::fromUtf8(caption));
+        }
     }
     const int answer = box.exec();
     ReturnFocusToOwner(box);

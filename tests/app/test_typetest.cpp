@@ -8,10 +8,17 @@
 
 namespace {
 
+// The drive dialog, answered with location (empty: nothing picked).
 class NoChooser : public DriveChooser
 {
 public:
-    QString chooseDrive(const QString&) override { return {}; }
+    QString chooseDrive(const QString&) override
+    {
+        ++asked;
+        return location;
+    }
+    QString location;
+    int asked = 0;
 };
 
 struct TypeScreen
@@ -67,6 +74,26 @@ private slots:
         QTest::mouseClick(s.button("cmdPosttest"), Qt::LeftButton);
         QVERIFY(s.dialog->isVisible());
         QVERIFY(!f.state.EntryConfirmed);
+        VERIFY_PROMPTS(f.prompter);
+    }
+
+    // The disk is a folder: OK after the question lets the user pick the
+    // right one instead of asking the same question for ever.
+    void posttestOnAPretestDiskOkPicksAnotherDisk()
+    {
+        ClientFixture f({}, {pretestRow(QStringLiteral("ANN LEE"), QStringLiteral("A-1"))});
+        const QString posttestDisk =
+            f.folder.makeDisk(QStringLiteral("post"), "posttest", QList<ClientRecord>{});
+        TypeScreen s(f);
+        s.chooser.location = posttestDisk;
+        f.prompter.expect(QStringLiteral("A pretest data disk is in drive A. Please insert a "
+                                         "posttest disk."),
+                          Prompter::Answer::Ok);
+        QTest::mouseClick(s.button("cmdPosttest"), Qt::LeftButton);
+        QCOMPARE(s.chooser.asked, 1);
+        QCOMPARE(f.state.DiskType.trimmed(), QStringLiteral("posttest"));
+        QCOMPARE(s.dialog->windowTitle(), QStringLiteral("Select Pretest Name"));
+        QVERIFY(f.state.EntryConfirmed);
         VERIFY_PROMPTS(f.prompter);
     }
 

@@ -308,6 +308,29 @@ private slots:
         VERIFY_PROMPTS(f.prompter);
     }
 
+    // Whatever a field holds, a click on Cancel Input cancels.
+    void cancelInputLeavesAFieldInError_data()
+    {
+        QTest::addColumn<QString>("age");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("under ten") << QStringLiteral("5");
+    }
+
+    void cancelInputLeavesAFieldInError()
+    {
+        QFETCH(QString, age);
+        ClientFixture f({client(QStringLiteral("ONE"), QStringLiteral("1"))});
+        prepareNewPretest(f);
+        InfoScreen s(f);
+        s.type(s.edit("txtAge"), age);
+        QTest::mouseClick(s.button(1), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(!s.dialog->isVisible());
+        QVERIFY(!f.state.EntryConfirmed);
+        QCOMPARE(f.prompter.beeps(), 0);
+        VERIFY_PROMPTS(f.prompter);
+    }
+
     void informationOkSendsBackToTheFirstFieldInError_data()
     {
         QTest::addColumn<QString>("age");

@@ -2,13 +2,16 @@
 #include "ui/ScreenConventions.h"
 #include "ui/ModalRunner.h"
 #include "supervisor/frmMyInputBox.h"
+#include "testing/Instructions.h"
 #include "testing/NewClientSteps.h"
 #include "testing/OnScreenTest.h"
 #include "testing/Presentation.h"
 #include "clients/TestJournal.h"
 #include "testing/frmPresentQA.h"
 
+#include <QGroupBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -75,6 +78,13 @@ public:
             stillOpen = screen->isVisible();
             return screen->result();
         }
+        if (other && !qobject_cast<frmMyInputBox*>(&dialog)) {
+            ++others;
+            dialog.show();
+            QCoreApplication::processEvents();
+            other(dialog);
+            return dialog.result();
+        }
         auto* box = qobject_cast<frmMyInputBox*>(&dialog);
         if (!box || codes.isEmpty()) {
             ++unscripted;
@@ -94,7 +104,10 @@ public:
     }
 
     std::function<void(frmPresentQA&)> client;
+    // Any other screen (the client information screen), when set.
+    std::function<void(QDialog&)> other;
     QStringList codes;
+    int others = 0;
     int screens = 0;
     int prompts = 0;
     int unscripted = 0;
@@ -116,11 +129,15 @@ private slots:
     void everyPageFitsTheDisplay_data();
     void everyPageFitsTheDisplay();
     void administerLocksUntilTheCode();
-    void abandonedTestAsksNoCode();
+    void abandonAsksTheCodeThenConfirms();
     void newClientStepWarnsBeforeTheTest();
     void unreadableItemBankDiscardsTheClient();
     void interruptedTestTakenUp();
     void interruptedTestDiscarded();
+    void interruptedBeforeTheFirstAnswerShowsTheKeys();
+    void interruptedAtTheFinalNoteIsSavedWithOneCode();
+    void interruptedTestWhoseIdWasTaken_data();
+    void interruptedTestWhoseIdWasTaken();
     void journalOfASavedTestIsDropped();
     void unusableJournalLeftInPlace_data();
     void unusableJournalLeftInPlace();
@@ -243,6 +260,11 @@ void TestPresentQA::onlyTheTestEndsTheScreen()
     }
     QCOMPARE(p.AnswerCodes()[1], 0);
 
+    // Shift+Alt+F10 is staff's: refused unless the check lets it through.
+    press(screen, Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
+    QVERIFY(screen.isVisible());
+    QVERIFY(!p.finished());
+    screen.setAbandonCheck([] { return true; });
     press(screen, Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
     QVERIFY(!screen.isVisible());
     QCOMPARE(screen.result(), int(QDialog::Rejected));
@@ -291,6 +313,7 @@ void TestPresentQA::everyPageFitsTheDisplay()
         press(screen, Qt::Key_Return);
     }
     QCOMPARE(pages, 5);
+    screen.setAbandonCheck([] { return true; });
     press(screen, Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
     VERIFY_PROMPTS(f->prompter);
 }
@@ -318,15 +341,25 @@ void TestPresentQA::administerLocksUntilTheCode()
     QVERIFY(!QFileInfo::exists(f->journal()));
 }
 
-void TestPresentQA::abandonedTestAsksNoCode()
+void TestPresentQA::abandonAsksTheCodeThenConfirms()
 {
     ScriptedRunner runner;
-    runner.client = [](frmPresentQA& screen) {
+    // Cancelled code, then the code and No, then the code and Yes.
+    runner.codes = QStringList{QString(), QStringLiteral("k"), QStringLiteral("k")};
+    f->prompter.expect(QStringLiteral("Abandon this test?"), Prompter::Answer::No);
+    f->prompter.expect(QStringLiteral("Abandon this test?"), Prompter::Answer::Yes);
+    QVector<int> itemAfter;
+    runner.client = [&](frmPresentQA& screen) {
         answerOnScreen(screen, 1, 10);
-        press(screen, Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            press(screen, Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
+            if (screen.isVisible())
+                itemAfter << child<QLabel>(screen, "txtQuestion")->text().section('.', 0, 0).toInt();
+        }
     };
     QVERIFY(!AdministerTestOnScreen(*f->state, runner, QStringLiteral("English")));
-    QCOMPARE(runner.prompts, 0);
+    QCOMPARE(itemAfter, (QVector<int>{11, 11})); // back at the item each time
+    QCOMPARE(runner.prompts, 3);
     QCOMPARE(runner.unscripted, 0);
     QCOMPARE(f->clientFile().size(), 0);
     QCOMPARE(f->state->Clients[1].Name.trimmed(), QString());
@@ -338,9 +371,15 @@ void TestPresentQA::newClientStepWarnsBeforeTheTest()
 {
     ScriptedRunner runner;
     bool warned = false;
-    f->prompter.expect(QStringLiteral("The test will begin as soon as you press Enter."),
+    // The client presses Enter here: in a Spanish test it is in Spanish,
+    // its button too.
+    f->prompter.expect(QStringLiteral("La prueba comenzará en cuanto oprima la tecla «Enter»."),
                        Prompter::Answer::Ok, [&] { warned = runner.screens == 0; });
+    f->prompter.expect(QStringLiteral("Abandon this test?"), Prompter::Answer::Yes);
+    runner.codes = QStringList{QStringLiteral("k")};
     runner.client = [](frmPresentQA& screen) {
+        QCOMPARE(child<QGroupBox>(screen, "fraInstructions")->title(),
+                 QStringLiteral("Instrucciones"));
         press(screen, Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
     };
     NewClientSteps steps(*f->state, runner);
@@ -348,7 +387,8 @@ void TestPresentQA::newClientStepWarnsBeforeTheTest()
     VERIFY_PROMPTS(f->prompter);
     QVERIFY(warned);
     QCOMPARE(runner.screens, 1);
-    QCOMPARE(f->prompter.asked().first().title, QStringLiteral("On Screen Presentation"));
+    QCOMPARE(f->prompter.asked().first().title, QStringLiteral("Presentación en pantalla"));
+    QVERIFY(f->prompter.asked().first().spanish);
     QVERIFY(!f->state->EntryConfirmed);
 }
 
@@ -417,6 +457,125 @@ void TestPresentQA::interruptedTestDiscarded()
     QCOMPARE(f->clientFile().size(), 0);
 }
 
+// A test cut short on the general instructions takes up there: that page
+// explains the arrow keys, Enter and Tab.
+void TestPresentQA::interruptedBeforeTheFirstAnswerShowsTheKeys()
+{
+    crashAfter(0);
+    f->state->Clients[1] = ClientRecord();
+    f->prompter.expect(QStringLiteral("cut short"));
+    f->prompter.expect(QStringLiteral("0 of 148 items answered; the next is item 1."),
+                       Prompter::Answer::Yes);
+    expectNotes(f->prompter, 1, 148);
+    ScriptedRunner runner;
+    runner.codes = QStringList{QStringLiteral("k"), QStringLiteral("k")};
+    QStringList pages;
+    runner.client = [&](frmPresentQA& screen) {
+        auto* text = child<QPlainTextEdit>(screen, "txtInstructions");
+        for (int page = 0; page < 2 && text->isVisible(); ++page) {
+            pages << text->toPlainText().section('\n', 0, 0);
+            press(screen, Qt::Key_Return);
+        }
+        answerOnScreen(screen, 1, 148);
+    };
+    QVERIFY(OfferInterruptedTest(*f->state, runner));
+    VERIFY_PROMPTS(f->prompter);
+    QCOMPARE(pages.size(), 2);
+    QCOMPARE(pages[0], BuildInstructions(QStringLiteral("English"))[0].section('\n', 0, 0));
+    QCOMPARE(pages[1], BuildInstructions(QStringLiteral("English"))[1].section('\n', 0, 0));
+    QCOMPARE(ClientRecord::fromBytes(f->clientFile()).Answers.str(), ScriptedAnswerString());
+}
+
+// Killed at the final note: every answer is in the journal. Staff give the
+// code once, are told the answers will be saved, and they are.
+void TestPresentQA::interruptedAtTheFinalNoteIsSavedWithOneCode()
+{
+    crashAfter(147);
+    QVERIFY(TestJournal::Append(f->journal(), 148, ScriptedAnswer(148)));
+    f->state->Clients[1] = ClientRecord();
+    f->prompter.expect(QStringLiteral("cut short"));
+    f->prompter.expect(QStringLiteral("All 148 items were answered; the answers were not saved "
+                                      "yet.
+
+Yes: save the answers now."),
+                       Prompter::Answer::Yes);
+    ScriptedRunner runner;
+    runner.codes = QStringList{QStringLiteral("k"), QStringLiteral("k")};
+    QVERIFY(OfferInterruptedTest(*f->state, runner));
+    VERIFY_PROMPTS(f->prompter);
+    QCOMPARE(runner.prompts, 1);
+    QCOMPARE(runner.screens, 0);
+    QCOMPARE(f->state->ClientCount, 1);
+    QCOMPARE(ClientRecord::fromBytes(f->clientFile()).Answers.str(), ScriptedAnswerString());
+    QVERIFY(!QFileInfo::exists(f->journal()));
+}
+
+void TestPresentQA::interruptedTestWhoseIdWasTaken_data()
+{
+    QTest::addColumn<bool>("newId");
+    QTest::newRow("another ID Number") << true;
+    QTest::newRow("left for later") << false;
+}
+
+// While the test waited in its journal, its ID Number went to another
+// client. Staff learn it before the client sits down again, and either give
+// another ID Number (the answers stay) or leave the test for later; no way
+// loses the answers.
+void TestPresentQA::interruptedTestWhoseIdWasTaken()
+{
+    QFETCH(bool, newId);
+    crashAfter(100);
+    const QByteArray journalBefore = TestFolder::readFile(f->journal());
+    const ClientRecord taken = f->state->Clients[1];
+    f->state->Clients[1] = ClientRecord();
+    f->state->CurrentClient = 0;
+    QVERIFY(f->state->ClientDB.insert(TestFolder::sampleRecord(QStringLiteral("OTHER"),
+                                                               QStringLiteral("123456789"))));
+    f->state->PretestCount = 1;
+
+    f->prompter.expect(QStringLiteral("cut short"));
+    f->prompter.expect(QStringLiteral("100 of 148"), Prompter::Answer::Yes);
+    f->prompter.expect(QStringLiteral("The ID Number 123456789 of NEW CLIENT has been given to "
+                                      "another client"),
+                       newId ? Prompter::Answer::Yes : Prompter::Answer::No);
+    ScriptedRunner runner;
+    runner.codes = QStringList{QStringLiteral("k"), QStringLiteral("k")};
+    QString nameShown;
+    runner.other = [&](QDialog& info) {
+        nameShown = info.findChild<QLineEdit*>(QStringLiteral("txtName"))->text();
+        info.findChild<QLineEdit*>(QStringLiteral("txtSSN"))->setText(QStringLiteral("NEW-1"));
+        info.findChild<QPushButton*>(QStringLiteral("cmdMenuChoice0"))->click();
+    };
+    int itemAtStart = 0;
+    runner.client = [&](frmPresentQA& screen) {
+        press(screen, Qt::Key_Return);
+        itemAtStart = child<QLabel>(screen, "txtQuestion")->text().section('.', 0, 0).toInt();
+        answerOnScreen(screen, 101, 148);
+    };
+    if (newId)
+        expectNotes(f->prompter, 101, 148);
+
+    QCOMPARE(OfferInterruptedTest(*f->state, runner), newId);
+    VERIFY_PROMPTS(f->prompter);
+    if (!newId) {
+        QCOMPARE(runner.screens, 0);
+        QCOMPARE(runner.others, 0);
+        QCOMPARE(TestFolder::readFile(f->journal()), journalBefore);
+        QCOMPARE(f->state->ClientCount, 0);
+        QCOMPARE(f->state->Clients[1].Name.trimmed(), QString());
+        return;
+    }
+    QCOMPARE(nameShown, QStringLiteral("NEW CLIENT"));
+    QCOMPARE(itemAtStart, 101);
+    const ClientRecord saved = ClientRecord::fromBytes(f->clientFile());
+    QCOMPARE(saved.SSN.trimmed(), QStringLiteral("NEW-1"));
+    QCOMPARE(saved.Name.trimmed(), QStringLiteral("NEW CLIENT"));
+    QCOMPARE(saved.TodayDate.str(), taken.TodayDate.str());
+    QCOMPARE(saved.Answers.str(), ScriptedAnswerString());
+    QVERIFY(f->state->ClientDB.containsSsn(saved.SSN.str()));
+    QVERIFY(!QFileInfo::exists(f->journal()));
+}
+
 void TestPresentQA::journalOfASavedTestIsDropped()
 {
     ScriptedRunner runner;
@@ -451,14 +610,23 @@ void TestPresentQA::unusableJournalLeftInPlace_data()
     QTest::newRow("another client file") << 1 << "belongs to the client file CVNPOST.DAT";
     QTest::newRow("disk full") << 2 << "the disk is full";
     QTest::newRow("secret code cancelled") << 3 << "cut short";
+    QTest::newRow("answer 5 to a True/False item") << 4 << "Item 3 has answer 5";
+    QTest::newRow("answer 5 in a section of four") << 5 << "Item 106 has answer 5";
 }
 
 void TestPresentQA::unusableJournalLeftInPlace()
 {
     QFETCH(int, fault);
     QFETCH(QString, message);
-    crashAfter(3);
+    crashAfter(fault == 5 ? 106 : 3);
     QByteArray bytes = TestFolder::readFile(f->journal());
+    if (fault == 4 || fault == 5) {
+        const QString item = fault == 4 ? QStringLiteral("3") : QStringLiteral("106");
+        bytes = QString::fromLatin1(bytes)
+                    .replace(QRegularExpression(QStringLiteral("\\nA %1 \\d").arg(item)),
+                             QStringLiteral("\nA %1 5").arg(item))
+                    .toLatin1();
+    }
     if (fault == 0)
         bytes.replace("A 2 ", "A 9 ");
     if (fault == 1)

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+// Returns a window to the screen whenever the window manager minimises it
+// (Iconify, "show desktop") or, for a full-screen window, takes its
+// full-screen state away: while a client is at the test, nothing may hide it
+// and leave the client before a black screen or the desktop. Owned by the
+// window it watches; stops once disarmed (the window is about to close).
+class KeepOnScreen : public QObject
+{
+public:
+    KeepOnScreen(QWidget* window, bool fullScreen);
+
+    void disarm() { m_armed = false; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void restore();
+
+    QWidget* m_window;
+    bool m_fullScreen;
+    bool m_armed = true;
+    bool m_pending = false;
+};
