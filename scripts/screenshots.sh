@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Refreshes the README's pictures in docs/ from a built tree (scripts/setup.sh
-# first): the screens come from the journey test, the report page from the
-# PDF that journey prints, and the main menu from the real program started
-# on a virtual display over a copy of the program folder with the demo disk.
+# Refreshes the pictures of the README and the guides in docs/ from a built
+# tree (scripts/setup.sh first): the screens come from the journey test, the
+# report page from the PDF that journey prints, and the main menu from the
+# real program started on a virtual display over a copy of the program
+# folder with the demo disk.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD

@@ -67,7 +67,7 @@ inline void typeInto(QWidget* control, const QString& text)
 }
 
 // With CORVANE_SCREENSHOTS naming a folder, saves the screen there as
-// name.png: the README's pictures come from the journeys.
+// name.png: the pictures of the README and the guides come from the journeys.
 inline void snap(QWidget& screen, const char* name)
 {
     const QString folder = qEnvironmentVariable("CORVANE_SCREENSHOTS");

@@ -449,7 +449,7 @@ void TestJourneys::testLeftForLaterOutlastsTheNextTest()
     QCOMPARE(pretests[0].Answers.str(), onScreenAnswers());
 }
 
-// The messages the README's table explains, as the program shows them when
+// The messages the counsellor's guide explains in its table, as the program shows them when
 // it starts on a disk in each state, and whether it goes on.
 void TestJourneys::diskMessagesAtStartUp()
 {
