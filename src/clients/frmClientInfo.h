@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClientInfoRules.h"
+#include "ClientRecord.h"
 
 #include <QDialog>
 

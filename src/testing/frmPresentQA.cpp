@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpacerItem>
 #include <QScreen>
 #include <QStackedLayout>
 #include <QTextCursor>
@@ -191,7 +192,8 @@ frmPresentQA::frmPresentQA(Presentation& presentation, QWidget* parent)
     layout->addStretch(1);
     layout->addLayout(centre, 20);
     layout->addStretch(1);
-    layout->addSpacing(scaled(kRaise));
+    m_raise = new QSpacerItem(0, scaled(kRaise), QSizePolicy::Minimum, QSizePolicy::Fixed);
+    layout->addSpacerItem(m_raise);
     layout->addWidget(m_msgPanel);
 
     // Keys and the focus belong to the presentation: no control takes the
@@ -257,6 +259,15 @@ void frmPresentQA::render()
     m_fraQuestions->setTitle(spanish ? QStringLiteral("Pregunta") : QStringLiteral("Question"));
     m_fraAnswer->setTitle(spanish ? QStringLiteral("Escoja su respuesta")
                                   : QStringLiteral("Choose Answer"));
+    // An instruction page takes the room the raised test area leaves below
+    // it, so that a long page still shows whole at the size of the text
+    // around it.
+    const int raise = p.instructionsShowing() ? 0 : scaled(kRaise);
+    if (m_raise->sizeHint().height() != raise) {
+        m_raise->changeSize(0, raise, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        layout()->invalidate();
+        layout()->activate();
+    }
     if (p.instructionsShowing()) {
         m_pages->setCurrentWidget(m_fraInstructions);
         if (m_txtInstructions->toPlainText() != p.instructionText()) {

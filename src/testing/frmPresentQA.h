@@ -12,6 +12,7 @@ class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QSpacerItem;
 class QStackedLayout;
 
 // The client's test screen. It fills the screen and stays above other
@@ -77,6 +78,7 @@ private:
     double m_scale = 1.0;
 
     QStackedLayout* m_pages;
+    QSpacerItem* m_raise;
     QGroupBox* m_fraInstructions;
     QPlainTextEdit* m_txtInstructions;
     QFrame* m_frQandA;

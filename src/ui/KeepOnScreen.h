@@ -4,11 +4,12 @@
 
 class QWidget;
 
-// Returns a window to the screen whenever the window manager minimises it
-// (Iconify, "show desktop") or, for a full-screen window, takes its
-// full-screen state away: while a client is at the test, nothing may hide it
-// and leave the client before a black screen or the desktop. Owned by the
-// window it watches; stops once disarmed (the window is about to close).
+// Returns a window to the screen whenever the window manager hides it:
+// minimised (Iconify), the desktop shown ("show desktop" unmaps every
+// window without minimising it) or, for a full-screen window, its full-
+// screen state taken away. While a client is at the test, nothing may hide
+// it and leave the client before a black screen or the desktop. Owned by
+// the window it watches; stops once disarmed (the window is about to close).
 class KeepOnScreen : public QObject
 {
 public:
@@ -20,10 +21,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void restoreLater();
     void restore();
 
     QWidget* m_window;
     bool m_fullScreen;
     bool m_armed = true;
     bool m_pending = false;
+    bool m_watchingHandle = false;
 };

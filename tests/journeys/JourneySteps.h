@@ -118,5 +118,7 @@ inline void expectNewPretestOnScreen(Journey& j, const QString& notice = {},
     });
     if (!notice.isEmpty())
         j.prompter.expect(notice);
-    j.prompter.expect(QStringLiteral("The test will begin as soon as you press Enter."));
+    j.prompter.expect(language == kSpanish
+                          ? QStringLiteral("La prueba comenzará en cuanto oprima la tecla «Enter».")
+                          : QStringLiteral("The test will begin as soon as you press Enter."));
 }

@@ -279,9 +279,10 @@ void TestPresentQA::everyPageFitsTheDisplay_data()
     QTest::newRow("Spanish") << QStringLiteral("Spanish");
 }
 
-// The client can neither scroll nor resize: every instruction page must be
-// readable whole, and no item may push the help line off the display. The
-// test platform's display is smaller than any the program is used on.
+// On the smallest display the program is used on (1024x768, as CTest sets
+// the test platform up), every instruction page shows whole at no smaller a
+// size than the text around it, and no item pushes the help line off the
+// display.
 void TestPresentQA::everyPageFitsTheDisplay()
 {
     QFETCH(QString, language);
@@ -301,6 +302,7 @@ void TestPresentQA::everyPageFitsTheDisplay()
             QCoreApplication::processEvents();
             const QByteArray where = "instructions before item " + QByteArray::number(item);
             QVERIFY2(instructions->verticalScrollBar()->maximum() == 0, where);
+            QVERIFY2(instructions->font().pointSize() >= screen.font().pointSize(), where);
             QVERIFY2(screen.height() <= display.height(), where);
             ++pages;
             press(screen, Qt::Key_Return);
@@ -473,7 +475,7 @@ void TestPresentQA::interruptedBeforeTheFirstAnswerShowsTheKeys()
     runner.client = [&](frmPresentQA& screen) {
         auto* text = child<QPlainTextEdit>(screen, "txtInstructions");
         for (int page = 0; page < 2 && text->isVisible(); ++page) {
-            pages << text->toPlainText().section('\n', 0, 0);
+            pages << text->toPlainText().section('\n', 0, 0).trimmed();
             press(screen, Qt::Key_Return);
         }
         answerOnScreen(screen, 1, 148);
@@ -481,8 +483,9 @@ void TestPresentQA::interruptedBeforeTheFirstAnswerShowsTheKeys()
     QVERIFY(OfferInterruptedTest(*f->state, runner));
     VERIFY_PROMPTS(f->prompter);
     QCOMPARE(pages.size(), 2);
-    QCOMPARE(pages[0], BuildInstructions(QStringLiteral("English"))[0].section('\n', 0, 0));
-    QCOMPARE(pages[1], BuildInstructions(QStringLiteral("English"))[1].section('\n', 0, 0));
+    const InstructionText texts = BuildInstructions(QStringLiteral("English"));
+    QCOMPARE(pages[0], texts[0].section('\n', 0, 0).trimmed());
+    QCOMPARE(pages[1], texts[1].section('\n', 0, 0).trimmed());
     QCOMPARE(ClientRecord::fromBytes(f->clientFile()).Answers.str(), ScriptedAnswerString());
 }
 
@@ -495,9 +498,7 @@ void TestPresentQA::interruptedAtTheFinalNoteIsSavedWithOneCode()
     f->state->Clients[1] = ClientRecord();
     f->prompter.expect(QStringLiteral("cut short"));
     f->prompter.expect(QStringLiteral("All 148 items were answered; the answers were not saved "
-                                      "yet.
-
-Yes: save the answers now."),
+                                      "yet.\r\rYes: save the answers now."),
                        Prompter::Answer::Yes);
     ScriptedRunner runner;
     runner.codes = QStringList{QStringLiteral("k"), QStringLiteral("k")};

@@ -85,8 +85,10 @@ private slots:
         if (action.first() == QLatin1String("maximise")) {
             screen.setWindowState(Qt::WindowMaximized);
         } else {
-            for (QString& word : action)
-                word = word.arg(screen.winId());
+            for (QString& word : action) {
+                if (word == QLatin1String("%1"))
+                    word = QString::number(screen.winId());
+            }
             QVERIFY(xdotool(action));
         }
         QTest::qWait(300);
@@ -108,18 +110,6 @@ private slots:
         frmPresentQA screen(p);
         screen.show();
         QVERIFY(QTest::qWaitForWindowActive(&screen));
-        for (int item = 1; item < 148; ++item) {
-            while (p.instructionsShowing())
-                p.key(Presentation::Key::Enter);
-            p.acceptAnswer(0);
-        }
-        while (p.instructionsShowing())
-            p.key(Presentation::Key::Enter);
-        screen.render();
-
-        // The data disk is gone when the last answer is saved.
-        QVERIFY(QDir(f->disk).removeRecursively());
-
         QList<BoxSeen> seen;
         QTimer inspector;
         inspector.setInterval(100);
@@ -142,17 +132,32 @@ private slots:
             answer->click();
         });
         inspector.start();
+        for (int item = 1; item < 148; ++item) {
+            while (p.instructionsShowing())
+                p.key(Presentation::Key::Enter);
+            p.acceptAnswer(0);
+        }
+        while (p.instructionsShowing())
+            p.key(Presentation::Key::Enter);
+        screen.render();
+        // The data disk is gone when the last answer is saved.
+        QVERIFY(QDir(f->disk).removeRecursively());
         p.acceptAnswer(0);
         inspector.stop();
 
         QCOMPARE(p.outcome(), Presentation::Outcome::NotSaved);
-        QCOMPARE(seen.size(), 2);
-        QCOMPARE(seen[0].title, QStringLiteral("Presentation Note"));
-        QCOMPARE(seen[1].title, QStringLiteral("Data Disk"));
-        for (const BoxSeen& box : seen) {
+        QStringList titles;
+        for (const BoxSeen& box : seen)
+            titles << box.title;
+        QCOMPARE(titles, (QStringList{QStringLiteral("Presentation Note"),
+                                      QStringLiteral("Presentation Note"),
+                                      QStringLiteral("Presentation Note"),
+                                      QStringLiteral("Presentation Note"),
+                                      QStringLiteral("Data Disk")}));
+        for (const BoxSeen& box : seen)
             QVERIFY2(box.aboveTest, qPrintable(box.title));
+        for (const BoxSeen& box : seen)
             QVERIFY2(box.testFont, qPrintable(box.title));
-        }
     }
 
 private:
