@@ -105,6 +105,14 @@ public:
         calls << QStringLiteral("test:") + language;
     }
     void enterAnswerSheet(QWidget*) override { calls << QStringLiteral("sheet"); }
+    // A test cut short taken up: the client is at the keyboard from here on.
+    bool offerInterruptedTest(QWidget* owner) override
+    {
+        menuShownDuringOffer << owner->findChild<QWidget*>(QStringLiteral("frMainMenu"))->isVisible();
+        return takeUp;
+    }
+    bool takeUp = false;
+    QList<bool> menuShownDuringOffer;
     void editAnswers(QWidget*) override { calls << QStringLiteral("edit"); }
 };
 
@@ -220,6 +228,22 @@ private slots:
         QCOMPARE(f.state.PairRec.Name.trimmed(), QStringLiteral("PAT DOE"));
         QCOMPARE(f.state.ClientCount, 1);
         QVERIFY(f.find<QWidget>(QStringLiteral("frMainMenu"))->isVisible());
+    }
+
+    // Whenever a test cut short is offered (at start-up, and before a new
+    // client), the client list is hidden: once the test is taken up, the
+    // client sees no other client's name until the code is given.
+    void interruptedTestIsOfferedWithTheClientListHidden()
+    {
+        MenuFixture f(clients(2));
+        RecordingSteps steps(f.state, f.runner);
+        steps.takeUp = true;
+        f.menu->setNewClientSteps(&steps);
+        f.menu->offerInterruptedTest();
+        f.button(1)->click();
+        QCOMPARE(steps.menuShownDuringOffer, (QList<bool>{false, false}));
+        QVERIFY(f.find<QWidget>(QStringLiteral("frMainMenu"))->isVisible());
+        VERIFY_SCREENS(f.runner);
     }
 
     void cancelledTestTypeAddsNothing()
