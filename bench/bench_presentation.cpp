@@ -11,12 +11,20 @@
 #include "testing/frmPresentQA.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
+
+#ifdef CORVANE_HAS_XCB
+#include <xcb/xcb.h>
+#endif
 
 namespace {
 
@@ -95,6 +103,89 @@ void BM_NextItemAfterEnter(benchmark::State& bench)
     }
 }
 BENCHMARK(BM_NextItemAfterEnter)->Unit(benchmark::kMillisecond);
+
+// Waits until the display has taken every drawing request sent so far: on
+// X11 a round trip to the server, so that a frame counts once it is there,
+// not once it is queued.
+void waitForDisplay()
+{
+#ifdef CORVANE_HAS_XCB
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        xcb_connection_t* connection = x11->connection();
+        free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+#endif
+}
+
+// A key as the keyboard gives it to the focused control of the screen, and
+// through it to the test.
+void pressKey(QWidget& screen, Qt::Key key)
+{
+    QWidget* target = screen.focusWidget() ? screen.focusWidget() : &screen;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+double percentile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t at = std::min(values.size() - 1, size_t(share * double(values.size())));
+    return values[at];
+}
+
+// The same wait item by item, as a client feels it: the median, the 95th
+// percentile and the longest, and where the time goes: the answer kept
+// with the key handled (the journal written and flushed to the disk, the
+// screen's state updated) and the next item drawn (painted and taken by the
+// display). Run it on a real display
+// with bench/bench_presentation_display.sh.
+void BM_EachItemAfterEnter(benchmark::State& bench)
+{
+    Session session;
+    if (!session.restart()) {
+        bench.SkipWithError("the item bank could not be read");
+        return;
+    }
+    std::vector<double> total, kept, drawn;
+    double slowest = 0;
+    int slowestShowed = 0; // the item the slowest Enter drew; -1 for an instruction page
+    QElapsedTimer clock;
+    for (auto _ : bench) {
+        if (session.presentation->currentItem() >= 148) {
+            bench.PauseTiming();
+            session.restart();
+            bench.ResumeTiming();
+        }
+        Presentation& p = *session.presentation;
+        if (!p.instructionsShowing())
+            pressKey(*session.screen, Qt::Key_Down);
+        clock.start();
+        pressKey(*session.screen, Qt::Key_Return);
+        const qint64 afterKey = clock.nsecsElapsed();
+        session.screen->repaint();
+        waitForDisplay();
+        const qint64 afterDraw = clock.nsecsElapsed();
+        if (afterDraw / 1e6 > slowest) {
+            slowest = afterDraw / 1e6;
+            slowestShowed = p.instructionsShowing() ? -1 : p.currentItem();
+        }
+        kept.push_back(afterKey / 1e6);
+        drawn.push_back((afterDraw - afterKey) / 1e6);
+        total.push_back(afterDraw / 1e6);
+    }
+    bench.counters["p50_ms"] = percentile(total, 0.5);
+    bench.counters["p95_ms"] = percentile(total, 0.95);
+    bench.counters["max_ms"] = percentile(total, 1.0);
+    bench.counters["kept_p95_ms"] = percentile(kept, 0.95);
+    bench.counters["drawn_p95_ms"] = percentile(drawn, 0.95);
+    bench.counters["max_drew_item"] = slowestShowed;
+    bench.SetLabel(QGuiApplication::platformName().toStdString());
+}
+BENCHMARK(BM_EachItemAfterEnter)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 } // namespace
 
