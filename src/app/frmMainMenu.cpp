@@ -9,6 +9,7 @@
 #include "core/Prompter.h"
 #include "core/RunState.h"
 #include "frmTypeTest.h"
+#include "clients/ClientStore.h"
 #include "scoring/SystemReportPrinter.h"
 #include "supervisor/frmAbout.h"
 #include "supervisor/frmSupervisorOptions.h"
@@ -406,7 +407,7 @@ void frmMainMenu::addNewClient()
     }
     m_state.EditingClient = false;
     frMainMenu->hide();
-    m_state.Clients[m_state.ClientCount + 1].StoredScore = " 0";
+    BeginNewClient(m_state);
     bool endProgram = false;
     {
         frmTypeTest typeTest(m_state, m_chooser, this);

@@ -148,6 +148,8 @@ Status scramblePairNames(const RunState& state)
     const QString path = DataLocation::ExistingPath(state.PairFile);
     if (path.isEmpty() || !QFileInfo::exists(path))
         return Status::success();
+    if (QFileInfo(path).isDir())
+        return Status::error(ErrorNumber::PathFileAccess, path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Status::fromErrno(EACCES, path);
@@ -185,9 +187,12 @@ Status scrambleJournalName(const RunState& state)
 
 } // namespace
 
-Status ScrambleClientNames(RunState& state, int* scrambled)
+Status ScrambleClientNames(RunState& state, int* scrambled, ScrambleStep* failedStep)
 {
     *scrambled = 0;
+    ScrambleStep ignored;
+    ScrambleStep& step = failedStep ? *failedStep : ignored;
+    step = ScrambleStep::ClientFile;
     state.EditingClient = false;
     for (int i = 1; i <= state.ClientCount; ++i) {
         ClientRecord& record = state.Clients[i];
@@ -205,8 +210,10 @@ Status ScrambleClientNames(RunState& state, int* scrambled)
         }
         ++*scrambled;
     }
+    step = ScrambleStep::PairFile;
     if (Status status = scramblePairNames(state); !status)
         return status;
+    step = ScrambleStep::Journal;
     return scrambleJournalName(state);
 }
 

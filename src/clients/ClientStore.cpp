@@ -109,6 +109,18 @@ void ShowIdTaken(Prompter& prompter)
                  Prompter::Icon::Information);
 }
 
+bool HasCurrentClient(const RunState& state)
+{
+    return state.CurrentClient >= 1 && state.CurrentClient <= state.ClientCount;
+}
+
+void BeginNewClient(RunState& state)
+{
+    if (state.ClientCount < RunState::MaxClients)
+        state.Clients[state.ClientCount + 1].StoredScore = QStringLiteral(" 0");
+    state.PairRec = PairRecord();
+}
+
 void ClearClient(RunState& state)
 {
     ClientRecord& record = state.Clients[state.CurrentClient];

@@ -5,6 +5,7 @@
 #include "SecretCodePrompt.h"
 #include "ui/ScreenConventions.h"
 #include "clients/ClientMaintenance.h"
+#include "clients/ClientStore.h"
 #include "ui/ModalRunner.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
@@ -352,6 +353,16 @@ void frmSupervisorOptions::boxesFromOptions(const ReportOptions& options)
     chkSumPage->setChecked(options.chkSumPage);
 }
 
+bool frmSupervisorOptions::noCurrentClient(const QString& title)
+{
+    if (HasCurrentClient(m_state))
+        return false;
+    m_state.services.prompter->ask(
+        QStringLiteral("No client is selected.\rSelect the client in the Main Menu's list first."),
+        title, Prompter::Buttons::Ok, Prompter::Icon::Information);
+    return true;
+}
+
 bool frmSupervisorOptions::emptyDatabase(bool empty, const QString& title)
 {
     if (empty)
@@ -383,7 +394,8 @@ void frmSupervisorOptions::executeSelection()
         break;
     }
     case VerifyTab:
-        if (!emptyDatabase(m_state.ClientCount == 0, QStringLiteral("Verify Data"))) {
+        if (!emptyDatabase(m_state.ClientCount == 0, QStringLiteral("Verify Data")) &&
+            !noCurrentClient(QStringLiteral("Verify Data"))) {
             m_state.EditingClient = true;
             m_verify(this);
             m_state.EditingClient = false;
@@ -411,6 +423,8 @@ void frmSupervisorOptions::executeSelection()
 void frmSupervisorOptions::runReports()
 {
     if (emptyDatabase(m_state.ClientCount == 0, QStringLiteral("Print Report")))
+        return;
+    if (m_printOption == 0 && noCurrentClient(QStringLiteral("Print Report")))
         return;
     if (!CheckSecretCode(m_state, m_runner, this))
         return;

@@ -22,12 +22,21 @@ SheetSaveResult SaveSheetAnswers(RunState& state, const QString& answers)
     if (!state.EditingClient) {
         CountNewClient(state);
         result.status = AppendPair(state);
+        // The pair record belongs to this client alone; left in memory, it
+        // would begin the next client's with another person's name.
+        state.PairRec = PairRecord();
     }
     return result;
 }
 
 Status SaveVerifiedAnswers(RunState& state, const QString& answers)
 {
+    // Saved there, a verification would add a blank client to the file
+    // that the table does not count.
+    if (!HasCurrentClient(state))
+        return Status::error(ErrorNumber::SubscriptOutOfRange,
+                             QStringLiteral("No client %1 on the data disk.")
+                                 .arg(state.CurrentClient));
     ClientRecord& record = state.Clients[state.CurrentClient];
     const ClientRecord before = record;
     if (!answers.isNull())

@@ -123,6 +123,10 @@ private slots:
     void unbuiltScreensSaySo();
     void deleteNames_data();
     void deleteNames();
+    void deleteNamesSaysWhatWasDone_data();
+    void deleteNamesSaysWhatWasDone();
+    void slotWithoutClientIsRefused_data();
+    void slotWithoutClientIsRefused();
     void maintainDeletesFirstDuplicate();
     void maintainPrintsList();
     void maintainIsWorkedFromTheKeyboard();
@@ -386,6 +390,80 @@ void TestSupervisorOptions::deleteNames()
     QCOMPARE(fx.prompter.asked().first().buttons, Prompter::Buttons::YesNo);
     QCOMPARE(TestFolder::readFile(fx.state->ClientFile) != before, yes);
     QCOMPARE(fx.state->Clients[2].NameDeleted.str(), yes ? QStringLiteral("1") : "0");
+    QVERIFY(s.closed());
+}
+
+void TestSupervisorOptions::deleteNamesSaysWhatWasDone_data()
+{
+    QTest::addColumn<bool>("pairFileFails"); // else the client file
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("nameLeft"); // of client 1, in memory
+    QTest::newRow("client file") << false
+                                 << "the names of the other clients, and the names in the pair "
+                                    "file (CVN.DAT), are unchanged."
+                                 << "Client 1";
+    QTest::newRow("pair file") << true
+                               << "The names of all clients in the client file are deleted (2 "
+                                  "of them now), but the pair file (CVN.DAT) could not be changed"
+                               << "";
+}
+
+// Whatever step fails, the message says what was done and what was not.
+void TestSupervisorOptions::deleteNamesSaysWhatWasDone()
+{
+    QFETCH(bool, pairFileFails);
+    QFETCH(QString, said);
+    QFETCH(QString, nameLeft);
+    ReportFixture fx("pretest", clients(2));
+    QVERIFY(fx.loaded);
+    if (pairFileFails)
+        QVERIFY(QDir().mkpath(fx.state->PairFile));
+    else
+        fx.state->ClientFile = fx.file(QStringLiteral("gone/CVNPRE.DAT"));
+    ScriptRunner runner;
+    RecordingPrinter printer;
+    Screen s(fx, runner, printer);
+    fx.prompter.expect(QStringLiteral("Are you SURE you want to do this?"), Answer::Yes);
+    fx.prompter.expect(said);
+    s.execute(frmSupervisorOptions::DeleteNamesTab);
+    VERIFY_PROMPTS(fx.prompter);
+    const Prompter::Message& failure = fx.prompter.asked().last();
+    QCOMPARE(failure.title, QStringLiteral("Delete Names"));
+    QVERIFY(!failure.text.contains(QStringLiteral("the other names are unchanged")));
+    QCOMPARE(fx.state->Clients[1].Name.trimmed() == QStringLiteral("Client 1"),
+             !nameLeft.isEmpty());
+}
+
+void TestSupervisorOptions::slotWithoutClientIsRefused_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::newRow("verify") << int(frmSupervisorOptions::VerifyTab);
+    QTest::newRow("reports") << int(frmSupervisorOptions::ReportsTab);
+}
+
+// A new client's entry cancelled in the answer grids leaves CurrentClient on
+// the free slot after the last client: nothing may be done to that slot.
+void TestSupervisorOptions::slotWithoutClientIsRefused()
+{
+    QFETCH(int, tab);
+    ReportFixture fx("pretest", clients(2));
+    QVERIFY(fx.loaded);
+    fx.state->CurrentClient = 3;
+    fx.state->Clients[3].TAdmin = "1";
+    const QByteArray before = TestFolder::readFile(fx.state->ClientFile);
+    ScriptRunner runner;
+    runner.entries = {QStringLiteral("K")};
+    RecordingPrinter printer;
+    Screen s(fx, runner, printer);
+    bool verified = false;
+    s.form.setVerifier([&](QWidget*) { verified = true; });
+    fx.prompter.expect(QStringLiteral("No client is selected."));
+    s.execute(tab);
+    VERIFY_PROMPTS(fx.prompter);
+    QVERIFY(!verified);
+    QVERIFY(!runner.shown.contains(QStringLiteral("frmViewReport")));
+    QCOMPARE(TestFolder::readFile(fx.state->ClientFile), before);
+    QCOMPARE(fx.state->ClientCount, 2);
     QVERIFY(s.closed());
 }
 
