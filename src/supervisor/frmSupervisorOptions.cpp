@@ -11,6 +11,7 @@
 #include "core/RunState.h"
 #include "frmMaintain.h"
 #include "frmMyInputBox.h"
+#include "scoring/PretestLink.h"
 #include "scoring/ReportOutput.h"
 #include "scoring/frmPrintSelected.h"
 #include "scoring/frmViewReport.h"
@@ -449,7 +450,7 @@ void frmSupervisorOptions::reportCurrentClient(ReportOptions& options)
 {
     m_state.EntryConfirmed = true;
     if (options.chkComparison) {
-        if (!m_state.PretestChosen) {
+        if (!PretestLinked(m_state)) {
             m_state.SelectPretestOnly = true;
             const bool picked = m_pickPretest(this);
             m_state.SelectPretestOnly = false;

@@ -25,6 +25,16 @@ struct SheetSaveResult
 // A pair file that cannot be written is reported with clientSaved true.
 SheetSaveResult SaveSheetAnswers(RunState& state, const QString& answers);
 
+// After the save of a new pretest client met its ID number taken in the
+// meantime (DbIdTaken: another workstation added it since it was checked),
+// gives the client at CurrentClient the ID number typed instead, so the
+// answers typed need not be thrown away. Refused, with the record as it
+// was: an ID that is empty, longer than 11 characters or holds a character
+// the client file cannot store (InvalidArgument, the detail says why), one
+// in "ClientTable" too (DbIdTaken), or the database's error. Only the ID
+// number changes; nothing is saved yet.
+Status ChangeNewClientId(RunState& state, const QString& typed);
+
 // Replaces the Answers field of Clients[CurrentClient] with answers (null:
 // keeps it) and saves the record as an edit of an existing client, whatever
 // EditingClient says, so its "ClientTable" row is rewritten and never added.

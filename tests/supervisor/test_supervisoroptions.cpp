@@ -120,6 +120,7 @@ private slots:
     void printAllClientsLeavesCopies();
     void comparisonIdMismatch_data();
     void comparisonIdMismatch();
+    void secondComparisonAsksForThePretestAgain();
     void unbuiltScreensSaySo();
     void deleteNames_data();
     void deleteNames();
@@ -331,6 +332,41 @@ void TestSupervisorOptions::comparisonIdMismatch()
         QVERIFY(reportSeen.contains(QStringLiteral("Client 1")));
     else
         QVERIFY(!QFile::exists(fx.file(QStringLiteral("REPORT.PRN"))));
+}
+
+// A comparison report lets go of its pretest once written: the next one for
+// the same client asks for it as the first did, with no mismatch question
+// and no error.
+void TestSupervisorOptions::secondComparisonAsksForThePretestAgain()
+{
+    ReportFixture fx("posttest", clients(1, QStringLiteral("2")));
+    QVERIFY(fx.loaded);
+    const ClientRecord pretest = SampleClient(QStringLiteral("Client 1"), "1", "1", 5);
+    fx.state->PretestChosen = true;
+    fx.state->PretestClients = {ClientRecord(), pretest};
+    ScriptRunner runner;
+    RecordingPrinter printer;
+    int picks = 0;
+    int reports = 0;
+    runner.actions[QStringLiteral("frmViewReport")] = [&](QDialog&) {
+        if (TestFolder::readFile(fx.file(QStringLiteral("REPORT.PRN"))).contains("COMPARISON"))
+            ++reports;
+    };
+    for (int run = 1; run <= 2; ++run) {
+        runner.entries = {QStringLiteral("K")};
+        Screen s(fx, runner, printer);
+        s.form.setPretestPicker([&](QWidget*) {
+            ++picks;
+            fx.state->PretestClients = {ClientRecord(), pretest};
+            fx.state->PretestChosen = true;
+            return true;
+        });
+        s.execute(frmSupervisorOptions::ReportsTab);
+        VERIFY_PROMPTS(fx.prompter);
+        QVERIFY(s.closed());
+    }
+    QCOMPARE(picks, 1);
+    QCOMPARE(reports, 2);
 }
 
 void TestSupervisorOptions::unbuiltScreensSaySo()
