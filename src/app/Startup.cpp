@@ -5,6 +5,7 @@
 #include "core/DataLocation.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
+#include "scoring/ReportOutput.h"
 #include "supervisor/SecretCode.h"
 
 #include <QDir>
@@ -133,6 +134,8 @@ bool Startup::run()
     });
     if (!identity)
         return false;
+    // A batch cut short by a crash leaves full named reports behind.
+    RemoveBatchCopies(s);
 
     s.NetPath = s.settings.GetININetPath();
     s.SndPath = s.settings.GetINISndPath();

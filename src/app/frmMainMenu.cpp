@@ -10,6 +10,7 @@
 #include "core/RunState.h"
 #include "frmTypeTest.h"
 #include "clients/ClientStore.h"
+#include "scoring/ReportOutput.h"
 #include "scoring/SystemReportPrinter.h"
 #include "supervisor/frmAbout.h"
 #include "supervisor/frmSupervisorOptions.h"
@@ -517,6 +518,7 @@ void frmMainMenu::closeEvent(QCloseEvent* event)
         return;
     m_ended = true;
     m_state.ClientDB.close();
+    RemoveBatchCopies(m_state);
     emit programEnded();
 }
 

@@ -72,6 +72,11 @@ QString csvField(QString value)
 {
     while (value.endsWith(QLatin1Char(' ')))
         value.chop(1);
+    // A spreadsheet would run such a value as a formula (a name typed as
+    // =HYPERLINK(...) would be a live link); the apostrophe makes it text.
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!value.isEmpty() && formulaStarts.contains(value.front()))
+        value.prepend(QLatin1Char('\''));
     if (value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('"')) ||
         value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'))) {
         value.replace(QLatin1String("\""), QLatin1String("\"\""));
@@ -219,7 +224,10 @@ Status ScrambleClientNames(RunState& state, int* scrambled, ScrambleStep* failed
 
 QByteArray ClientTableCsv(const QVector<ClientRecord>& rows)
 {
+    // The byte-order mark tells spreadsheet programs the text is UTF-8;
+    // without it they guess the code page and garble the accents.
     QByteArray out =
+        "\xEF\xBB\xBF"
         "Name,SSN,Age,GENDER,Race,Education,MaritalStatus,TodayDate,TAdmin,Answers\r\n";
     for (const ClientRecord& r : rows) {
         const QStringList fields{csvField(r.Name.str()),          csvField(r.SSN.str()),

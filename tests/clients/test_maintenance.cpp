@@ -292,15 +292,28 @@ void TestMaintenance::scrambleStopsAtUnwritableDisk()
 void TestMaintenance::csvRoundTrip_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("accents") << QStringLiteral("José Ñúñez Çelik");
-    QTest::newRow("comma") << QStringLiteral("Smith, John");
-    QTest::newRow("quotes") << QStringLiteral("Bob \"Bobby\" Ray");
-    QTest::newRow("all") << QStringLiteral("\"Zoë\", Ann-Marie");
+    QTest::addColumn<QString>("cell"); // as a spreadsheet reads it
+    QTest::newRow("accents") << QStringLiteral("José Ñúñez Çelik")
+                             << QStringLiteral("José Ñúñez Çelik");
+    QTest::newRow("comma") << QStringLiteral("Smith, John") << QStringLiteral("Smith, John");
+    QTest::newRow("quotes") << QStringLiteral("Bob \"Bobby\" Ray")
+                            << QStringLiteral("Bob \"Bobby\" Ray");
+    QTest::newRow("all") << QStringLiteral("\"Zoë\", Ann-Marie")
+                         << QStringLiteral("\"Zoë\", Ann-Marie");
+    // What a spreadsheet would run as a formula is made text.
+    QTest::newRow("formula") << QStringLiteral("=HYPERLINK(\"http://x.ex\")")
+                             << QStringLiteral("'=HYPERLINK(\"http://x.ex\")");
+    QTest::newRow("plus") << QStringLiteral("+1 555") << QStringLiteral("'+1 555");
+    QTest::newRow("minus") << QStringLiteral("-Ann") << QStringLiteral("'-Ann");
+    QTest::newRow("at") << QStringLiteral("@SUM(A1)") << QStringLiteral("'@SUM(A1)");
+    QTest::newRow("tab") << QStringLiteral("\tAnn") << QStringLiteral("'\tAnn");
+    QTest::newRow("inside only") << QStringLiteral("Ann-Marie=1") << QStringLiteral("Ann-Marie=1");
 }
 
 void TestMaintenance::csvRoundTrip()
 {
     QFETCH(QString, name);
+    QFETCH(QString, cell);
     ReportFixture fx("pretest", {});
     ClientRecord row = SampleClient(name, QStringLiteral("12-34"), QStringLiteral("1"), 7);
     QVERIFY(fx.state->ClientDB.insert(row).ok());
@@ -311,13 +324,14 @@ void TestMaintenance::csvRoundTrip()
     QVERIFY(ExportClientTable(fx.state->ClientDB, path, &rows).ok());
     QCOMPARE(rows, 2);
     const QByteArray bytes = TestFolder::readFile(path);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBFName,"));
     QVERIFY(bytes.endsWith("\r\n"));
-    const QList<QStringList> lines = parseCsv(QString::fromUtf8(bytes));
+    const QList<QStringList> lines = parseCsv(QString::fromUtf8(bytes.mid(3)));
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines[0], (QStringList{"Name", "SSN", "Age", "GENDER", "Race", "Education",
                                     "MaritalStatus", "TodayDate", "TAdmin", "Answers"}));
     QCOMPARE(lines[1],
-             (QStringList{name, "12-34", row.Age.trimmed(), row.Gender.str(), row.Race.str(),
+             (QStringList{cell, "12-34", row.Age.trimmed(), row.Gender.str(), row.Race.str(),
                           row.Education.trimmed(), row.MaritalStatus.str(), row.TodayDate.trimmed(),
                           "1", row.Answers.str()}));
     QCOMPARE(lines[2].first(), QStringLiteral("Plain"));

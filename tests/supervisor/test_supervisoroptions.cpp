@@ -117,7 +117,7 @@ private slots:
     void emptyDatabase_data();
     void emptyDatabase();
     void rangeOptionHidesComparison();
-    void printAllClientsLeavesCopies();
+    void printAllClientsLeavesNoCopies();
     void comparisonIdMismatch_data();
     void comparisonIdMismatch();
     void secondComparisonAsksForThePretestAgain();
@@ -251,10 +251,15 @@ void TestSupervisorOptions::rangeOptionHidesComparison()
     QVERIFY(s.closed());
 }
 
-void TestSupervisorOptions::printAllClientsLeavesCopies()
+// Each copy is a client's full report under the client's name: none stays
+// once the batch is printed, nor any of a larger batch printed before.
+void TestSupervisorOptions::printAllClientsLeavesNoCopies()
 {
     ReportFixture fx("pretest", clients(3));
     QVERIFY(fx.loaded);
+    for (int n = 1; n <= 6; ++n)
+        TestFolder::writeFile(fx.file(QStringLiteral("temp%1").arg(n)), "NAME: Earlier Client\r\n");
+    TestFolder::writeFile(fx.file(QStringLiteral("TEMP7")), "NAME: Earlier Client\r\n");
     fx.state->CurrentClient = 2;
     ScriptRunner runner;
     runner.entries = {QStringLiteral("K")};
@@ -263,12 +268,13 @@ void TestSupervisorOptions::printAllClientsLeavesCopies()
     s.get<QRadioButton>(QStringLiteral("optPrintOption2"))->click();
     s.execute(frmSupervisorOptions::ReportsTab);
     VERIFY_PROMPTS(fx.prompter);
-    for (int n = 1; n <= 3; ++n)
-        QVERIFY(QFile::exists(fx.file(QStringLiteral("temp%1").arg(n))));
-    QVERIFY(!QFile::exists(fx.file(QStringLiteral("temp4"))));
     QCOMPARE(printer.printed.size(), 3);
     for (int n = 1; n <= 3; ++n)
         QVERIFY(printer.printed[n - 1].contains(QStringLiteral("Client %1").arg(n)));
+    QCOMPARE(QDir(fx.folder.path())
+                 .entryList({QStringLiteral("temp*"), QStringLiteral("REPORT.PRN")},
+                            QDir::Files | QDir::Hidden),
+             QStringList());
     QCOMPARE(fx.state->CurrentClient, 1);
     QVERIFY(s.closed());
 }
