@@ -53,6 +53,16 @@ void setBold(QWidget* widget, bool bold)
     widget->setFont(font);
 }
 
+// A caption that turns bold grows; its room is kept from the start, so
+// nothing beside it moves when it does.
+void reserveBoldWidth(QWidget* widget)
+{
+    const bool wasBold = widget->font().bold();
+    setBold(widget, true);
+    widget->setMinimumWidth(widget->sizeHint().width());
+    setBold(widget, wasBold);
+}
+
 } // namespace
 
 frmSupervisorOptions::frmSupervisorOptions(RunState& state, ModalRunner& runner,
@@ -220,6 +230,12 @@ QWidget* frmSupervisorOptions::buildReportsTab()
     chkCompPage = addCheck("chkCompPage", "Print comparison explanation page.");
     chkSumPage = addCheck("chkSumPage", "One-page summary report");
     chkSumPage->setVisible(false);
+    for (QWidget* caption : {static_cast<QWidget*>(chkPostReport),
+                             static_cast<QWidget*>(chkComparison),
+                             static_cast<QWidget*>(chkCompPage)})
+        reserveBoldWidth(caption);
+    for (QRadioButton* option : optPrintOption)
+        reserveBoldWidth(option);
     checks->addStretch(1);
 
     auto* layout = new QHBoxLayout(page);
