@@ -147,7 +147,8 @@ void frmNewEntry::buildControls()
     m_txtSSN = new QLineEdit(m_idRow);
     m_txtSSN->setObjectName(QStringLiteral("txtSSN"));
     m_txtSSN->setMaxLength(11);
-    m_txtSSN->setMinimumWidth(QFontMetrics(m_txtSSN->font()).horizontalAdvance(QString(13, QLatin1Char('W'))));
+    m_txtSSN->setMinimumWidth(
+        QFontMetrics(m_txtSSN->font()).horizontalAdvance(QString(13, QLatin1Char('W'))));
     SetHelpText(m_txtSSN, QStringLiteral("Type another ID number for this client, then press "
                                          "Enter and Save. The answers typed are kept."));
     InstallSelectAllOnFocus(m_txtSSN);

@@ -69,9 +69,11 @@ void PretestListColumns::setRowCount(int rows)
 void PretestListColumns::place()
 {
     // Item text starts the style's text margin inside the list's viewport.
-    const int margin = m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1;
-    const int textLeft = m_list->viewport()->mapTo(m_header->parentWidget(), QPoint(margin, 0)).x() -
-                         m_header->x();
+    const int margin =
+        m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1;
+    const int textLeft =
+        m_list->viewport()->mapTo(m_header->parentWidget(), QPoint(margin, 0)).x() -
+        m_header->x();
     const int charWidth = QFontMetrics(m_list->font()).horizontalAdvance(QLatin1Char('0'));
     const int idColumn = textLeft + charWidth * (m_digits + 1);
     const int top = (m_header->height() - m_id->height()) / 2;

@@ -280,7 +280,8 @@ private slots:
         TestFolder::writeFile(
             f.folder.file(QStringLiteral("CVNClnt.mdb")),
             TestFolder::readFile(f.folder.file(QStringLiteral("OrgCVNClnt.mdb"))));
-        const QByteArray settings = "[Path]\nFilePath=disk\n[Settings]\nSecretCode=" + stored + "\n";
+        const QByteArray settings =
+            "[Path]\nFilePath=disk\n[Settings]\nSecretCode=" + stored + "\n";
         f.writeSettings(settings);
         if (!said.isEmpty())
             f.prompter.expect(said);

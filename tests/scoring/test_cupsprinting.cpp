@@ -162,8 +162,9 @@ void TestCupsPrinting::initTestCase()
     m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
     m_cupsd.setStandardOutputFile(path(QStringLiteral("log/cupsd.out")));
     m_cupsd.start(tool(QStringLiteral("cupsd")),
-                  {QStringLiteral("-f"), QStringLiteral("-c"), path(QStringLiteral("etc/cupsd.conf")),
-                   QStringLiteral("-s"), path(QStringLiteral("etc/cups-files.conf"))});
+                  {QStringLiteral("-f"), QStringLiteral("-c"),
+                   path(QStringLiteral("etc/cupsd.conf")), QStringLiteral("-s"),
+                   path(QStringLiteral("etc/cups-files.conf"))});
     QVERIFY2(m_cupsd.waitForStarted(), qPrintable(m_cupsd.errorString()));
     // Ready once it answers on its socket.
     for (int attempt = 0; attempt < 300 && !m_ready; ++attempt) {
@@ -249,7 +250,8 @@ void TestCupsPrinting::printsOnTheQueuesDefaultPaper()
     QString info;
     QVERIFY2(run(QStringLiteral("pdfinfo"), {pdf}, &info, &error), qPrintable(error));
     const QRegularExpressionMatch pages =
-        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"), QRegularExpression::MultilineOption)
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"),
+                           QRegularExpression::MultilineOption)
             .match(info);
     QVERIFY2(pages.hasMatch(), qPrintable(info));
     QCOMPARE(pages.captured(1).toInt(), 3);
