@@ -5,6 +5,8 @@
 #include "core/DataLocation.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
+#include "scoring/ReportOutput.h"
+#include "supervisor/SecretCode.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,6 +134,8 @@ bool Startup::run()
     });
     if (!identity)
         return false;
+    // A batch cut short by a crash leaves full named reports behind.
+    RemoveBatchCopies(s);
 
     s.NetPath = s.settings.GetININetPath();
     s.SndPath = s.settings.GetINISndPath();
@@ -161,14 +165,19 @@ bool Startup::run()
                 .arg(QFileInfo(s.ClientDBPath).absolutePath()),
             QStringLiteral("Pretest Database"), Buttons::Ok, Icon::Information);
 
-    QString refusedCode;
-    s.settings.SecretCode(&refusedCode);
-    if (!refusedCode.isEmpty())
+    const StoredSecretCode storedCode = CheckStoredSecretCode(s.settings);
+    if (storedCode == StoredSecretCode::TooLong || storedCode == StoredSecretCode::Damaged)
         s.services.prompter->ask(
             QStringLiteral("The secret code in the settings file (cvntest.ini, [Settings] "
-                           "SecretCode) is longer than %1 characters and could never be typed.\r"
-                           "The standard secret code applies until the setting is corrected.")
-                .arg(SecretCodeMaxLength),
+                           "SecretCode) ") +
+                (storedCode == StoredSecretCode::TooLong
+                     ? QStringLiteral("is longer than %1 characters and could never be typed.")
+                           .arg(SecretCodeMaxLength)
+                     : QStringLiteral("is neither a code of up to %1 characters nor a hash "
+                                      "this program can check.")
+                           .arg(SecretCodeMaxLength)) +
+                QStringLiteral("\rThe standard secret code applies until the setting is "
+                               "corrected; the setting itself is left as it is."),
             QStringLiteral("Secret Code"), Buttons::Ok, Icon::Exclamation);
 
     if (DriveSelect(s, true, m_chooser) == DriveSelectOutcome::EndProgram) {

@@ -9,6 +9,8 @@
 #include "core/Prompter.h"
 #include "core/RunState.h"
 #include "frmTypeTest.h"
+#include "clients/ClientStore.h"
+#include "scoring/ReportOutput.h"
 #include "scoring/SystemReportPrinter.h"
 #include "supervisor/frmAbout.h"
 #include "supervisor/frmSupervisorOptions.h"
@@ -416,7 +418,7 @@ void frmMainMenu::addNewClient()
         return;
     }
     m_state.EditingClient = false;
-    m_state.Clients[m_state.ClientCount + 1].StoredScore = " 0";
+    BeginNewClient(m_state);
     bool endProgram = false;
     {
         frmTypeTest typeTest(m_state, m_chooser, this);
@@ -526,6 +528,7 @@ void frmMainMenu::closeEvent(QCloseEvent* event)
         return;
     m_ended = true;
     m_state.ClientDB.close();
+    RemoveBatchCopies(m_state);
     emit programEnded();
 }
 

@@ -1,6 +1,7 @@
 #include "frmTypeTest.h"
 
 #include "ReadDisk.h"
+#include "ui/PretestListColumns.h"
 #include "ui/ScreenConventions.h"
 #include "clients/ClientFiles.h"
 #include "clients/PretestListModel.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -22,25 +22,6 @@ const char* const kTypeHelp = "Use up or down arrow keys or mouse to select the 
                               "enter. Select Cancel to quit and return to the main menu.";
 const char* const kPickedHelp = "Click OK or press Enter to select this client for Posttest "
                                 "entry. Select Cancel to quit and return to the main menu.";
-
-// Right-aligns the row numbers in the width of the largest, so that the ID
-// numbers and names stand in columns under their captions. The item text
-// itself is left as it is.
-class AlignedNumbers : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    int digits = 1;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const int dash = option->text.indexOf(QLatin1Char('-'));
-        if (dash >= 0 && dash < digits)
-            option->text.prepend(QString(digits - dash, QLatin1Char(' ')));
-    }
-};
 
 QFont listFont()
 {
@@ -97,28 +78,25 @@ void frmTypeTest::buildControls()
     auto* namesLayout = new QVBoxLayout(fraNames);
     namesLayout->setContentsMargins(12, 20, 12, 12);
     namesLayout->setSpacing(4);
-    auto* header = new QWidget(fraNames);
-    header->setObjectName(QStringLiteral("namesHeader"));
-    header->setFixedHeight(QFontMetrics(font()).height() + 4);
-    lblIDNumber = new QLabel(QStringLiteral("ID Number"), header);
-    lblIDNumber->setObjectName(QStringLiteral("lblIDNumber"));
-    lblclientNames = new QLabel(QStringLiteral("Client Name"), header);
-    lblclientNames->setObjectName(QStringLiteral("lblclientNames"));
-    namesLayout->addWidget(header);
-
     m_model = new PretestListModel(m_state.ClientDB, this);
     lbNames = new QListView(fraNames);
     lbNames->setObjectName(QStringLiteral("lbNames"));
     lbNames->setFont(listFont());
     lbNames->setUniformItemSizes(true);
     lbNames->setModel(m_model);
-    lbNames->setItemDelegate(new AlignedNumbers(lbNames));
+    m_columns = new PretestListColumns(lbNames, fraNames);
+    lblIDNumber = m_columns->idLabel();
+    lblclientNames = m_columns->nameLabel();
+    auto* listWithHeader = new QVBoxLayout;
+    listWithHeader->setSpacing(0);
+    listWithHeader->addWidget(m_columns->header());
     lbNames->setMinimumSize(
         QFontMetrics(listFont()).horizontalAdvance(QString(48, QLatin1Char('W'))), 280);
     SetHelpText(lbNames, QStringLiteral("Use up or down arrow keys or mouse to select client."));
     InstallEnterPicks(lbNames, [this](const QModelIndex& index) { pickName(index); });
     connect(lbNames, &QListView::clicked, this, &frmTypeTest::pickName);
-    namesLayout->addWidget(lbNames, 1);
+    listWithHeader->addWidget(lbNames, 1);
+    namesLayout->addLayout(listWithHeader, 1);
 
     auto* namesButtons = new QHBoxLayout;
     namesButtons->addStretch();
@@ -164,7 +142,7 @@ void frmTypeTest::showEvent(QShowEvent* event)
     ResetButtonPanels({cmdPretest, cmdPosttest, cmdCancel},
                       {sspMenuItem[0], sspMenuItem[1], sspMenuItem[2]});
     cmdNamesOK->setEnabled(false);
-    placeColumnLabels();
+    m_columns->place();
     if (fraNames->isVisible())
         lbNames->setFocus(Qt::OtherFocusReason);
     else
@@ -234,7 +212,6 @@ void frmTypeTest::showNames()
     fraNames->show();
     if (m_model->rowCount() == 0)
         RefreshNameDisplay();
-    placeColumnLabels();
     adjustSize();
     CenterForm(this);
 }
@@ -249,23 +226,8 @@ int frmTypeTest::RefreshNameDisplay()
         return rows;
     }
     m_state.PretestCount = rows;
-    auto* delegate = static_cast<AlignedNumbers*>(lbNames->itemDelegate());
-    delegate->digits = int(QString::number(qMax(rows, 1)).size());
-    placeColumnLabels();
+    m_columns->setRowCount(rows);
     return rows;
-}
-
-void frmTypeTest::placeColumnLabels()
-{
-    const auto* delegate = static_cast<const AlignedNumbers*>(lbNames->itemDelegate());
-    const QFontMetrics metrics(lbNames->font());
-    const int charWidth = metrics.horizontalAdvance(QLatin1Char('0'));
-    const int left = lbNames->frameWidth() + 4;
-    const int idColumn = left + charWidth * (delegate->digits + 1);
-    lblIDNumber->move(idColumn, 0);
-    lblclientNames->move(idColumn + charWidth * 12, 0);
-    lblIDNumber->adjustSize();
-    lblclientNames->adjustSize();
 }
 
 void frmTypeTest::pickName(const QModelIndex& index)

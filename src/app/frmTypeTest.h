@@ -5,6 +5,7 @@
 #include <array>
 
 class DriveChooser;
+class PretestListColumns;
 class PretestListModel;
 class QGroupBox;
 class QLabel;
@@ -46,12 +47,12 @@ private:
     void pickName(const QModelIndex& index);
     void namesOk();
     void namesCancel();
-    void placeColumnLabels();
     void finish(bool confirmed);
 
     RunState& m_state;
     DriveChooser& m_chooser;
     PretestListModel* m_model = nullptr;
+    PretestListColumns* m_columns = nullptr;
     bool m_endProgram = false;
     bool m_activated = false;
 

@@ -159,7 +159,10 @@ Status AppendPairRecord(const QString& path, const PairRecord& record)
     if (Status missing = missingPath(path); !missing)
         return missing;
     const qint64 length = QFileInfo(DataLocation::ExistingPath(path)).size();
-    const qint64 records = (length + PairRecord::Size - 1) / PairRecord::Size;
+    // A partial record at the end is the remains of an append the disk cut
+    // short: the new record takes its place, as a new client's record does in
+    // the client file, so no record is ever padded out with zero bytes.
+    const qint64 records = length / PairRecord::Size;
     return writeAt(path, records * PairRecord::Size, record.toBytes());
 }
 

@@ -26,9 +26,9 @@ Status ReadClientFile(const QString& path, ClientFileContent* content);
 // length (a file this call created goes again).
 Status WriteClientRecord(const QString& path, int index, const ClientRecord& record);
 
-// Appends record after the last record of the pair file and flushes it.
-// A partial record at the end is kept: the new record starts after it, on
-// the next record boundary.
+// Appends record after the last whole record of the pair file and flushes
+// it. A partial record at the end is written over: the file then ends in
+// whole records again.
 Status AppendPairRecord(const QString& path, const PairRecord& record);
 
 // Rewrites the 25-character name at the start of pair record index

@@ -72,6 +72,11 @@ QString csvField(QString value)
 {
     while (value.endsWith(QLatin1Char(' ')))
         value.chop(1);
+    // A spreadsheet would run such a value as a formula (a name typed as
+    // =HYPERLINK(...) would be a live link); the apostrophe makes it text.
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!value.isEmpty() && formulaStarts.contains(value.front()))
+        value.prepend(QLatin1Char('\''));
     if (value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('"')) ||
         value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'))) {
         value.replace(QLatin1String("\""), QLatin1String("\"\""));
@@ -130,24 +135,26 @@ Status DeletePretestClient(RunState& state, const QString& ssn, bool* found)
 
 namespace {
 
-// The pair file carries each client's name too; a disk handed on must not
-// identify its clients there either. A pair name is scrambled when it is,
-// in clear, the name of a client whose name is deleted: a second run finds
-// nothing left to do.
+// The pair file carries names too, and not only of this disk's clients (a
+// posttest's record starts with its pretest's name as the pretest database
+// has it): a disk handed on must not identify anyone there either. Every
+// name is scrambled unless it already is the scrambled name of one of this
+// disk's clients, so a second run leaves those alone. A name that belongs
+// to no client here cannot be told from its scrambled form and is
+// scrambled again; it is no more readable for that.
 Status scramblePairNames(const RunState& state)
 {
-    QSet<QString> deleted;
+    QSet<QString> scrambled;
     for (int i = 1; i <= state.ClientCount; ++i) {
         const ClientRecord& record = state.Clients[i];
-        if (record.NameDeleted == QLatin1String("0"))
-            continue;
-        QString clear = record.Name.str();
-        EncryptText(clear, 1);
-        deleted.insert(clear);
+        if (record.NameDeleted != QLatin1String("0"))
+            scrambled.insert(record.Name.str());
     }
     const QString path = DataLocation::ExistingPath(state.PairFile);
-    if (deleted.isEmpty() || path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty() || !QFileInfo::exists(path))
         return Status::success();
+    if (QFileInfo(path).isDir())
+        return Status::error(ErrorNumber::PathFileAccess, path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Status::fromErrno(EACCES, path);
@@ -155,7 +162,7 @@ Status scramblePairNames(const RunState& state)
     file.close();
     for (int index = 1; qint64(index) * PairRecord::Size <= bytes.size(); ++index) {
         QString name = Cp1252::decode(bytes.mid(qint64(index - 1) * PairRecord::Size, 25));
-        if (!deleted.contains(name))
+        if (name.trimmed().isEmpty() || scrambled.contains(name))
             continue;
         EncryptText(name, 0);
         if (Status status = ClientFiles::WritePairRecordName(path, index, name); !status)
@@ -185,9 +192,12 @@ Status scrambleJournalName(const RunState& state)
 
 } // namespace
 
-Status ScrambleClientNames(RunState& state, int* scrambled)
+Status ScrambleClientNames(RunState& state, int* scrambled, ScrambleStep* failedStep)
 {
     *scrambled = 0;
+    ScrambleStep ignored;
+    ScrambleStep& step = failedStep ? *failedStep : ignored;
+    step = ScrambleStep::ClientFile;
     state.EditingClient = false;
     for (int i = 1; i <= state.ClientCount; ++i) {
         ClientRecord& record = state.Clients[i];
@@ -205,14 +215,19 @@ Status ScrambleClientNames(RunState& state, int* scrambled)
         }
         ++*scrambled;
     }
+    step = ScrambleStep::PairFile;
     if (Status status = scramblePairNames(state); !status)
         return status;
+    step = ScrambleStep::Journal;
     return scrambleJournalName(state);
 }
 
 QByteArray ClientTableCsv(const QVector<ClientRecord>& rows)
 {
+    // The byte-order mark tells spreadsheet programs the text is UTF-8;
+    // without it they guess the code page and garble the accents.
     QByteArray out =
+        "\xEF\xBB\xBF"
         "Name,SSN,Age,GENDER,Race,Education,MaritalStatus,TodayDate,TAdmin,Answers\r\n";
     for (const ClientRecord& r : rows) {
         const QStringList fields{csvField(r.Name.str()),          csvField(r.SSN.str()),

@@ -34,18 +34,26 @@ Status WriteClientList(RunState& state, const QString& date);
 // client's records on any data disk stay. *found tells whether a row went.
 Status DeletePretestClient(RunState& state, const QString& ssn, bool* found);
 
-// Scrambles the name of every client on the data disk whose name is not yet
-// deleted, marks it deleted and rewrites its record, then scrambles those
-// clients' names in the disk's pair file too, and the name in the journal
-// of a test cut short on the disk (the pretest database is left alone). Stops at the first record
-// that cannot be written: that slot is restored in memory, so the table matches the disk, and the
-// error is returned. *scrambled counts the records rewritten.
-Status ScrambleClientNames(RunState& state, int* scrambled);
+// The steps of the scrambling, in their order.
+enum class ScrambleStep { ClientFile, PairFile, Journal };
 
-// Every row of "ClientTable" as CSV for the site's statistics: UTF-8, a
-// header line with the field names, one line per row in stored order, each
-// value without its trailing blanks, quoted when it holds a comma, quote,
-// CR or LF (quotes doubled), lines ended by CR LF.
+// Scrambles the name of every client on the data disk whose name is not yet
+// deleted, marks it deleted and rewrites its record, then scrambles the
+// names in the disk's pair file too, and the name in the journal of a test
+// cut short on the disk (the pretest database is left alone). Stops at the
+// first step that fails and returns its error, with *failedStep (when
+// given) naming it: a step is never begun before the ones above it are
+// done. In the client file a record that cannot be written is restored in
+// memory, so the table matches the disk. *scrambled counts the records
+// rewritten.
+Status ScrambleClientNames(RunState& state, int* scrambled, ScrambleStep* failedStep = nullptr);
+
+// Every row of "ClientTable" as CSV for the site's statistics: UTF-8 with a
+// byte-order mark, a header line with the field names, one line per row in
+// stored order, each value without its trailing blanks, an apostrophe put
+// before a value that begins with =, +, -, @, a tab or a CR (a spreadsheet
+// then shows it as text, not as a formula), quoted when it holds a comma,
+// quote, CR or LF (quotes doubled), lines ended by CR LF.
 QByteArray ClientTableCsv(const QVector<ClientRecord>& rows);
 
 // Writes ClientTableCsv of the whole table to path, replacing any file

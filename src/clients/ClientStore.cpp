@@ -109,6 +109,18 @@ void ShowIdTaken(Prompter& prompter)
                  Prompter::Icon::Information);
 }
 
+bool HasCurrentClient(const RunState& state)
+{
+    return state.CurrentClient >= 1 && state.CurrentClient <= state.ClientCount;
+}
+
+void BeginNewClient(RunState& state)
+{
+    if (state.ClientCount < RunState::MaxClients)
+        state.Clients[state.ClientCount + 1].StoredScore = QStringLiteral(" 0");
+    state.PairRec = PairRecord();
+}
+
 void ClearClient(RunState& state)
 {
     ClientRecord& record = state.Clients[state.CurrentClient];
@@ -128,23 +140,44 @@ Status AppendPair(RunState& state)
     return ClientFiles::AppendPairRecord(state.PairFile, state.PairRec);
 }
 
+namespace {
+
+// The scramble works on the printable codes 32..255 as a ring of 224, so
+// the last few letters (ù to ÿ) wrap round to the first printable codes
+// instead of being left in clear. The blank stays a blank: the one code the
+// ring would carry onto it takes the apostrophe's place, which no other
+// character reaches. Every other code keeps the shift of the design.
+constexpr int kFirst = 32;
+constexpr int kRing = 256 - kFirst;
+constexpr int kBlank = 32;
+constexpr int kInPlaceOfBlank = 39;
+
+int shiftInRing(int code, int by)
+{
+    return kFirst + ((code - kFirst + by) % kRing + kRing) % kRing;
+}
+
+} // namespace
+
 void EncryptText(QString& text, int mode)
 {
     for (QChar& c : text) {
         if (c == QLatin1Char(' '))
             continue;
         const int code = Cp1252::code(c);
-        if (code < 0)
+        // Control characters never come from the keyboard; they stay.
+        if (code <= kFirst)
             continue;
         int shifted;
-        if (mode == 0)
-            shifted = code % 2 == 0 ? code + 7 : code + 3;
-        else
-            shifted = code % 2 != 0 ? code - 7 : code - 3;
-        // Codes that would leave the single-byte range are left as they are:
-        // names typed on the entry screen never reach them.
-        if (shifted < 0 || shifted > 255)
-            continue;
+        if (mode == 0) {
+            shifted = shiftInRing(code, code % 2 == 0 ? 7 : 3);
+            if (shifted == kBlank)
+                shifted = kInPlaceOfBlank;
+        } else if (code == kInPlaceOfBlank) {
+            shifted = shiftInRing(kBlank, -3);
+        } else {
+            shifted = shiftInRing(code, code % 2 != 0 ? -7 : -3);
+        }
         c = Cp1252::character(static_cast<unsigned char>(shifted));
     }
 }

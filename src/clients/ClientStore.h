@@ -35,6 +35,17 @@ Status SaveClient(RunState& state, int index);
 // information screen gives it.
 void ShowIdTaken(Prompter& prompter);
 
+// Whether CurrentClient designates a client of the data disk (slots 1 to
+// ClientCount). The free slot after the last client, where a new client's
+// entry abandoned leaves CurrentClient, holds none.
+bool HasCurrentClient(const RunState& state);
+
+// A new client is about to be added in slot ClientCount + 1: its
+// StoredScore starts at " 0" and PairRec is emptied, so that nothing of an
+// earlier client (a pretest picked for a posttest that was then cancelled)
+// reaches the new client's pair record.
+void BeginNewClient(RunState& state);
+
 // Blanks every field of the record at CurrentClient but TAdmin and StoredScore.
 void ClearClient(RunState& state);
 

@@ -37,3 +37,9 @@ Status LinkPretest(RunState& state, const QString& itemText, bool* found)
     pair.FirstAnswers = row.Answers.str();
     return Status::success();
 }
+
+bool PretestLinked(const RunState& state)
+{
+    return state.PretestChosen && state.PretestClients.size() > 1 &&
+           state.PretestClients[1] != ClientRecord::blank();
+}

@@ -15,3 +15,9 @@ struct RunState;
 // the new client's slot (ClientCount + 1, when the disk has room for it).
 // *found is false when no row carries the ID; nothing else changes then.
 Status LinkPretest(RunState& state, const QString& itemText, bool* found);
+
+// Whether a pretest is linked for the comparison report: one was picked
+// (PretestChosen) and slot 1 of PretestClients still holds it. A comparison
+// report blanks that slot once written, so the next one asks for the
+// pretest again, as the first did.
+bool PretestLinked(const RunState& state);

@@ -9,6 +9,8 @@
 #include "ScoringTables.h"
 #include "core/RunState.h"
 
+#include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -160,6 +162,7 @@ Status WriteReportBatch(RunState& state, ReportOptions& options, const QVector<i
     copies->clear();
     if (failedSlot)
         *failedSlot = 0;
+    RemoveBatchCopies(state);
     int k = 0;
     for (int slot : clientSlots) {
         ++k;
@@ -178,6 +181,8 @@ Status WriteReportBatch(RunState& state, ReportOptions& options, const QVector<i
         if (!status) {
             if (failedSlot)
                 *failedSlot = slot;
+            RemoveBatchCopies(state);
+            copies->clear();
             return status;
         }
         copies->append(copy);
@@ -185,7 +190,9 @@ Status WriteReportBatch(RunState& state, ReportOptions& options, const QVector<i
     return Status::success();
 }
 
-Status PrintReportBatch(const RunState& state, const QStringList& copies, ReportPrinter& printer)
+namespace {
+
+Status printBatch(const RunState& state, const QStringList& copies, ReportPrinter& printer)
 {
     QStringList reports;
     for (const QString& copy : copies) {
@@ -199,6 +206,29 @@ Status PrintReportBatch(const RunState& state, const QStringList& copies, Report
     if (reports.isEmpty())
         return Status::success();
     return printer.PrintReports(reports);
+}
+
+} // namespace
+
+Status PrintReportBatch(const RunState& state, const QStringList& copies, ReportPrinter& printer)
+{
+    const Status status = printBatch(state, copies, printer);
+    RemoveBatchCopies(state);
+    QFile::remove(state.programFile(ReportFiles::Report));
+    return status;
+}
+
+bool RemoveBatchCopies(const RunState& state)
+{
+    static const QRegularExpression copyName(QStringLiteral("^temp[0-9]+$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    bool removed = true;
+    QDir folder(state.programFolder);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (copyName.match(name).hasMatch() && !folder.remove(name))
+            removed = false;
+    }
+    return removed;
 }
 
 QString ReportDisplayText(const QString& text)

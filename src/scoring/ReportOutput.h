@@ -50,16 +50,25 @@ ReportOptions BatchReportOptions(const ReportOptions& chosen, int k);
 // the client becomes current, ScoreAndReport writes its reports with
 // BatchReportOptions(options, k) and REPORT.PRN is copied to "temp" + k.
 // Afterwards options holds the user's choices with the comparison and its
-// explanation page cleared as the first report cleared them. Stops at the
-// first client whose report fails, with *failedSlot set to it (0
-// otherwise); the copies made so far stay, and *copies lists them in order.
+// explanation page cleared as the first report cleared them. The copies of
+// an earlier batch are removed first, so none of a larger batch is left
+// among this one's. Stops at the first client whose report fails, with
+// *failedSlot set to it (0 otherwise); the copies made so far are removed
+// again and *copies is empty, as nothing of the batch will be printed.
 Status WriteReportBatch(RunState& state, ReportOptions& options, const QVector<int>& clientSlots,
                         QStringList* copies, int* failedSlot = nullptr);
 
 // The second half: each copy in turn is copied back over REPORT.PRN and
-// read, then the printer prints them all, each as its own job. The copies
-// stay in the program folder.
+// read, then the printer prints them all, each as its own job. Printed or
+// not, the copies and REPORT.PRN are then removed: each holds a client's
+// full report under the client's name, and nothing reads them again.
 Status PrintReportBatch(const RunState& state, const QStringList& copies, ReportPrinter& printer);
+
+// Removes every batch copy ("temp" followed by a number, in any letter
+// case, no extension) from the program folder: after a batch, before the
+// next, and when the program starts and ends (a batch cut short by a crash
+// leaves its copies). False when a copy could not be removed.
+bool RemoveBatchCopies(const RunState& state);
 
 // The printed pages of a report text: a new page at every form feed, each
 // page as its lines without their ends. The line a form feed opened starts

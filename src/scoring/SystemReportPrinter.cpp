@@ -46,6 +46,13 @@ Status SystemReportPrinter::PrintReports(const QStringList& reports)
     for (const QString& report : reports) {
         QPrinter printer(info, QPrinter::HighResolution);
         printer.setDocName(QStringLiteral("Corvane report"));
+        // Qt starts every printer on its own default paper (A4 or Letter by
+        // the locale) and asks the printer for that: a Letter printer would
+        // then hold the job for A4, or shrink or cut the pages.
+        const QPageSize paper = info.defaultPageSize();
+        if (paper.isValid())
+            printer.setPageSize(paper);
+        printer.setPageOrientation(QPageLayout::Portrait);
         // The report sets its own margins, no narrower than the printer's.
         printer.setFullPage(true);
         if (Status status = PaintReports(printer, {report}); !status)

@@ -18,8 +18,9 @@ using PdfPathChooser = std::function<QString(QWidget* parent)>;
 QString ChoosePdfPath(QWidget* parent);
 
 // Prints on the system's default printer (the first printer when none is
-// the default). With no printer installed it says so and offers to save
-// the pages as one PDF file instead.
+// the default), on that printer's default paper (Letter, A4, Legal...),
+// each report page on a sheet of its own. With no printer installed it
+// says so and offers to save the pages as one PDF file instead.
 class SystemReportPrinter : public ReportPrinter
 {
 public:

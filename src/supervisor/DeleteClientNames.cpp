@@ -21,12 +21,35 @@ void DeleteClientNames(RunState& state)
     }
     MouseWait();
     int scrambled = 0;
-    const Status status = ScrambleClientNames(state, &scrambled);
+    ScrambleStep failedStep = ScrambleStep::ClientFile;
+    const Status status = ScrambleClientNames(state, &scrambled, &failedStep);
     MouseDefault();
     if (!status) {
-        prompter.ask(QStringLiteral("The names of %1 client(s) were deleted before the data disk "
-                                    "failed; the other names are unchanged.\r")
-                             .arg(scrambled) +
+        QString done;
+        switch (failedStep) {
+        case ScrambleStep::ClientFile:
+            done = QStringLiteral("The names of %1 client(s) were deleted before the data disk "
+                                  "failed; the names of the other clients, and the names in "
+                                  "the pair file (CVN.DAT), are unchanged.")
+                       .arg(scrambled);
+            break;
+        case ScrambleStep::PairFile:
+            done = QStringLiteral("The names of all clients in the client file are deleted (%1 "
+                                  "of them now), but the pair file (CVN.DAT) could not be "
+                                  "changed: names in it may still be readable.")
+                       .arg(scrambled);
+            break;
+        case ScrambleStep::Journal:
+            done = QStringLiteral("The names of all clients in the client file and in the pair "
+                                  "file are deleted (%1 in the client file now), but the "
+                                  "journal of a test cut short could not be changed: its "
+                                  "client's name is still readable there.")
+                       .arg(scrambled);
+            break;
+        }
+        prompter.ask(done +
+                         QStringLiteral("\rRun Delete Names again once the data disk can be "
+                                        "written; names already deleted stay so.\r\r") +
                          status.message(),
                      QStringLiteral("Delete Names"), Prompter::Buttons::Ok,
                      Prompter::Icon::Critical);

@@ -22,11 +22,23 @@ QString HashSecretCode(const QString& code);
 // than a plain code.
 bool IsSecretCodeHash(const QString& stored);
 
+// What [Settings] "SecretCode" of the settings file holds, as the prompt
+// uses it.
+enum class StoredSecretCode {
+    None,    // nothing: the default "K" applies
+    Plain,   // a code of 1 to SecretCodeMaxLength characters
+    Hash,    // a hash the library can check
+    TooLong, // a plain code that could never be typed: the default applies
+    Damaged, // begins as a hash but the library cannot read it: the default applies
+};
+StoredSecretCode CheckStoredSecretCode(const Settings& settings);
+
 // Whether entry opens the code kept in the settings file. A plain code
 // found there (written by hand or by an older version) is replaced by its
 // hash once it has been entered rightly; if that write fails the entry
-// still opens and *error says why. The default "K" holds only while the
-// file keeps no code; it is never written.
+// still opens and *error says why. Where the default "K" applies (no code,
+// or one refused as TooLong or Damaged) it is never written: the setting
+// stays as the site left it.
 bool AcceptSecretCode(Settings& settings, const QString& entry, Status* error = nullptr);
 
 // Keeps a new code (1 to SecretCodeMaxLength characters) as its hash; the old

@@ -1,5 +1,6 @@
 #include "frmMaintain.h"
 
+#include "ui/PretestListColumns.h"
 #include "ui/ScreenConventions.h"
 #include "clients/ClientMaintenance.h"
 #include "clients/PretestListModel.h"
@@ -43,10 +44,6 @@ frmMaintain::frmMaintain(RunState& state, ModalRunner& runner, ReportPrinter& pr
 
     fraNames = new QGroupBox(QStringLiteral("Clients in Pretest Database"), this);
     fraNames->setObjectName(QStringLiteral("fraNames"));
-    lblIDNumber = new QLabel(QStringLiteral("ID Number"), fraNames);
-    lblIDNumber->setObjectName(QStringLiteral("lblIDNumber"));
-    lblclientNames = new QLabel(QStringLiteral("Client Name"), fraNames);
-    lblclientNames->setObjectName(QStringLiteral("lblclientNames"));
     lbNames = new QListView(fraNames);
     lbNames->setObjectName(QStringLiteral("lbNames"));
     lbNames->setFont(mono);
@@ -55,30 +52,12 @@ frmMaintain::frmMaintain(RunState& state, ModalRunner& runner, ReportPrinter& pr
     lbNames->setSelectionMode(QAbstractItemView::SingleSelection);
     lbNames->setMinimumSize(480, 360);
     SetHelpText(lbNames, kListHelp);
-    // The labels stand over the ID and name columns of the items ("n-" then
-    // the 11-character ID and a blank), whatever the font resolves to.
-    const int charWidth = QFontMetrics(mono).horizontalAdvance(QLatin1Char('0'));
-    // The labels sit on a white strip over the list, readable whatever
-    // colour the frame has while it is active or not.
-    auto* header = new QWidget(fraNames);
-    header->setObjectName(QStringLiteral("namesHeader"));
-    header->setAutoFillBackground(true);
-    QPalette headerPalette = header->palette();
-    headerPalette.setColor(QPalette::Window, Qt::white);
-    headerPalette.setColor(QPalette::WindowText, Qt::black);
-    header->setPalette(headerPalette);
-    lblIDNumber->setParent(header);
-    lblclientNames->setParent(header);
-    auto* labels = new QHBoxLayout(header);
-    labels->setContentsMargins(4, 2, 4, 2);
-    labels->addSpacing(3 * charWidth);
-    labels->addWidget(lblIDNumber);
-    labels->addSpacing(qMax(0, (kSsnWidth + 1) * charWidth - lblIDNumber->sizeHint().width()));
-    labels->addWidget(lblclientNames);
-    labels->addStretch(1);
+    m_columns = new PretestListColumns(lbNames, fraNames);
+    lblIDNumber = m_columns->idLabel();
+    lblclientNames = m_columns->nameLabel();
     auto* frameLayout = new QVBoxLayout(fraNames);
     frameLayout->setSpacing(0);
-    frameLayout->addWidget(header);
+    frameLayout->addWidget(m_columns->header());
     frameLayout->addWidget(lbNames, 1);
 
     cmdNamesOK = new QPushButton(QStringLiteral("Delete Client"), this);
@@ -139,6 +118,7 @@ void frmMaintain::RefreshNameDisplay()
         return;
     }
     m_state.PretestCount = rows;
+    m_columns->setRowCount(rows);
 }
 
 void frmMaintain::showEvent(QShowEvent* event)

@@ -7,6 +7,7 @@
 class ModalRunner;
 class PretestListModel;
 class QGroupBox;
+class PretestListColumns;
 class QLabel;
 class QListView;
 class QModelIndex;
@@ -47,6 +48,7 @@ private:
     ReportPrinter& m_printer;
     PdfPathChooser m_choosePdf;
     PretestListModel* m_model = nullptr;
+    PretestListColumns* m_columns = nullptr;
     bool m_shown = false;
 
     QGroupBox* fraNames = nullptr;

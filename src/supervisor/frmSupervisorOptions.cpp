@@ -5,11 +5,13 @@
 #include "SecretCodePrompt.h"
 #include "ui/ScreenConventions.h"
 #include "clients/ClientMaintenance.h"
+#include "clients/ClientStore.h"
 #include "ui/ModalRunner.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 #include "frmMaintain.h"
 #include "frmMyInputBox.h"
+#include "scoring/PretestLink.h"
 #include "scoring/ReportOutput.h"
 #include "scoring/frmPrintSelected.h"
 #include "scoring/frmViewReport.h"
@@ -49,6 +51,16 @@ void setBold(QWidget* widget, bool bold)
     QFont font = widget->font();
     font.setBold(bold);
     widget->setFont(font);
+}
+
+// A caption that turns bold grows; its room is kept from the start, so
+// nothing beside it moves when it does.
+void reserveBoldWidth(QWidget* widget)
+{
+    const bool wasBold = widget->font().bold();
+    setBold(widget, true);
+    widget->setMinimumWidth(widget->sizeHint().width());
+    setBold(widget, wasBold);
 }
 
 } // namespace
@@ -218,6 +230,12 @@ QWidget* frmSupervisorOptions::buildReportsTab()
     chkCompPage = addCheck("chkCompPage", "Print comparison explanation page.");
     chkSumPage = addCheck("chkSumPage", "One-page summary report");
     chkSumPage->setVisible(false);
+    for (QWidget* caption : {static_cast<QWidget*>(chkPostReport),
+                             static_cast<QWidget*>(chkComparison),
+                             static_cast<QWidget*>(chkCompPage)})
+        reserveBoldWidth(caption);
+    for (QRadioButton* option : optPrintOption)
+        reserveBoldWidth(option);
     checks->addStretch(1);
 
     auto* layout = new QHBoxLayout(page);
@@ -352,6 +370,16 @@ void frmSupervisorOptions::boxesFromOptions(const ReportOptions& options)
     chkSumPage->setChecked(options.chkSumPage);
 }
 
+bool frmSupervisorOptions::noCurrentClient(const QString& title)
+{
+    if (HasCurrentClient(m_state))
+        return false;
+    m_state.services.prompter->ask(
+        QStringLiteral("No client is selected.\rSelect the client in the Main Menu's list first."),
+        title, Prompter::Buttons::Ok, Prompter::Icon::Information);
+    return true;
+}
+
 bool frmSupervisorOptions::emptyDatabase(bool empty, const QString& title)
 {
     if (empty)
@@ -383,7 +411,8 @@ void frmSupervisorOptions::executeSelection()
         break;
     }
     case VerifyTab:
-        if (!emptyDatabase(m_state.ClientCount == 0, QStringLiteral("Verify Data"))) {
+        if (!emptyDatabase(m_state.ClientCount == 0, QStringLiteral("Verify Data")) &&
+            !noCurrentClient(QStringLiteral("Verify Data"))) {
             m_state.EditingClient = true;
             m_verify(this);
             m_state.EditingClient = false;
@@ -412,6 +441,8 @@ void frmSupervisorOptions::runReports()
 {
     if (emptyDatabase(m_state.ClientCount == 0, QStringLiteral("Print Report")))
         return;
+    if (m_printOption == 0 && noCurrentClient(QStringLiteral("Print Report")))
+        return;
     if (!CheckSecretCode(m_state, m_runner, this))
         return;
     ReportOptions options = optionsFromBoxes();
@@ -435,7 +466,7 @@ void frmSupervisorOptions::reportCurrentClient(ReportOptions& options)
 {
     m_state.EntryConfirmed = true;
     if (options.chkComparison) {
-        if (!m_state.PretestChosen) {
+        if (!PretestLinked(m_state)) {
             m_state.SelectPretestOnly = true;
             const bool picked = m_pickPretest(this);
             m_state.SelectPretestOnly = false;

@@ -71,6 +71,8 @@ private:
     void changeSecretCode();
     void exportCsv();
     bool emptyDatabase(bool empty, const QString& title);
+    // Says so when CurrentClient holds no client, and returns true then.
+    bool noCurrentClient(const QString& title);
     void showError(const Status& status, const QString& title);
     ReportOptions optionsFromBoxes() const;
     void boxesFromOptions(const ReportOptions& options);

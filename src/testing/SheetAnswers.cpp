@@ -1,5 +1,6 @@
 #include "SheetAnswers.h"
 
+#include "clients/ClientInfoRules.h"
 #include "clients/ClientStore.h"
 #include "core/RunState.h"
 
@@ -22,12 +23,43 @@ SheetSaveResult SaveSheetAnswers(RunState& state, const QString& answers)
     if (!state.EditingClient) {
         CountNewClient(state);
         result.status = AppendPair(state);
+        // The pair record belongs to this client alone; left in memory, it
+        // would begin the next client's with another person's name.
+        state.PairRec = PairRecord();
     }
     return result;
 }
 
+Status ChangeNewClientId(RunState& state, const QString& typed)
+{
+    const QString id = typed.trimmed();
+    if (id.isEmpty())
+        return Status::error(ErrorNumber::InvalidArgument,
+                             QStringLiteral("Type an ID number for this client."));
+    if (id.size() > decltype(ClientRecord::SSN)::width)
+        return Status::error(ErrorNumber::InvalidArgument,
+                             QStringLiteral("An ID number has at most 11 characters."));
+    if (!ClientInfoRules::Storable(id))
+        return Status::error(ErrorNumber::InvalidArgument,
+                             QStringLiteral("The ID number holds a character that cannot be "
+                                            "stored on the data disk."));
+    Status error;
+    if (SsnTaken(state, id, &error))
+        return Status::error(ErrorNumber::DbIdTaken, id);
+    if (!error)
+        return error;
+    state.Clients[state.CurrentClient].SSN = id;
+    return Status::success();
+}
+
 Status SaveVerifiedAnswers(RunState& state, const QString& answers)
 {
+    // Saved there, a verification would add a blank client to the file
+    // that the table does not count.
+    if (!HasCurrentClient(state))
+        return Status::error(ErrorNumber::SubscriptOutOfRange,
+                             QStringLiteral("No client %1 on the data disk.")
+                                 .arg(state.CurrentClient));
     ClientRecord& record = state.Clients[state.CurrentClient];
     const ClientRecord before = record;
     if (!answers.isNull())

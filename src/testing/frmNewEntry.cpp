@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -135,11 +136,36 @@ void frmNewEntry::buildControls()
 
     m_msgPanel = MakeHelpLine(this, QStringLiteral("MsgPanel"), 26, QMargins(6, 0, 6, 0), false);
 
+    // Shown only when the save finds the client's ID number taken meanwhile:
+    // another ID keeps the answers typed.
+    m_idRow = new QWidget(this);
+    m_idRow->setObjectName(QStringLiteral("idRow"));
+    auto* idLayout = new QHBoxLayout(m_idRow);
+    idLayout->setContentsMargins(0, 0, 0, 0);
+    auto* idLabel = new QLabel(QStringLiteral("ID Number:"), m_idRow);
+    idLabel->setObjectName(QStringLiteral("lblSSN"));
+    m_txtSSN = new QLineEdit(m_idRow);
+    m_txtSSN->setObjectName(QStringLiteral("txtSSN"));
+    m_txtSSN->setMaxLength(11);
+    m_txtSSN->setMinimumWidth(
+        QFontMetrics(m_txtSSN->font()).horizontalAdvance(QString(13, QLatin1Char('W'))));
+    SetHelpText(m_txtSSN, QStringLiteral("Type another ID number for this client, then press "
+                                         "Enter and Save. The answers typed are kept."));
+    InstallSelectAllOnFocus(m_txtSSN);
+    m_txtSSN->installEventFilter(this);
+    idLabel->setBuddy(m_txtSSN);
+    idLayout->addStretch();
+    idLayout->addWidget(idLabel);
+    idLayout->addWidget(m_txtSSN);
+    idLayout->addStretch();
+    m_idRow->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 10);
     layout->setSpacing(10);
     layout->addWidget(m_lblClientName);
     layout->addWidget(m_frEntry, 0, Qt::AlignHCenter);
+    layout->addWidget(m_idRow);
     layout->addLayout(buttonRow);
     layout->addWidget(m_msgPanel);
 
@@ -236,6 +262,18 @@ QTableWidget* frmNewEntry::createGrid(int index)
 
 bool frmNewEntry::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_txtSSN) {
+        if (event->type() == QEvent::FocusIn)
+            m_msgPanel->setText(HelpText(m_txtSSN));
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_cmdMenuChoice[0]->setFocus(Qt::OtherFocusReason);
+                return true;
+            }
+        }
+        return QDialog::eventFilter(watched, event);
+    }
     int index = -1;
     for (int n = 0; n < m_grdResponses.size(); ++n)
         if (m_grdResponses[n] == watched)
@@ -357,11 +395,30 @@ void frmNewEntry::save()
     m_cmdMenuChoice[0]->setEnabled(false);
     m_cmdMenuChoice[1]->setEnabled(false);
     m_msgPanel->clear();
+    Prompter& prompter = *m_state.services.prompter;
+    if (m_idRow->isVisible()) {
+        const Status changed = ChangeNewClientId(m_state, m_txtSSN->text());
+        if (!changed) {
+            if (changed.number == ErrorNumber::DbIdTaken)
+                ShowIdTaken(prompter);
+            else if (changed.number == ErrorNumber::InvalidArgument)
+                prompter.ask(changed.detail, QStringLiteral("ID Number"), Prompter::Buttons::Ok,
+                             Prompter::Icon::Exclamation);
+            else
+                prompter.ask(changed.message(), QStringLiteral("Database Error"),
+                             Prompter::Buttons::Ok, Prompter::Icon::Critical);
+            askForAnotherId();
+            return;
+        }
+    }
     const SheetSaveResult result = SaveSheetAnswers(m_state, m_grids.answerString());
-    if (result.status.number == ErrorNumber::DbIdTaken)
-        ShowIdTaken(*m_state.services.prompter);
-    else if (!result.status)
-        m_state.services.prompter->ask(result.status.message());
+    if (result.status.number == ErrorNumber::DbIdTaken) {
+        ShowIdTaken(prompter);
+        askForAnotherId();
+        return;
+    }
+    if (!result.status)
+        prompter.ask(result.status.message());
     if (!result.clientSaved) {
         m_cmdMenuChoice[0]->setEnabled(true);
         m_cmdMenuChoice[1]->setEnabled(true);
@@ -371,6 +428,19 @@ void frmNewEntry::save()
     m_saved = true;
     m_closing = true;
     accept();
+}
+
+void frmNewEntry::askForAnotherId()
+{
+    m_cmdMenuChoice[0]->setEnabled(true);
+    m_cmdMenuChoice[1]->setEnabled(true);
+    if (!m_idRow->isVisible()) {
+        m_txtSSN->setText(m_state.Clients[m_state.CurrentClient].SSN.trimmed());
+        m_idRow->show();
+    }
+    m_txtSSN->setFocus(Qt::OtherFocusReason);
+    m_txtSSN->selectAll();
+    m_msgPanel->setText(HelpText(m_txtSSN));
 }
 
 void frmNewEntry::cancel()

@@ -11,6 +11,7 @@
 struct RunState;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
@@ -24,7 +25,9 @@ class QTableWidget;
 // discard the typing (Esc is only a wrong key here: it never throws a
 // sheet's typing away): a new client's record is blanked, an
 // edited one stays as stored. A save that fails is reported and the screen
-// stays open with the typing kept.
+// stays open with the typing kept. When the save finds a new client's ID
+// number taken meanwhile, the field "txtSSN" appears for another one, and
+// Save tries again with it.
 class frmNewEntry : public QDialog
 {
     Q_OBJECT
@@ -57,6 +60,7 @@ private:
     void paintRow(int grid, int row, bool current);
     void keepVisible(int grid);
     void save();
+    void askForAnotherId();
     void cancel();
 
     RunState& m_state;
@@ -72,6 +76,8 @@ private:
     QLabel* m_lblClientName = nullptr;
     QFrame* m_frEntry = nullptr;
     QLabel* m_msgPanel = nullptr;
+    QWidget* m_idRow = nullptr;
+    QLineEdit* m_txtSSN = nullptr;
     QVector<QTableWidget*> m_grdResponses;
     QVector<QLabel*> m_lblSection;
     std::array<QWidget*, 3> m_sspMenuChoice{};

@@ -5,9 +5,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace {
+
+// The width of a title bar's window icon and its buttons, with margins.
+constexpr int kTitleBarControls = 160;
 
 bool staysAbove(const QWidget* window)
 {
@@ -88,6 +93,16 @@ Prompter::Answer QtPrompter::ask(const Message& message)
                 button->setText(QString::fromUtf8(caption));
         }
     }
+    // A short message makes a narrow box, and the window manager then cuts
+    // its title short ("Co...ne"): the box is kept wide enough for the title
+    // in a bold face, with room for the title bar's icon and buttons.
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int titleWidth =
+        QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarControls;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     const int answer = box.exec();
     ReturnFocusToOwner(box);
     switch (answer) {

@@ -251,6 +251,10 @@ private slots:
         MenuFixture f(clients(2));
         RecordingSteps steps(f.state, f.runner);
         f.menu->setNewClientSteps(&steps);
+        // A pretest picked earlier in the run (for a posttest then cancelled,
+        // or for a comparison report) is no part of the next client.
+        f.state.PairRec.Name = QStringLiteral("OTHER CLIENT");
+        f.state.PairRec.FirstAnswers = QString(148, QLatin1Char('3'));
         f.runner.expect(QStringLiteral("frmTypeTest"), [](QDialog& dialog) {
             QTest::mouseClick(child(dialog, QStringLiteral("cmdCancel")), Qt::LeftButton);
         });
@@ -260,6 +264,7 @@ private slots:
         QCOMPARE(f.state.ClientCount, 2);
         QCOMPARE(f.state.Clients[3].TAdmin.str(), QStringLiteral("0"));
         QCOMPARE(f.list()->count(), 2);
+        QCOMPARE(f.state.PairRec.toBytes(), PairRecord().toBytes());
     }
 
     void editCurrentClientThenItsAnswers_data()

@@ -253,28 +253,49 @@ private slots:
             QCOMPARE(f.screens.calls, QStringList{"close"});
     }
 
-    void untypableSecretCodeIsRefusedAtStartUp()
+    void unusableSecretCodeIsRefusedAtStartUp_data()
     {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("said"); // empty: nothing is said
+        QTest::newRow("nine characters")
+            << QByteArray("LONGERTHAN8")
+            << QStringLiteral("is longer than 8 characters and could never be typed");
+        QTest::newRow("damaged hash")
+            << QByteArray("$argon2id$v=19$m=65536,t=2,p=1$broken")
+            << QStringLiteral("is neither a code of up to 8 characters nor a hash this "
+                              "program can check");
+        // A stored hash is longer than 8 characters and is not a code to type.
+        QTest::newRow("hash of OWL") << QByteArray("$argon2id$v=19$m=65536,t=2,p=1$"
+                                                   "hYqyzeC4AkOtkLuXpmegsQ$"
+                                                   "Duz+3MZAOhCMcTkX9+nIv6KLiWuDtfXAKnAy3UBC4kQ")
+                                     << QString();
+    }
+
+    void unusableSecretCodeIsRefusedAtStartUp()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, said);
         StartupFixture f;
         f.folder.makeDisk(QStringLiteral("disk"), "pretest");
         TestFolder::writeFile(
             f.folder.file(QStringLiteral("CVNClnt.mdb")),
             TestFolder::readFile(f.folder.file(QStringLiteral("OrgCVNClnt.mdb"))));
-        f.writeSettings("[Path]\nFilePath=disk\n[Settings]\nSecretCode=LONGERTHAN8\n");
-        f.prompter.expect(QStringLiteral("is longer than 8 characters and could never be typed"));
+        const QByteArray settings =
+            "[Path]\nFilePath=disk\n[Settings]\nSecretCode=" + stored + "\n";
+        f.writeSettings(settings);
+        if (!said.isEmpty())
+            f.prompter.expect(said);
         QVERIFY(f.run());
         VERIFY_PROMPTS(f.prompter);
-        QCOMPARE(f.prompter.asked().first().title, QStringLiteral("Secret Code"));
-        QCOMPARE(f.state.settings.SecretCode(), QStringLiteral("K"));
-
-        // A stored hash is longer than 8 characters and is not a code to type.
-        const QByteArray hash = "$argon2id$v=19$m=65536,t=2,p=1$c2FsdHNhbHQ$aGFzaGhhc2g";
-        f.writeSettings("[Path]\nFilePath=disk\n[Settings]\nSecretCode=" + hash + "\n");
-        f.prompter.clear();
-        f.state.ClientDB.close();
-        QVERIFY(f.run());
-        VERIFY_PROMPTS(f.prompter);
-        QCOMPARE(f.state.settings.SecretCode(), QString::fromLatin1(hash));
+        if (!said.isEmpty()) {
+            QCOMPARE(f.prompter.asked().first().title, QStringLiteral("Secret Code"));
+            QVERIFY(f.prompter.asked().first().text.contains(
+                QStringLiteral("cvntest.ini, [Settings] SecretCode")));
+        }
+        QCOMPARE(f.state.settings.SecretCode(),
+                 said.isEmpty() || stored.startsWith('$') ? QString::fromLatin1(stored)
+                                                          : QStringLiteral("K"));
+        QVERIFY(TestFolder::readFile(f.state.settings.path()).contains("SecretCode=" + stored));
     }
 
     void oldDosDatabaseIsOfferedOnce_data()

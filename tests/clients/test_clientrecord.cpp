@@ -167,6 +167,15 @@ void TestClientRecord::encryptText_data()
     QTest::newRow("accented") << QStringLiteral("éà") << QStringLiteral("ìç");
     // 'y' 121 becomes '|' 124; '~' 126 becomes 133, the ellipsis in Windows-1252.
     QTest::newRow("into the code page's high half") << "y~" << QStringLiteral("|\u2026");
+    // The last seven letters wrap round to the first printable codes; the
+    // one that would land on the blank (253) takes the apostrophe's place.
+    QTest::newRow("last letters wrap round")
+        << QStringLiteral("\u00f9\u00fa\u00fb\u00fc\u00fd\u00fe\u00ff")
+        << QStringLiteral("\u00fc!\u00fe#'%\"");
+    QTest::newRow("umlaut in a name") << QStringLiteral("M\u00fcller Anna")
+                                      << QStringLiteral("P#sshy Duud");
+    // The apostrophe itself scrambles as any character does.
+    QTest::newRow("apostrophe") << "O'Neil" << "R*Uhls";
 }
 
 void TestClientRecord::encryptText()
@@ -187,15 +196,18 @@ void TestClientRecord::encryptText()
 
 void TestClientRecord::encryptThenDecryptRestoresEveryNameCharacter()
 {
-    // Codes above 248 would leave the single-byte range; names never hold them.
+    // Every character a name can hold changes, to a printable one that is
+    // no blank, and comes back.
     QString text;
-    for (int code = 33; code <= 248; ++code)
+    for (int code = 33; code <= 255; ++code)
         text.append(Cp1252::character(static_cast<unsigned char>(code)));
     const QString original = text;
     EncryptText(text, 0);
     QCOMPARE(text.size(), original.size());
-    QVERIFY(!text.contains(QLatin1Char(' ')));
-    QVERIFY(text != original);
+    for (int i = 0; i < text.size(); ++i) {
+        QVERIFY2(text[i] != original[i], qPrintable(QString(original[i])));
+        QVERIFY(Cp1252::code(text[i]) > 32);
+    }
     EncryptText(text, 1);
     QCOMPARE(text, original);
 }

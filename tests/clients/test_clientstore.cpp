@@ -372,8 +372,10 @@ void TestClientStore::appendPair_data()
     QTest::newRow("no pair file yet") << false << QByteArray() << 0;
     QTest::newRow("empty file") << true << QByteArray() << 0;
     QTest::newRow("two records") << true << QByteArray(698, 'p') << 698;
-    // The stray bytes of a broken write are kept, not overwritten.
-    QTest::newRow("partial record after one") << true << QByteArray(449, 'p') << 698;
+    // The stray bytes of a cut-short write give way to the new record, as at
+    // the end of the client file: no record is padded out with zero bytes.
+    QTest::newRow("partial record after one") << true << QByteArray(449, 'p') << 349;
+    QTest::newRow("partial record alone") << true << QByteArray(200, 'p') << 0;
 }
 
 void TestClientStore::appendPair()
@@ -398,7 +400,7 @@ void TestClientStore::appendPair()
 
     const QByteArray file = TestFolder::readFile(m_state->PairFile);
     QCOMPARE(file.size(), offset + 2 * PairRecord::Size);
-    QCOMPARE(file.left(initial.size()), initial);
+    QCOMPARE(file.left(offset), initial.left(offset));
     QCOMPARE(file.mid(offset, PairRecord::Size), first);
     QCOMPARE(file.mid(offset + PairRecord::Size), second);
 }

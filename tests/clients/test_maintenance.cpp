@@ -1,6 +1,8 @@
 #include "../scoring/ReportFixture.h"
 #include "clients/ClientMaintenance.h"
+#include "clients/ClientStore.h"
 #include "clients/TestJournal.h"
+#include "core/TextCodec.h"
 
 #include <QtTest>
 
@@ -185,11 +187,12 @@ void TestMaintenance::scrambleOnceOnly()
     QCOMPARE(TestFolder::readFile(fx.state->ClientFile), once);
 }
 
-// The pair file names the clients too: their names go there as well,
-// once, and nothing else in it changes.
+// The pair file names the clients too, and others (a posttest's pretest as
+// the pretest database has it): every name there goes, once for this
+// disk's clients, and nothing else in it changes.
 void TestMaintenance::scrambleReachesThePairFile()
 {
-    ReportFixture fx("pretest", {TestFolder::sampleRecord(QStringLiteral("Peña Luz"), "1"),
+    ReportFixture fx("pretest", {TestFolder::sampleRecord(QStringLiteral("Müller Anna"), "1"),
                                  TestFolder::sampleRecord(QStringLiteral("Jo Bo"), "2")});
     QVERIFY(fx.loaded);
     const auto pair = [](const QString& name, char answers) {
@@ -200,10 +203,12 @@ void TestMaintenance::scrambleReachesThePairFile()
         record.SecondAnswers = QString(148, QLatin1Char(answers));
         return record.toBytes();
     };
-    // Jo Bo's pair, a pair of a client on no disk, Peña's, and a cut-off tail.
+    // Jo Bo's pair, a pair of a client on no disk, Müller's, a pretest's
+    // blank pair and a cut-off tail.
     const QByteArray before = pair(QStringLiteral("Jo Bo"), '1') +
                               pair(QStringLiteral("Other Person"), '2') +
-                              pair(QStringLiteral("Peña Luz"), '3') + QByteArray("Peña");
+                              pair(QStringLiteral("Müller Anna"), '3') + pair(QString(), '4') +
+                              QByteArray("Peña");
     TestFolder::writeFile(fx.state->PairFile, before);
 
     int scrambled = 0;
@@ -213,15 +218,25 @@ void TestMaintenance::scrambleReachesThePairFile()
     QCOMPARE(after.size(), before.size());
     QCOMPARE(after.mid(0, 25), fx.state->Clients[2].toBytes().left(25));
     QCOMPARE(after.mid(2 * PairRecord::Size, 25), fx.state->Clients[1].toBytes().left(25));
-    QCOMPARE(after.mid(PairRecord::Size, PairRecord::Size),
-             before.mid(PairRecord::Size, PairRecord::Size));
-    for (int i = 0; i < 3; ++i)
+    QString other = QStringLiteral("Other Person").leftJustified(25);
+    EncryptText(other, 0);
+    QCOMPARE(after.mid(PairRecord::Size, 25), Cp1252::encode(other));
+    QCOMPARE(after.mid(3 * PairRecord::Size, 25), QByteArray(25, ' '));
+    for (int i = 0; i < 4; ++i)
         QCOMPARE(after.mid(i * PairRecord::Size + 25, PairRecord::Size - 25),
                  before.mid(i * PairRecord::Size + 25, PairRecord::Size - 25));
     QVERIFY(after.endsWith(QByteArray("Peña")));
+    // No letter of a name is left: the ü neither.
+    for (const QByteArray& file : {after, TestFolder::readFile(fx.state->ClientFile)}) {
+        QVERIFY(!file.contains(Cp1252::encode(QStringLiteral("ü"))));
+        QVERIFY(!file.contains("Anna") && !file.contains("Jo Bo"));
+    }
 
+    // A second run leaves this disk's names as they are.
     QVERIFY(ScrambleClientNames(*fx.state, &scrambled).ok());
-    QCOMPARE(TestFolder::readFile(fx.state->PairFile), after);
+    const QByteArray again = TestFolder::readFile(fx.state->PairFile);
+    QCOMPARE(again.left(PairRecord::Size), after.left(PairRecord::Size));
+    QCOMPARE(again.mid(2 * PairRecord::Size), after.mid(2 * PairRecord::Size));
 }
 
 // A test cut short names its client in the journal until it is taken up:
@@ -277,15 +292,28 @@ void TestMaintenance::scrambleStopsAtUnwritableDisk()
 void TestMaintenance::csvRoundTrip_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("accents") << QStringLiteral("José Ñúñez Çelik");
-    QTest::newRow("comma") << QStringLiteral("Smith, John");
-    QTest::newRow("quotes") << QStringLiteral("Bob \"Bobby\" Ray");
-    QTest::newRow("all") << QStringLiteral("\"Zoë\", Ann-Marie");
+    QTest::addColumn<QString>("cell"); // as a spreadsheet reads it
+    QTest::newRow("accents") << QStringLiteral("José Ñúñez Çelik")
+                             << QStringLiteral("José Ñúñez Çelik");
+    QTest::newRow("comma") << QStringLiteral("Smith, John") << QStringLiteral("Smith, John");
+    QTest::newRow("quotes") << QStringLiteral("Bob \"Bobby\" Ray")
+                            << QStringLiteral("Bob \"Bobby\" Ray");
+    QTest::newRow("all") << QStringLiteral("\"Zoë\", Ann-Marie")
+                         << QStringLiteral("\"Zoë\", Ann-Marie");
+    // What a spreadsheet would run as a formula is made text.
+    QTest::newRow("formula") << QStringLiteral("=HYPERLINK(\"http://x.ex\")")
+                             << QStringLiteral("'=HYPERLINK(\"http://x.ex\")");
+    QTest::newRow("plus") << QStringLiteral("+1 555") << QStringLiteral("'+1 555");
+    QTest::newRow("minus") << QStringLiteral("-Ann") << QStringLiteral("'-Ann");
+    QTest::newRow("at") << QStringLiteral("@SUM(A1)") << QStringLiteral("'@SUM(A1)");
+    QTest::newRow("tab") << QStringLiteral("\tAnn") << QStringLiteral("'\tAnn");
+    QTest::newRow("inside only") << QStringLiteral("Ann-Marie=1") << QStringLiteral("Ann-Marie=1");
 }
 
 void TestMaintenance::csvRoundTrip()
 {
     QFETCH(QString, name);
+    QFETCH(QString, cell);
     ReportFixture fx("pretest", {});
     ClientRecord row = SampleClient(name, QStringLiteral("12-34"), QStringLiteral("1"), 7);
     QVERIFY(fx.state->ClientDB.insert(row).ok());
@@ -296,13 +324,14 @@ void TestMaintenance::csvRoundTrip()
     QVERIFY(ExportClientTable(fx.state->ClientDB, path, &rows).ok());
     QCOMPARE(rows, 2);
     const QByteArray bytes = TestFolder::readFile(path);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBFName,"));
     QVERIFY(bytes.endsWith("\r\n"));
-    const QList<QStringList> lines = parseCsv(QString::fromUtf8(bytes));
+    const QList<QStringList> lines = parseCsv(QString::fromUtf8(bytes.mid(3)));
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines[0], (QStringList{"Name", "SSN", "Age", "GENDER", "Race", "Education",
                                     "MaritalStatus", "TodayDate", "TAdmin", "Answers"}));
     QCOMPARE(lines[1],
-             (QStringList{name, "12-34", row.Age.trimmed(), row.Gender.str(), row.Race.str(),
+             (QStringList{cell, "12-34", row.Age.trimmed(), row.Gender.str(), row.Race.str(),
                           row.Education.trimmed(), row.MaritalStatus.str(), row.TodayDate.trimmed(),
                           "1", row.Answers.str()}));
     QCOMPARE(lines[2].first(), QStringLiteral("Plain"));

@@ -104,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(state.Clients[count] == cleared);
     }
 
-    // A pair record goes after whatever the pair file holds, on a record boundary.
+    // A pair record goes after the last whole record of the pair file, over a
+    // partial one.
     state.PairFile = folder + QStringLiteral("/CVN.DAT");
     writeAll(state.PairFile, input);
     const ClientRecord& source = state.Clients[1];
@@ -115,10 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     state.PairRec.SecondAnswers = state.Clients[count > 0 ? count : 1].Answers;
     FUZZ_CHECK(AppendPair(state).ok());
     const QByteArray pairs = readAll(state.PairFile);
-    const qsizetype boundary =
-        (input.size() + PairRecord::Size - 1) / PairRecord::Size * PairRecord::Size;
+    const qsizetype boundary = input.size() / PairRecord::Size * PairRecord::Size;
     FUZZ_CHECK(pairs.size() == boundary + PairRecord::Size);
-    FUZZ_CHECK(pairs.left(input.size()) == input);
+    FUZZ_CHECK(pairs.left(boundary) == input.left(boundary));
     FUZZ_CHECK(pairs.mid(boundary) == state.PairRec.toBytes());
     return 0;
 }

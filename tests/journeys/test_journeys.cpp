@@ -725,6 +725,7 @@ void TestJourneys::deleteNamesThenDatabaseListAndExport()
         VERIFY_PROMPTS(j.prompter);
     };
     const QByteArray csvHeader =
+        "\xEF\xBB\xBF"
         "Name,SSN,Age,GENDER,Race,Education,MaritalStatus,TodayDate,TAdmin,Answers\r\n";
     exportCsv(printed.filePath(QStringLiteral("before.csv")), 1);
     const QByteArray csvBefore =

@@ -311,10 +311,14 @@ void TestReportOutput::batchWritesEveryReportBeforePrintingAny()
 {
     ReportFixture f("pretest", pretests(3));
     QVERIFY(f.loaded);
+    // Copies of an earlier, larger batch.
+    for (int k = 1; k <= 3; ++k)
+        TestFolder::writeFile(f.file(QStringLiteral("temp%1").arg(k)), "NAME: EARLIER\r\n");
     ReportOptions options;
     QStringList copies;
     int failed = -1;
     QVERIFY(WriteReportBatch(*f.state, options, {3, 1}, &copies, &failed).ok());
+    QVERIFY(!QFile::exists(f.file(QStringLiteral("temp3"))));
     QCOMPARE(failed, 0);
     QCOMPARE(copies,
              QStringList({f.file(QStringLiteral("temp1")), f.file(QStringLiteral("temp2"))}));
@@ -329,11 +333,13 @@ void TestReportOutput::batchWritesEveryReportBeforePrintingAny()
              QStringList());
 
     RecordingPrinter printer;
+    const QStringList written{readText(copies[0]), readText(copies[1])};
     QVERIFY(PrintReportBatch(*f.state, copies, printer).ok());
-    QCOMPARE(printer.jobs, QStringList({readText(copies[0]), readText(copies[1])}));
-    // Each copy went back through REPORT.PRN; the copies stay.
-    QCOMPARE(readText(f.file(QStringLiteral("REPORT.PRN"))), readText(copies[1]));
-    QVERIFY(QFile::exists(copies[0]));
+    QCOMPARE(printer.jobs, written);
+    // Printed, no full report is left under a client's name.
+    QCOMPARE(QDir(f.folder.path())
+                 .entryList({QStringLiteral("temp*"), QStringLiteral("REPORT.PRN")}, QDir::Files),
+             QStringList());
 
     // A batch with nothing chosen prints nothing.
     RecordingPrinter idle;
@@ -355,7 +361,9 @@ void TestReportOutput::batchStopsAtTheFirstFailedReport()
     const Status status = WriteReportBatch(*f.state, options, {1, 2, 3}, &copies, &failed);
     QVERIFY(!status.ok());
     QCOMPARE(failed, 2);
-    QCOMPARE(copies, QStringList{f.file(QStringLiteral("temp1"))});
+    // Nothing of the batch will be printed: its copies go again.
+    QVERIFY(copies.isEmpty());
+    QVERIFY(!QFile::exists(f.file(QStringLiteral("temp1"))));
     QVERIFY(!QFile::exists(f.file(QStringLiteral("temp2"))));
     QVERIFY(!QFile::exists(f.file(QStringLiteral("REPORT.PRN"))));
 }

@@ -257,10 +257,12 @@ void TestViewReport::printSelectedWritesAllThenPrintsAll()
 {
     BatchFixture b(3);
     QStringList writtenBeforePrinting;
+    QString secondCopy;
     b.printer.whilePrinting = [&] {
         for (int k : {1, 2, 3})
             if (QFile::exists(b.f.file(QStringLiteral("temp%1").arg(k))))
                 writtenBeforePrinting << QStringLiteral("temp%1").arg(k);
+        secondCopy = QString::fromUtf8(TestFolder::readFile(b.f.file(QStringLiteral("temp2"))));
     };
     b.list()->item(2)->setSelected(true);
     b.list()->item(0)->setSelected(true);
@@ -272,8 +274,9 @@ void TestViewReport::printSelectedWritesAllThenPrintsAll()
     QVERIFY(b.printer.jobs[0].contains(QStringLiteral("NAME: CLIENT 1")));
     QVERIFY(b.printer.jobs[1].contains(QStringLiteral("NAME: CLIENT 3")));
     QCOMPARE(writtenBeforePrinting, QStringList({"temp1", "temp2"}));
-    QCOMPARE(QString::fromUtf8(TestFolder::readFile(b.f.file(QStringLiteral("temp2")))),
-             b.printer.jobs[1]);
+    QCOMPARE(secondCopy, b.printer.jobs[1]);
+    QVERIFY(!QFile::exists(b.f.file(QStringLiteral("temp1"))));
+    QVERIFY(!QFile::exists(b.f.file(QStringLiteral("temp2"))));
     VERIFY_PROMPTS(b.f.prompter);
 }
 

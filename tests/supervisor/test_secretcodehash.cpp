@@ -20,6 +20,8 @@ class TestSecretCodeHash : public QObject
 private slots:
     void defaultCodeIsNeverWritten();
     void plainCodeIsHashedOnFirstUse();
+    void refusedSettingIsNeverWrittenOver_data();
+    void refusedSettingIsNeverWrittenOver();
     void changedCode_data();
     void changedCode();
     void changeRefusesBadCodes_data();
@@ -61,6 +63,44 @@ void TestSecretCodeHash::plainCodeIsHashedOnFirstUse()
     QVERIFY(!AcceptSecretCode(settings, QStringLiteral("K")));
     QVERIFY(!AcceptSecretCode(settings, QStringLiteral("owl7 ")));
     QVERIFY(!AcceptSecretCode(settings, QString()));
+}
+
+void TestSecretCodeHash::refusedSettingIsNeverWrittenOver_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("nine characters") << QByteArray("LONGERTHAN8") << int(StoredSecretCode::TooLong);
+    QTest::newRow("hash cut short")
+        << QByteArray("$argon2id$v=19$m=65536,t=2,p=1$broken") << int(StoredSecretCode::Damaged);
+    QTest::newRow("salt and hash too short")
+        << QByteArray("$argon2id$v=19$m=65536,t=2,p=1$c2FsdHNhbHQ$aGFzaGhhc2g")
+        << int(StoredSecretCode::Damaged);
+    QTest::newRow("unknown cost")
+        << QByteArray("$argon2id$v=19$m=x,t=2,p=1$MDEyMzQ1Njc4OWFiY2RlZg$"
+                      "MDEyMzQ1Njc4OWFiY2RlZjAxMjM0NTY3ODlhYmNkZWY")
+        << int(StoredSecretCode::Damaged);
+}
+
+// A setting that cannot be used leaves the default in force, and stays as
+// the site wrote it: the site must still find out what its code was meant
+// to be, and the warning at start-up must keep coming until it is mended.
+void TestSecretCodeHash::refusedSettingIsNeverWrittenOver()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(int, kind);
+    TestFolder folder;
+    const QByteArray text = "[Settings]\r\nSecretCode=" + stored + "\r\n";
+    TestFolder::writeFile(folder.file(QStringLiteral("cvntest.ini")), text);
+    Settings settings(folder.path());
+    QCOMPARE(int(CheckStoredSecretCode(settings)), kind);
+
+    QVERIFY(!AcceptSecretCode(settings, QString::fromLatin1(stored).left(8)));
+    Status error;
+    QVERIFY(AcceptSecretCode(settings, QStringLiteral("k"), &error));
+    QVERIFY(error.ok());
+    QVERIFY(AcceptSecretCode(settings, QStringLiteral("K")));
+    QCOMPARE(settingsText(folder), text);
+    QCOMPARE(int(CheckStoredSecretCode(settings)), kind);
 }
 
 void TestSecretCodeHash::changedCode_data()
@@ -117,6 +157,10 @@ void TestSecretCodeHash::hashIsSalted()
     const QString b = HashSecretCode(QStringLiteral("k"));
     QVERIFY(IsSecretCodeHash(a) && IsSecretCodeHash(b));
     QVERIFY(a != b);
+    TestFolder folder;
+    Settings settings(folder.path());
+    QVERIFY(settings.WriteSecretCode(a).ok());
+    QCOMPARE(CheckStoredSecretCode(settings), StoredSecretCode::Hash);
 }
 
 QTEST_GUILESS_MAIN(TestSecretCodeHash)

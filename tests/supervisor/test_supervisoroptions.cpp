@@ -117,12 +117,17 @@ private slots:
     void emptyDatabase_data();
     void emptyDatabase();
     void rangeOptionHidesComparison();
-    void printAllClientsLeavesCopies();
+    void printAllClientsLeavesNoCopies();
     void comparisonIdMismatch_data();
     void comparisonIdMismatch();
+    void secondComparisonAsksForThePretestAgain();
     void unbuiltScreensSaySo();
     void deleteNames_data();
     void deleteNames();
+    void deleteNamesSaysWhatWasDone_data();
+    void deleteNamesSaysWhatWasDone();
+    void slotWithoutClientIsRefused_data();
+    void slotWithoutClientIsRefused();
     void maintainDeletesFirstDuplicate();
     void maintainPrintsList();
     void maintainIsWorkedFromTheKeyboard();
@@ -246,10 +251,15 @@ void TestSupervisorOptions::rangeOptionHidesComparison()
     QVERIFY(s.closed());
 }
 
-void TestSupervisorOptions::printAllClientsLeavesCopies()
+// Each copy is a client's full report under the client's name: none stays
+// once the batch is printed, nor any of a larger batch printed before.
+void TestSupervisorOptions::printAllClientsLeavesNoCopies()
 {
     ReportFixture fx("pretest", clients(3));
     QVERIFY(fx.loaded);
+    for (int n = 1; n <= 6; ++n)
+        TestFolder::writeFile(fx.file(QStringLiteral("temp%1").arg(n)), "NAME: Earlier Client\r\n");
+    TestFolder::writeFile(fx.file(QStringLiteral("TEMP7")), "NAME: Earlier Client\r\n");
     fx.state->CurrentClient = 2;
     ScriptRunner runner;
     runner.entries = {QStringLiteral("K")};
@@ -258,12 +268,13 @@ void TestSupervisorOptions::printAllClientsLeavesCopies()
     s.get<QRadioButton>(QStringLiteral("optPrintOption2"))->click();
     s.execute(frmSupervisorOptions::ReportsTab);
     VERIFY_PROMPTS(fx.prompter);
-    for (int n = 1; n <= 3; ++n)
-        QVERIFY(QFile::exists(fx.file(QStringLiteral("temp%1").arg(n))));
-    QVERIFY(!QFile::exists(fx.file(QStringLiteral("temp4"))));
     QCOMPARE(printer.printed.size(), 3);
     for (int n = 1; n <= 3; ++n)
         QVERIFY(printer.printed[n - 1].contains(QStringLiteral("Client %1").arg(n)));
+    QCOMPARE(QDir(fx.folder.path())
+                 .entryList({QStringLiteral("temp*"), QStringLiteral("REPORT.PRN")},
+                            QDir::Files | QDir::Hidden),
+             QStringList());
     QCOMPARE(fx.state->CurrentClient, 1);
     QVERIFY(s.closed());
 }
@@ -329,6 +340,41 @@ void TestSupervisorOptions::comparisonIdMismatch()
         QVERIFY(!QFile::exists(fx.file(QStringLiteral("REPORT.PRN"))));
 }
 
+// A comparison report lets go of its pretest once written: the next one for
+// the same client asks for it as the first did, with no mismatch question
+// and no error.
+void TestSupervisorOptions::secondComparisonAsksForThePretestAgain()
+{
+    ReportFixture fx("posttest", clients(1, QStringLiteral("2")));
+    QVERIFY(fx.loaded);
+    const ClientRecord pretest = SampleClient(QStringLiteral("Client 1"), "1", "1", 5);
+    fx.state->PretestChosen = true;
+    fx.state->PretestClients = {ClientRecord(), pretest};
+    ScriptRunner runner;
+    RecordingPrinter printer;
+    int picks = 0;
+    int reports = 0;
+    runner.actions[QStringLiteral("frmViewReport")] = [&](QDialog&) {
+        if (TestFolder::readFile(fx.file(QStringLiteral("REPORT.PRN"))).contains("COMPARISON"))
+            ++reports;
+    };
+    for (int run = 1; run <= 2; ++run) {
+        runner.entries = {QStringLiteral("K")};
+        Screen s(fx, runner, printer);
+        s.form.setPretestPicker([&](QWidget*) {
+            ++picks;
+            fx.state->PretestClients = {ClientRecord(), pretest};
+            fx.state->PretestChosen = true;
+            return true;
+        });
+        s.execute(frmSupervisorOptions::ReportsTab);
+        VERIFY_PROMPTS(fx.prompter);
+        QVERIFY(s.closed());
+    }
+    QCOMPARE(picks, 1);
+    QCOMPARE(reports, 2);
+}
+
 void TestSupervisorOptions::unbuiltScreensSaySo()
 {
     ReportFixture fx("posttest", clients(1, QStringLiteral("2")));
@@ -386,6 +432,80 @@ void TestSupervisorOptions::deleteNames()
     QCOMPARE(fx.prompter.asked().first().buttons, Prompter::Buttons::YesNo);
     QCOMPARE(TestFolder::readFile(fx.state->ClientFile) != before, yes);
     QCOMPARE(fx.state->Clients[2].NameDeleted.str(), yes ? QStringLiteral("1") : "0");
+    QVERIFY(s.closed());
+}
+
+void TestSupervisorOptions::deleteNamesSaysWhatWasDone_data()
+{
+    QTest::addColumn<bool>("pairFileFails"); // else the client file
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("nameLeft"); // of client 1, in memory
+    QTest::newRow("client file") << false
+                                 << "the names of the other clients, and the names in the pair "
+                                    "file (CVN.DAT), are unchanged."
+                                 << "Client 1";
+    QTest::newRow("pair file") << true
+                               << "The names of all clients in the client file are deleted (2 "
+                                  "of them now), but the pair file (CVN.DAT) could not be changed"
+                               << "";
+}
+
+// Whatever step fails, the message says what was done and what was not.
+void TestSupervisorOptions::deleteNamesSaysWhatWasDone()
+{
+    QFETCH(bool, pairFileFails);
+    QFETCH(QString, said);
+    QFETCH(QString, nameLeft);
+    ReportFixture fx("pretest", clients(2));
+    QVERIFY(fx.loaded);
+    if (pairFileFails)
+        QVERIFY(QDir().mkpath(fx.state->PairFile));
+    else
+        fx.state->ClientFile = fx.file(QStringLiteral("gone/CVNPRE.DAT"));
+    ScriptRunner runner;
+    RecordingPrinter printer;
+    Screen s(fx, runner, printer);
+    fx.prompter.expect(QStringLiteral("Are you SURE you want to do this?"), Answer::Yes);
+    fx.prompter.expect(said);
+    s.execute(frmSupervisorOptions::DeleteNamesTab);
+    VERIFY_PROMPTS(fx.prompter);
+    const Prompter::Message& failure = fx.prompter.asked().last();
+    QCOMPARE(failure.title, QStringLiteral("Delete Names"));
+    QVERIFY(!failure.text.contains(QStringLiteral("the other names are unchanged")));
+    QCOMPARE(fx.state->Clients[1].Name.trimmed() == QStringLiteral("Client 1"),
+             !nameLeft.isEmpty());
+}
+
+void TestSupervisorOptions::slotWithoutClientIsRefused_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::newRow("verify") << int(frmSupervisorOptions::VerifyTab);
+    QTest::newRow("reports") << int(frmSupervisorOptions::ReportsTab);
+}
+
+// A new client's entry cancelled in the answer grids leaves CurrentClient on
+// the free slot after the last client: nothing may be done to that slot.
+void TestSupervisorOptions::slotWithoutClientIsRefused()
+{
+    QFETCH(int, tab);
+    ReportFixture fx("pretest", clients(2));
+    QVERIFY(fx.loaded);
+    fx.state->CurrentClient = 3;
+    fx.state->Clients[3].TAdmin = "1";
+    const QByteArray before = TestFolder::readFile(fx.state->ClientFile);
+    ScriptRunner runner;
+    runner.entries = {QStringLiteral("K")};
+    RecordingPrinter printer;
+    Screen s(fx, runner, printer);
+    bool verified = false;
+    s.form.setVerifier([&](QWidget*) { verified = true; });
+    fx.prompter.expect(QStringLiteral("No client is selected."));
+    s.execute(tab);
+    VERIFY_PROMPTS(fx.prompter);
+    QVERIFY(!verified);
+    QVERIFY(!runner.shown.contains(QStringLiteral("frmViewReport")));
+    QCOMPARE(TestFolder::readFile(fx.state->ClientFile), before);
+    QCOMPARE(fx.state->ClientCount, 2);
     QVERIFY(s.closed());
 }
 

@@ -7,6 +7,7 @@
 #include "testing/frmNewEntry.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -76,6 +77,7 @@ private slots:
     void cancelAbandonsNewClient();
     void failedSaveKeepsScreenOpen();
     void idTakenMeanwhileSavesNothing();
+    void idTakenMeanwhileTakesAnotherId();
     void unreadableItemBank();
     void commandPanelsLightWithTheFocus();
 };
@@ -404,6 +406,51 @@ void TestNewEntry::idTakenMeanwhileSavesNothing()
     QCOMPARE(TestFolder::readFile(f.state.ClientFile), fileBefore);
     QCOMPARE(f.tableRows().size(), 3);
     QVERIFY(!QFile::exists(f.state.PairFile));
+}
+
+// The typist need not throw 148 answers away: another ID number is typed
+// on the screen, checked as the client information screen checks it, and
+// the answers are saved under it.
+void TestNewEntry::idTakenMeanwhileTakesAnotherId()
+{
+    DiskFixture f;
+    f.state.CurrentClient = 3;
+    QVERIFY(f.state.ClientDB.insert(TestFolder::sampleRecord("ELSEWHERE", "333")).ok());
+    f.state.PretestCount = 3;
+    f.prompter.expect(QStringLiteral("ID Number already exists"));
+    f.prompter.expect(QStringLiteral("ID Number already exists"));
+    f.prompter.expect(QStringLiteral("Type an ID number for this client."));
+    ScriptRunner runner;
+    runner.script = [&](QDialog& dialog) {
+        typeKey('5');
+        auto* save = dialog.findChild<QPushButton*>(QStringLiteral("cmdMenuChoice0"));
+        auto* id = dialog.findChild<QLineEdit*>(QStringLiteral("txtSSN"));
+        QVERIFY(id);
+        QVERIFY(!id->isVisible());
+        save->click();
+        QVERIFY(dialog.isVisible());
+        QVERIFY(id->isVisible());
+        QCOMPARE(id->text(), QStringLiteral("333"));
+        // The same ID again, then none: refused, the screen stays.
+        save->click();
+        id->clear();
+        save->click();
+        QVERIFY(dialog.isVisible());
+        QTest::keyClicks(id, QStringLiteral("334"));
+        save->click();
+    };
+    QVERIFY(EnterSheetAnswers(f.state, runner));
+    VERIFY_PROMPTS(f.prompter);
+    QCOMPARE(f.state.ClientCount, 3);
+    const QVector<ClientRecord> records = f.fileRecords();
+    QCOMPARE(records.size(), 3);
+    QCOMPARE(records[2].SSN.trimmed(), QStringLiteral("334"));
+    QCOMPARE(records[2].Name.trimmed(), QStringLiteral("NEW"));
+    QCOMPARE(records[2].Answers.str().left(1), QStringLiteral("5"));
+    const QVector<ClientRecord> rows = f.tableRows();
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows.last().SSN.trimmed(), QStringLiteral("334"));
+    QCOMPARE(f.pairFile().size(), PairRecord::Size);
 }
 
 void TestNewEntry::unreadableItemBank()

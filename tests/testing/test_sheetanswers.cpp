@@ -18,6 +18,7 @@ private slots:
     void editRewritesWithoutPairOrCount();
     void failedSaveKeepsMemoryAsItWas();
     void verifiedAnswersAlwaysSaveAsAnEdit();
+    void verificationOfTheFreeSlotWritesNothing();
 };
 
 void TestSheetAnswers::newClientIsCountedAndPaired()
@@ -28,6 +29,8 @@ void TestSheetAnswers::newClientIsCountedAndPaired()
     f.state.CurrentClient = 3;
     f.state.EditingClient = false;
 
+    PairRecord expected = f.state.PairRec;
+    expected.SecondAnswers = kTyped;
     const SheetSaveResult result = SaveSheetAnswers(f.state, kTyped);
     QVERIFY2(result.status.ok(), qPrintable(result.status.message()));
     QVERIFY(result.clientSaved);
@@ -41,9 +44,20 @@ void TestSheetAnswers::newClientIsCountedAndPaired()
 
     const QByteArray pairs = f.pairFile();
     QCOMPARE(pairs.size(), 2 * PairRecord::Size);
-    QCOMPARE(pairs.mid(PairRecord::Size), f.state.PairRec.toBytes());
+    QCOMPARE(pairs.mid(PairRecord::Size), expected.toBytes());
     QCOMPARE(pairs.right(148), kTyped.toLatin1());
-    QCOMPARE(f.state.PairRec.FirstAnswers.str(), QString(148, QLatin1Char('4')));
+
+    // The pair record goes with its client: the next new client, a pretest
+    // with no pretest picked for it, starts a pair of its own with a blank
+    // first half, and never another client's name and answers.
+    QCOMPARE(f.state.PairRec.toBytes(), PairRecord().toBytes());
+    f.state.CurrentClient = 4;
+    f.state.Clients[4] = TestFolder::sampleRecord(QStringLiteral("FOUR"), QStringLiteral("444"));
+    QVERIFY(SaveSheetAnswers(f.state, kTyped).status.ok());
+    const QByteArray second = f.pairFile().mid(2 * PairRecord::Size);
+    QCOMPARE(second.size(), PairRecord::Size);
+    QCOMPARE(second.left(PairRecord::Size - 148), QByteArray(PairRecord::Size - 148, ' '));
+    QCOMPARE(second.right(148), kTyped.toLatin1());
 }
 
 void TestSheetAnswers::editRewritesWithoutPairOrCount()
@@ -103,6 +117,21 @@ void TestSheetAnswers::verifiedAnswersAlwaysSaveAsAnEdit()
     QVERIFY(SaveVerifiedAnswers(f.state, QString()).ok());
     QCOMPARE(f.state.Clients[1], stored);
     QCOMPARE(f.tableRows().size(), 2);
+}
+
+// A new client's paper entry cancelled leaves CurrentClient on the free
+// slot: a verification there must not write a blank client the table does
+// not count.
+void TestSheetAnswers::verificationOfTheFreeSlotWritesNothing()
+{
+    DiskFixture f;
+    f.state.CurrentClient = 3;
+    const QByteArray before = TestFolder::readFile(f.state.ClientFile);
+    const Status status = SaveVerifiedAnswers(f.state, kTyped);
+    QVERIFY(!status.ok());
+    QCOMPARE(TestFolder::readFile(f.state.ClientFile), before);
+    QCOMPARE(f.tableRows().size(), 2);
+    QCOMPARE(f.state.ClientCount, 2);
 }
 
 QTEST_GUILESS_MAIN(TestSheetAnswers)
