@@ -82,14 +82,19 @@ private slots:
             f.prompter.expect(question, Prompter::Answer(answer), [&] {
                 // The user puts the right disk in before pressing OK.
                 TestFolder::writeFile(f.disk + QStringLiteral("/TID"), requested.toLatin1());
+                TestFolder::writeFile(f.disk + clientFile, QByteArray());
             });
         QueuedChooser chooser;
+        // OK opens the drive dialog, where the user picks the disk now in place.
+        const bool okPressed = answer == int(Prompter::Answer::Ok) && !question.isEmpty();
+        if (okPressed)
+            chooser.locations << f.disk;
         const DiskCheck check = ReadDisk(f.state, requested, chooser);
         QCOMPARE(check, confirmed ? DiskCheck::Confirmed : DiskCheck::Cancelled);
         QCOMPARE(f.state.EntryConfirmed, confirmed);
         if (confirmed)
             QCOMPARE(f.state.ClientFile, f.disk + clientFile);
-        QCOMPARE(chooser.asked, 0);
+        QCOMPARE(chooser.asked, okPressed ? 1 : 0);
         VERIFY_PROMPTS(f.prompter);
     }
 
