@@ -71,6 +71,16 @@ struct Session
         return presentation->questionShowing();
     }
 
+    // A test that reached its last item starts afresh, outside the timing.
+    void restartAtTheEnd(benchmark::State& bench)
+    {
+        if (presentation->currentItem() < 148)
+            return;
+        bench.PauseTiming();
+        restart();
+        bench.ResumeTiming();
+    }
+
     QTemporaryDir dir;
     SilentPrompter prompter{Prompter::Answer::Ok};
     NullAudio audio;
@@ -87,11 +97,7 @@ void BM_NextItemAfterEnter(benchmark::State& bench)
         return;
     }
     for (auto _ : bench) {
-        if (session.presentation->currentItem() >= 148) {
-            bench.PauseTiming();
-            session.restart();
-            bench.ResumeTiming();
-        }
+        session.restartAtTheEnd(bench);
         Presentation& p = *session.presentation;
         // Down reaches the first answer; Enter accepts it (or leaves the
         // instructions a section starts with).
@@ -155,11 +161,7 @@ void BM_EachItemAfterEnter(benchmark::State& bench)
     int slowestShowed = 0; // the item the slowest Enter drew; -1 for an instruction page
     QElapsedTimer clock;
     for (auto _ : bench) {
-        if (session.presentation->currentItem() >= 148) {
-            bench.PauseTiming();
-            session.restart();
-            bench.ResumeTiming();
-        }
+        session.restartAtTheEnd(bench);
         Presentation& p = *session.presentation;
         if (!p.instructionsShowing())
             pressKey(*session.screen, Qt::Key_Down);

@@ -1,18 +1,17 @@
 #!/usr/bin/env bash
-# Starts the real program on a virtual display over a copy of the program
-# folder (its demo disk in use), waits for the main menu and ends it with
-# Alt+X: the program must exit with status 0. Exits 77 (skipped) where
-# Xvfb or xdotool is not installed.
+# Starts the real program over a copy of the program folder (its demo disk
+# in use), waits for the main menu and ends it with Alt+X: the program must
+# exit with status 0. Runs on the display that with_wm.sh starts:
+#   with_wm.sh 1280x1024 xvfb_smoke.sh PROGRAM_FOLDER
+# Exits 77 (skipped) where xdotool is not installed.
 set -u
 program_dir=$1
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null || exit 77
+[ -n "${DISPLAY:-}" ] && command -v xdotool >/dev/null || exit 77
 
 work=$(mktemp -d)
-xvfb_pid=
 app_pid=
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -25,16 +24,6 @@ rm -f "$work"/disks/*/CVNTEST.JNL
 printf '[Path]\r\nFilePath=disks/demo-pretest\r\nNetPath=c:\r\nSndPath=%s\r\n' "$program_dir" \
     >"$work"/cvntest.ini
 
-# Xvfb picks a free display and writes its number once it is ready.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work"/display >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 300); do
-    [ -s "$work"/display ] && break
-    sleep 0.1
-done
-display=$(head -1 "$work"/display)
-[ -n "$display" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$display
 unset QT_QPA_PLATFORM
 
 "$work"/corvane >"$work"/out.txt 2>&1 &
