@@ -6,6 +6,7 @@
 #include "app/frmMainMenu.h"
 #include "clients/LegacyImport.h"
 #include "core/Clock.h"
+#include "core/Folders.h"
 #include "ui/ModalRunner.h"
 #include "core/RunState.h"
 #include "scoring/ScoringTables.h"
@@ -19,9 +20,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     QApplication::setQuitOnLastWindowClosed(false);
-    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString programFolder = Folders::ProgramFolder(QCoreApplication::applicationDirPath());
+    const QString siteFolder = Folders::SiteFolder(programFolder);
 
-    SingleInstance instance(programFolder);
+    // One running copy for each site folder: two users of one computer each
+    // have their own, unless they share one.
+    SingleInstance instance(siteFolder);
     if (instance.notifyRunningCopy())
         return 0;
     // A copy started at the same instant may have won the socket meanwhile.
@@ -29,11 +33,18 @@ int main(int argc, char** argv)
         return 0;
 
     QtPrompter prompter;
+    if (const Status status = Folders::PrepareSiteFolder(siteFolder, programFolder); !status) {
+        prompter.ask(QStringLiteral("The folder where Corvane keeps its settings, clients and "
+                                    "reports cannot be made ready:\r") +
+                         status.message(),
+                     QString(), Prompter::Buttons::Ok, Prompter::Icon::Critical);
+        return 1;
+    }
     Clock clock;
     QtAudioPlayer audio;
-    RunState state(programFolder, Services{&prompter, &clock, &audio});
+    RunState state(programFolder, Services{&prompter, &clock, &audio}, siteFolder);
     ModalRunner runner;
-    DialogDriveChooser chooser(programFolder, prompter, runner);
+    DialogDriveChooser chooser(siteFolder, prompter, runner);
     frmMainMenu mainWindow(state, chooser, runner);
     chooser.setParent(&mainWindow);
     mainWindow.setAboutOpener([&runner](QWidget* parent) {

@@ -2,7 +2,8 @@
 # Turns the older DOS version's pretest database into DATA.CVN, the flat
 # file that Corvane loads into its pretest database.
 #
-# Corvane runs this script once, with /bin/sh, in its program folder, when a
+# Corvane runs this script once, with /bin/sh, in the folder where it writes
+# (its program folder, or the site folder of an installed Corvane), when a
 # site answers Yes to the offer to convert CVNY.MDB at start-up, and waits
 # for it to end. The first argument is the path of the old database.
 #

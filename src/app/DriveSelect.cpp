@@ -58,7 +58,7 @@ Status ValidateDataDisk(RunState& state, const QString& location, bool* valid)
 {
     *valid = true;
     state.DataPath = location;
-    state.DataFolder = DataLocation::ResolveFolder(location, state.programFolder);
+    state.DataFolder = DataLocation::ResolveFolder(location, state.siteFolder);
     state.DataVolume = DataLocation::VolumeRoot(state.DataFolder);
     state.TypeFile = DataLocation::FilePath(state.DataFolder, DiskFiles::TypeFile);
     state.PairFile = DataLocation::FilePath(state.DataFolder, DiskFiles::PairFile);

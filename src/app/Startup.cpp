@@ -77,7 +77,7 @@ bool Startup::attempt(const std::function<Status()>& step)
 
 Status Startup::convertLegacyDatabase()
 {
-    const QString old = m_state.programFile(QStringLiteral("\\CVNY.MDB"));
+    const QString old = m_state.siteFile(QStringLiteral("\\CVNY.MDB"));
     if (!legacyConversion || !QFileInfo::exists(old))
         return Status::success();
     Prompter& prompter = *m_state.services.prompter;
@@ -124,10 +124,11 @@ bool Startup::run()
 {
     RunState& s = m_state;
 
-    // The settings file lives in the program folder, which must be writable;
-    // a refusal here is the program folder's, not a data disk's.
+    // The settings file lives in the site folder (the program folder unless
+    // installed), which must be writable; a refusal here is that folder's,
+    // not a data disk's.
     const bool identity = attempt([&] {
-        Status status = s.settings.WriteSystemDB(s.programFolder + QStringLiteral("/ostrel.mda"));
+        Status status = s.settings.WriteSystemDB(s.siteFolder + QStringLiteral("/ostrel.mda"));
         if (!status)
             status = Status::error(ErrorNumber::PathFileAccess, status.detail);
         return status;
@@ -141,7 +142,7 @@ bool Startup::run()
     s.SndPath = s.settings.GetINISndPath();
     s.ItemDBPath = s.programFile(QStringLiteral("\\CORVANE32.MDB"));
     s.ClientDBPath =
-        DataLocation::FilePath(DataLocation::ResolveFolder(s.NetPath, s.programFolder), kClientDb);
+        DataLocation::FilePath(DataLocation::ResolveFolder(s.NetPath, s.siteFolder), kClientDb);
     // A site whose workstations share a database server keeps no file.
     ClientServer server;
     const bool onServer = s.settings.ReadDatabaseServer(&server);

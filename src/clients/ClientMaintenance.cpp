@@ -118,7 +118,7 @@ Status WriteClientList(RunState& state, const QString& date)
     QByteArray bytes;
     for (const QString& line : ClientListLines(rows, date))
         bytes += line.toUtf8() + "\r\n";
-    return writeWhole(state.programFile(kReportFile), bytes);
+    return writeWhole(state.siteFile(kReportFile), bytes);
 }
 
 Status DeletePretestClient(RunState& state, const QString& ssn, bool* found)

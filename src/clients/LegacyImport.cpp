@@ -53,9 +53,9 @@ bool runScript(const RunState& state, QString* reason)
         return false;
     }
     QProcess process;
-    process.setWorkingDirectory(state.programFolder);
+    process.setWorkingDirectory(state.siteFolder);
     process.setProgram(QStringLiteral("/bin/sh"));
-    process.setArguments({script, state.programFile(kOldDatabase)});
+    process.setArguments({script, state.siteFile(kOldDatabase)});
     process.setStandardInputFile(QProcess::nullDevice());
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
@@ -74,7 +74,7 @@ bool runScript(const RunState& state, QString* reason)
         *reason = scriptReason(process);
         return false;
     }
-    if (!QFileInfo(state.programFile(kDataFile)).isFile()) {
+    if (!QFileInfo(state.siteFile(kDataFile)).isFile()) {
         *reason = QStringLiteral("The conversion script finished but left no DATA.CVN.");
         return false;
     }
@@ -122,7 +122,7 @@ Status ImportLegacyData(RunState& state, LegacyImportResult* result)
     if (!runScript(state, &result->reason))
         return Status::success();
 
-    const QString dataFile = state.programFile(kDataFile);
+    const QString dataFile = state.siteFile(kDataFile);
     QFile file(dataFile);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly))
@@ -140,7 +140,7 @@ Status ImportLegacyData(RunState& state, LegacyImportResult* result)
         if (Status status = database.openServer(server); !status)
             return status;
     } else {
-        state.ClientDBPath = state.programFile(kClientDb);
+        state.ClientDBPath = state.siteFile(kClientDb);
         if (Status status = database.open(state.ClientDBPath); !status)
             return status;
     }

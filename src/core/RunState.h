@@ -39,9 +39,13 @@ struct RunState
 {
     static constexpr int MaxClients = 51;
 
-    explicit RunState(const QString& programFolder, Services services = {});
+    // siteFolder, where the program writes, is the program folder unless
+    // given (see Folders).
+    explicit RunState(const QString& programFolder, Services services = {},
+                      const QString& siteFolder = {});
 
-    const QString programFolder;
+    const QString programFolder; // what the program reads: item bank, tables, voice
+    const QString siteFolder;    // what it writes: settings, client database, reports
     Services services;
     Settings settings;
 
@@ -107,4 +111,6 @@ struct RunState
 
     // Path of name ("\CVNClnt.mdb") in the program folder.
     QString programFile(const QString& name) const;
+    // Path of name ("\REPORT.PRN") in the site folder.
+    QString siteFile(const QString& name) const;
 };

@@ -113,7 +113,7 @@ namespace {
 // ScoreAndReport, leaving the report's text in *text.
 Status scoreAndReport(RunState& state, ReportOptions& options, QByteArray* text)
 {
-    const QString path = state.programFile(ReportFiles::Report);
+    const QString path = state.siteFile(ReportFiles::Report);
     Status status = WriteClientReport(state, options, text);
     if (status)
         status = writeWhole(path, *text);
@@ -133,7 +133,7 @@ Status ScoreAndReport(RunState& state, ReportOptions& options)
 Status ReadReportFile(const RunState& state, QString* text)
 {
     QByteArray bytes;
-    Status status = readWhole(state.programFile(ReportFiles::Report), &bytes);
+    Status status = readWhole(state.siteFile(ReportFiles::Report), &bytes);
     *text = QString::fromUtf8(bytes);
     return status;
 }
@@ -174,7 +174,7 @@ Status WriteReportBatch(RunState& state, ReportOptions& options, const QVector<i
             options.chkComparison = working.chkComparison;
             options.chkCompPage = working.chkCompPage;
         }
-        const QString copy = state.programFile(ReportFiles::BatchCopy(k));
+        const QString copy = state.siteFile(ReportFiles::BatchCopy(k));
         // The copy of REPORT.PRN, from the text just written to it.
         if (status)
             status = writeWhole(copy, text);
@@ -196,7 +196,7 @@ Status printBatch(const RunState& state, const QStringList& copies, ReportPrinte
 {
     QStringList reports;
     for (const QString& copy : copies) {
-        if (Status status = copyOver(copy, state.programFile(ReportFiles::Report)); !status)
+        if (Status status = copyOver(copy, state.siteFile(ReportFiles::Report)); !status)
             return status;
         QString text;
         if (Status status = ReadReportFile(state, &text); !status)
@@ -214,7 +214,7 @@ Status PrintReportBatch(const RunState& state, const QStringList& copies, Report
 {
     const Status status = printBatch(state, copies, printer);
     RemoveBatchCopies(state);
-    QFile::remove(state.programFile(ReportFiles::Report));
+    QFile::remove(state.siteFile(ReportFiles::Report));
     return status;
 }
 
@@ -223,7 +223,7 @@ bool RemoveBatchCopies(const RunState& state)
     static const QRegularExpression copyName(QStringLiteral("^temp[0-9]+$"),
                                              QRegularExpression::CaseInsensitiveOption);
     bool removed = true;
-    QDir folder(state.programFolder);
+    QDir folder(state.siteFolder);
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
         if (copyName.match(name).hasMatch() && !folder.remove(name))
             removed = false;

@@ -174,7 +174,7 @@ void frmViewReport::done(int result)
     // The report on screen was for this client only: it must not be printed
     // later as if it were current.
     for (const QString& name : {ReportFiles::Report, ReportFiles::Scratch}) {
-        const QString path = m_state.programFile(name);
+        const QString path = m_state.siteFile(name);
         if (QFile::exists(path))
             QFile::remove(path);
     }

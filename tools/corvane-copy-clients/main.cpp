@@ -4,6 +4,7 @@
 
 #include "../CommandText.h"
 #include "clients/ClientDatabase.h"
+#include "core/Folders.h"
 #include "core/Settings.h"
 
 #include <QCommandLineParser>
@@ -111,7 +112,7 @@ struct Request
 
 // Reads the command line and the settings into *request; returns -1 to go
 // on, or the exit code.
-int parseCommandLine(const QStringList& arguments, const QString& programFolder, Request* request)
+int parseCommandLine(const QStringList& arguments, const QString& siteFolder, Request* request)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
@@ -164,7 +165,7 @@ int parseCommandLine(const QStringList& arguments, const QString& programFolder,
     request->append = parser.isSet(append);
 
     ClientServer& server = request->server;
-    const bool configured = Settings(programFolder).ReadDatabaseServer(&server);
+    const bool configured = Settings(siteFolder).ReadDatabaseServer(&server);
     if (parser.isSet(host))
         server.host = parser.value(host).trimmed();
     if (server.host.isEmpty())
@@ -239,7 +240,10 @@ int copyRows(const ClientDatabase& source, ClientDatabase& target, bool append, 
 int run(const QStringList& arguments)
 {
     Request request;
-    if (int code = parseCommandLine(arguments, QCoreApplication::applicationDirPath(), &request);
+    // The settings file is the site folder's, as the program's is.
+    const QString siteFolder =
+        Folders::SiteFolder(Folders::ProgramFolder(QCoreApplication::applicationDirPath()));
+    if (int code = parseCommandLine(arguments, siteFolder, &request);
         code >= 0)
         return code;
 

@@ -10,6 +10,7 @@
 #include "clients/ClientStore.h"
 #include "core/Clock.h"
 #include "core/DataLocation.h"
+#include "core/Folders.h"
 #include "core/PlainText.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
@@ -291,7 +292,7 @@ int openClientDatabase(RunState& state, const Request& request)
     }
     state.NetPath = state.settings.GetININetPath();
     state.ClientDBPath =
-        DataLocation::FilePath(DataLocation::ResolveFolder(state.NetPath, state.programFolder),
+        DataLocation::FilePath(DataLocation::ResolveFolder(state.NetPath, state.siteFolder),
                                QStringLiteral("\\CVNClnt.mdb"));
     const bool exists = !state.ClientDBPath.isNull() && QFileInfo::exists(state.ClientDBPath);
     if (!exists) {
@@ -335,7 +336,12 @@ int run(const QStringList& arguments, PdfWriteFunction writePdf)
 
     CommandPrompter prompter;
     Clock clock;
-    RunState state(QCoreApplication::applicationDirPath(), Services{&prompter, &clock});
+    const QString programFolder = Folders::ProgramFolder(QCoreApplication::applicationDirPath());
+    const QString siteFolder = Folders::SiteFolder(programFolder);
+    if (Status status = Folders::PrepareSiteFolder(siteFolder, programFolder); !status)
+        return fail(QStringLiteral("the site folder %1 cannot be made ready: ").arg(siteFolder) +
+                    describe(status));
+    RunState state(programFolder, Services{&prompter, &clock}, siteFolder);
     if (int code = openDisk(state, request.disk); code >= 0)
         return code;
     QVector<int> clients;
@@ -430,8 +436,12 @@ int runApplication(void* context)
 // message saying why it cannot be used.
 QString loadPdfModule(PdfMainFunction* pdfMain, PdfWriteFunction* writePdf)
 {
+    // Beside the command in a program folder built by hand; in the
+    // package's module folder once installed.
     const QString folder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-    const QString path = folder + QLatin1Char('/') + QLatin1String(PdfModuleFile);
+    QString path = folder + QLatin1Char('/') + QLatin1String(PdfModuleFile);
+    if (!QFileInfo::exists(path))
+        path = Folders::InstalledModuleFolder() + QLatin1Char('/') + QLatin1String(PdfModuleFile);
     void* module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!module)
         return QStringLiteral("cannot print into PDF: %1").arg(QString::fromLocal8Bit(dlerror()));
