@@ -1,5 +1,7 @@
 #include "DriveSelect.h"
 
+#include <QDir>
+
 #include "clients/ClientFiles.h"
 #include "clients/ClientStore.h"
 #include "core/DataLocation.h"
@@ -84,6 +86,22 @@ Status ValidateDataDisk(RunState& state, const QString& location, bool* valid)
     return writeTest(state.DataFolder);
 }
 
+namespace {
+
+// A location as the user gave it, and the folder it stands for where that
+// is not plain from it (a path relative to the site folder): the user must
+// be able to find what is meant.
+QString shownLocation(const RunState& state, const QString& location)
+{
+    const QString shown = DataLocation::DisplayName(location);
+    const QString folder = DataLocation::ResolveFolder(location, state.siteFolder);
+    if (folder.isNull() || QDir::cleanPath(folder) == QDir::cleanPath(location.trimmed()))
+        return shown;
+    return shown + QStringLiteral(" (") + QDir::toNativeSeparators(folder) + QLatin1Char(')');
+}
+
+} // namespace
+
 DriveSelectOutcome DriveSelect(RunState& state, bool startup, DriveChooser& chooser)
 {
     Prompter& prompter = *state.services.prompter;
@@ -135,7 +153,7 @@ DriveSelectOutcome DriveSelect(RunState& state, bool startup, DriveChooser& choo
         if (isNoDiskError(status.number)) {
             const Answer other =
                 prompter.ask(QStringLiteral("No test information found on drive ") +
-                                 DataLocation::DisplayName(location) +
+                                 shownLocation(state, location) +
                                  QStringLiteral(", would you like to try another drive?"),
                              {}, Buttons::YesNo);
             if (other == Answer::Yes)

@@ -1,7 +1,8 @@
 // corvane-report: writes the reports of a data disk's clients without the
 // program's screens, for sites that print in batches and for automation.
-// It works on the program folder it stands in: its scoring and report
-// texts, its settings file and its client database.
+// It works on the program folder it stands in (or, installed, on the
+// package's texts and the site folder): its scoring and report texts, its
+// settings file and its client database.
 
 #include "../CommandText.h"
 #include "PdfModule.h"
@@ -47,7 +48,10 @@ const char* const kDescription =
     "The scoring and report texts, cvntest.ini and the client database\n"
     "(CVNClnt.mdb, in the folder that NetPath names, or the database server\n"
     "that [Database] names) are those of the program folder this command\n"
-    "stands in. It cannot run while the program holds a client database\n"
+    "stands in; installed as a package, it reads the package's texts and the\n"
+    "settings and client database of the site folder, as the program does\n"
+    "(CORVANE_SITE, /etc/corvane/site, or ~/.local/share/corvane). It\n"
+    "cannot run while the program holds a client database\n"
     "file; a database server it shares with the program.\n"
     "\n"
     "Bad input gives a one-line message and exit code 1 (2 for a wrong\n"
