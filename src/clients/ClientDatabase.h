@@ -126,6 +126,11 @@ public:
     Status appendRows(bool intoEmptyOnly, const std::function<Status(const RowVisitor&)>& fill,
                       bool* refused, int* rowsBefore = nullptr);
 
+    // The open connection's name, for the other tables of the same
+    // database (the audit trail), and its errors turned into statuses.
+    const QString& connectionName() const { return m_connection; }
+    Status failure(const QSqlError& error) const { return sqlError(error); }
+
 private:
     Status sqlError(const QSqlError& error) const;
 

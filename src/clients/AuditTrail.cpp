@@ -1,0 +1,271 @@
+#include "AuditTrail.h"
+
+#include "ClientDatabase.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSysInfo>
+#include <QVariant>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+// Any number no other part of the program locks: the server's adds to the
+// chain take turns on it.
+constexpr qint64 kChainLock = 0x43564e41;
+
+const char* const kColumns =
+    "UtcTime, LocalTime, Host, OsUser, Disk, ClientNo, ClientId, Action, Detail, PreviousHash, "
+    "Hash";
+
+QString osUser()
+{
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_name)
+        return QString::fromLocal8Bit(entry->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+AuditEntry entryOf(const QSqlQuery& query)
+{
+    AuditEntry e;
+    e.seq = query.value(0).toLongLong();
+    e.utc = query.value(1).toString();
+    e.local = query.value(2).toString();
+    e.host = query.value(3).toString();
+    e.user = query.value(4).toString();
+    e.disk = query.value(5).toString();
+    e.clientNo = query.value(6).toInt();
+    e.clientId = query.value(7).toString();
+    e.action = query.value(8).toString();
+    e.detail = query.value(9).toString();
+    e.previousHash = query.value(10).toString();
+    e.hash = query.value(11).toString();
+    return e;
+}
+
+// The anchors a removal of old entries leaves: "after <hash>" in its detail.
+QString anchorIn(const AuditEntry& entry)
+{
+    if (entry.action != QLatin1String("audit entries removed"))
+        return {};
+    const int at = entry.detail.lastIndexOf(QLatin1String("after "));
+    return at < 0 ? QString() : entry.detail.mid(at + 6, 64);
+}
+
+} // namespace
+
+QString AuditTrail::StartHash()
+{
+    return QString(64, QLatin1Char('0'));
+}
+
+QString AuditTrail::HashOf(const AuditEntry& e)
+{
+    // A unit separator between the fields: no field can pass for two.
+    const QChar sep(0x1f);
+    const QString all = QStringList{e.previousHash,
+                                    e.utc,
+                                    e.local,
+                                    e.host,
+                                    e.user,
+                                    e.disk,
+                                    QString::number(e.clientNo),
+                                    e.clientId,
+                                    e.action,
+                                    e.detail}
+                            .join(sep);
+    return QString::fromLatin1(
+        QCryptographicHash::hash(all.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+Status AuditTrail::ensure()
+{
+    if (m_ensured)
+        return Status::success();
+    QSqlQuery query(QSqlDatabase::database(m_database.connectionName(), false));
+    const bool server = m_database.engine() == ClientEngine::Server;
+    const QString seq = server ? QStringLiteral("Seq bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY")
+                               : QStringLiteral("Seq INTEGER PRIMARY KEY AUTOINCREMENT");
+    const QString statements[] = {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS AuditTrail (%1, UtcTime text NOT NULL, "
+                       "LocalTime text NOT NULL, Host text NOT NULL, OsUser text NOT NULL, "
+                       "Disk text NOT NULL, ClientNo integer NOT NULL, ClientId text NOT NULL, "
+                       "Action text NOT NULL, Detail text NOT NULL, PreviousHash text NOT NULL, "
+                       "Hash text NOT NULL)")
+            .arg(seq),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS AuditTrailClient ON AuditTrail (ClientId)")};
+    for (const QString& statement : statements) {
+        if (!query.exec(statement))
+            return m_database.failure(query.lastError());
+    }
+    m_ensured = true;
+    return Status::success();
+}
+
+Status AuditTrail::lastHash(QString* hash) const
+{
+    QSqlQuery query(QSqlDatabase::database(m_database.connectionName(), false));
+    if (!query.exec(QStringLiteral("SELECT Hash FROM AuditTrail ORDER BY Seq DESC LIMIT 1")))
+        return m_database.failure(query.lastError());
+    *hash = query.next() ? query.value(0).toString() : StartHash();
+    return Status::success();
+}
+
+Status AuditTrail::record(const AuditEvent& event)
+{
+    if (!m_database.isOpen())
+        return Status::error(ErrorNumber::DbCannotOpen, QStringLiteral("the audit trail"));
+    if (Status status = ensure(); !status)
+        return status;
+    QSqlDatabase db = QSqlDatabase::database(m_database.connectionName(), false);
+    const bool server = m_database.engine() == ClientEngine::Server;
+    QSqlQuery query(db);
+    if (!db.transaction())
+        return m_database.failure(db.lastError());
+    const auto fail = [&](const QSqlError& error) {
+        const Status status = m_database.failure(error);
+        db.rollback();
+        return status;
+    };
+    if (server && !query.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kChainLock)))
+        return fail(query.lastError());
+
+    AuditEntry e;
+    const QDateTime now = QDateTime::currentDateTime();
+    e.utc = now.toUTC().toString(Qt::ISODate);
+    e.local = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + now.timeZoneAbbreviation();
+    e.host = QSysInfo::machineHostName();
+    e.user = osUser();
+    e.disk = event.disk;
+    e.clientNo = event.clientNo;
+    e.clientId = event.clientId.trimmed();
+    e.action = event.action;
+    e.detail = event.detail;
+    if (Status status = lastHash(&e.previousHash); !status) {
+        db.rollback();
+        return status;
+    }
+    e.hash = HashOf(e);
+    query.prepare(QStringLiteral("INSERT INTO AuditTrail (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                 "?, ?)")
+                      .arg(QLatin1String(kColumns)));
+    for (const QVariant& value :
+         {QVariant(e.utc), QVariant(e.local), QVariant(e.host), QVariant(e.user),
+          QVariant(e.disk), QVariant(e.clientNo), QVariant(e.clientId), QVariant(e.action),
+          QVariant(e.detail), QVariant(e.previousHash), QVariant(e.hash)})
+        query.addBindValue(value);
+    if (!query.exec())
+        return fail(query.lastError());
+    if (!db.commit())
+        return fail(db.lastError());
+    return Status::success();
+}
+
+Status AuditTrail::read(const Filter& filter, int offset, int limit, QVector<AuditEntry>* entries,
+                        int* total) const
+{
+    entries->clear();
+    QSqlQuery query(QSqlDatabase::database(m_database.connectionName(), false));
+    QString where = QStringLiteral(" WHERE 1 = 1");
+    QVariantList values;
+    if (!filter.clientId.trimmed().isEmpty()) {
+        where += QStringLiteral(" AND ClientId = ?");
+        values << filter.clientId.trimmed();
+    }
+    // LocalTime begins with the day as yyyy-MM-dd, which sorts as text.
+    if (filter.from.isValid()) {
+        where += QStringLiteral(" AND LocalTime >= ?");
+        values << filter.from.toString(Qt::ISODate);
+    }
+    if (filter.to.isValid()) {
+        where += QStringLiteral(" AND LocalTime < ?");
+        values << filter.to.addDays(1).toString(Qt::ISODate);
+    }
+    if (total) {
+        query.prepare(QStringLiteral("SELECT COUNT(*) FROM AuditTrail") + where);
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        if (!query.exec() || !query.next())
+            return m_database.failure(query.lastError());
+        *total = query.value(0).toInt();
+    }
+    query.prepare(QStringLiteral("SELECT Seq, %1 FROM AuditTrail").arg(QLatin1String(kColumns)) +
+                  where + QStringLiteral(" ORDER BY Seq DESC LIMIT ? OFFSET ?"));
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    query.addBindValue(limit);
+    query.addBindValue(offset);
+    if (!query.exec())
+        return m_database.failure(query.lastError());
+    while (query.next())
+        entries->append(entryOf(query));
+    return Status::success();
+}
+
+Status AuditTrail::verify(qint64* firstBad) const
+{
+    *firstBad = 0;
+    QSqlQuery query(QSqlDatabase::database(m_database.connectionName(), false));
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT Seq, %1 FROM AuditTrail ORDER BY Seq")
+                        .arg(QLatin1String(kColumns))))
+        return m_database.failure(query.lastError());
+    QVector<AuditEntry> all;
+    QStringList anchors{StartHash()};
+    while (query.next()) {
+        all.append(entryOf(query));
+        if (const QString anchor = anchorIn(all.last()); !anchor.isEmpty())
+            anchors << anchor;
+    }
+    QString expected;
+    for (int i = 0; i < all.size(); ++i) {
+        const AuditEntry& e = all[i];
+        const bool linked = i == 0 ? anchors.contains(e.previousHash) : e.previousHash == expected;
+        if (!linked || HashOf(e) != e.hash) {
+            *firstBad = e.seq;
+            return Status::success();
+        }
+        expected = e.hash;
+    }
+    return Status::success();
+}
+
+Status AuditTrail::removeBefore(const QDate& before, int* removed)
+{
+    *removed = 0;
+    if (Status status = ensure(); !status)
+        return status;
+    QSqlQuery query(QSqlDatabase::database(m_database.connectionName(), false));
+    query.prepare(QStringLiteral("SELECT COUNT(*), MAX(Seq) FROM AuditTrail WHERE LocalTime < ?"));
+    query.addBindValue(before.toString(Qt::ISODate));
+    if (!query.exec() || !query.next())
+        return m_database.failure(query.lastError());
+    const int count = query.value(0).toInt();
+    const qint64 lastSeq = query.value(1).toLongLong();
+    if (count == 0)
+        return Status::success();
+    query.prepare(QStringLiteral("SELECT Hash FROM AuditTrail WHERE Seq = ?"));
+    query.addBindValue(lastSeq);
+    if (!query.exec() || !query.next())
+        return m_database.failure(query.lastError());
+    const QString anchor = query.value(0).toString();
+    // Said first: a removal that was not recorded must not happen.
+    AuditEvent event;
+    event.action = QStringLiteral("audit entries removed");
+    event.detail = QStringLiteral("%1 entries before %2; the trail now starts after %3")
+                       .arg(count)
+                       .arg(before.toString(Qt::ISODate), anchor);
+    if (Status status = record(event); !status)
+        return status;
+    query.prepare(QStringLiteral("DELETE FROM AuditTrail WHERE Seq <= ?"));
+    query.addBindValue(lastSeq);
+    if (!query.exec())
+        return m_database.failure(query.lastError());
+    *removed = count;
+    return Status::success();
+}
