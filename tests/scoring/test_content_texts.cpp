@@ -33,10 +33,11 @@ const QStringList kExplanationFiles{"CVNVA.TXT", "CVNAL.TXT", "CVNDG.TXT", "CVND
 
 // Widths the report layouts leave: scale names before Tab(28); the two
 // columns of significant items and stressors, 36 wide with nothing between
-// them, so a text must leave the last one blank; the interview columns;
-// text lines after 8 (explanations) or 7 (other pages) blanks.
+// them, where a single blank between two texts reads as one line, so a text
+// leaves the last three blank; the interview columns; text lines after 8
+// (explanations) or 7 (other pages) blanks.
 constexpr int kScaleNameWidth = 20;
-constexpr int kColumnWidth = 35;
+constexpr int kColumnWidth = 33;
 constexpr int kQuestionWidth = 32;
 constexpr int kAnswerWidth = 19;
 constexpr int kExplanationWidth = 72;
@@ -468,13 +469,35 @@ private:
         }
     }
 
+    // Whether "Very Often" on section 3 item lowers Self-Control, as the
+    // scorer counts it.
+    bool wordedTowardProblem(int item) const
+    {
+        RunState s(m_folder);
+        s.AdminAnswers[1].fill(2);
+        s.AdminAnswers[1][item] = 4;
+        ScoreScales(s, 1);
+        const int often = s.RawScore[7][1];
+        s.AdminAnswers[1][item] = 1;
+        ScoreScales(s, 1);
+        return often < s.RawScore[7][1];
+    }
+
     void checkSignificantItems()
     {
         const QVector<int> items = numbers(m_significant);
         for (int i = 0; i < items.size(); ++i) {
             const int scale = i < 10 ? 2 : i < 17 ? 3 : i < 22 ? 4 : 5;
             const int item = items[i];
-            if (!inScale(item, scale))
+            if (item >= 106 && item <= 134) {
+                // Unkeyed: the report counts every answer but "Rare or Never".
+                if (!wordedTowardProblem(item))
+                    problem(kTables, m_significant.line, m_significant.what,
+                            QStringLiteral("item %1 (entry %2) is a section 3 item worded toward "
+                                           "the good end; \"Sometimes\" would flag it")
+                                .arg(item)
+                                .arg(i + 1));
+            } else if (!inScale(item, scale))
                 problem(kTables, m_significant.line, m_significant.what,
                         QStringLiteral("item %1 (entry %2) is not an item of %3")
                             .arg(item)
@@ -1025,11 +1048,11 @@ void TestContentTexts::brokenFileIsNamed_data()
     QTest::newRow("text too wide") << "CVNRPT.TXT"
                                    << "^3\\. Drinks"
                                    << "3. Drinks far too long a text:"
-                                   << "must hold 1 to 35 characters";
-    QTest::newRow("text touching the next column") << "CVNRPT.TXT"
-                                                   << "^137\\. Drinking rated.*$"
-                                                   << "137. Rates own drinking as a problem"
-                                                   << "found 36";
+                                   << "must hold 1 to 33 characters";
+    QTest::newRow("text running into the next column") << "CVNRPT.TXT"
+                                                       << "^57\\. Shaky.*$"
+                                                       << "57. Shaky or sick when not drinking"
+                                                       << "found 35";
     QTest::newRow("stressor out of step") << "CVNRPT.TXT"
                                           << "^136\\. No drug use"
                                           << "137. No drug use"
