@@ -132,7 +132,20 @@ void WriteTwoColumns(const RunState& state, ReportChannel& out, int t, const QSt
     }
 }
 
-QStringList SignificantGroup(const RunState& state, int first, int last)
+// Section 3 has no key, so its items never get a score of their own: one
+// listed among the significant items counts on every answer but "Rare or
+// Never", since any more often admits what an item worded toward the
+// problem (thoughts of hurting oneself) asks about.
+bool IsSignificant(const RunState& state, int t, int item)
+{
+    if (item >= 106 && item <= 134) {
+        const int a = t >= 1 && t <= 2 ? state.AdminAnswers[t][item] : 0;
+        return a >= 2 && a <= 4;
+    }
+    return state.ItemScore[item] > (item <= 79 ? 2 : 1);
+}
+
+QStringList SignificantGroup(const RunState& state, int t, int first, int last)
 {
     const ScoringTables& tables = state.Tables;
     QStringList texts;
@@ -140,7 +153,7 @@ QStringList SignificantGroup(const RunState& state, int first, int last)
         const int item = tables.SignificantItems[k];
         if (item < 1 || item > ScoringTables::ItemCount)
             continue;
-        if (state.ItemScore[item] > (item <= 79 ? 2 : 1))
+        if (IsSignificant(state, t, item))
             texts.append(tables.SignificantTexts[k]);
     }
     if (texts.isEmpty())
@@ -480,7 +493,10 @@ QString RecencyDescription(const QString& measure, int points, const QList<int>&
     if (measure == QLatin1String("DANGEROUSNESS")) {
         switch (points) {
         case 0:
-            return QStringLiteral("No suicidal or homicidal admissions");
+            // One counted item earns no points, but it is an admission all
+            // the same, and the starred line below may already say so.
+            return items.isEmpty() ? QStringLiteral("No suicidal or homicidal admissions")
+                                   : QStringLiteral("1 danger sign: #") + item(0);
         case 3:
             return QStringLiteral("Unusual responses to items #") + item(0) + " & #" + item(1);
         case 4:
@@ -565,11 +581,12 @@ void WriteSignificantItems(const RunState& state, ReportChannel& out, int t)
         .EndLine();
     out.EndLine();
     out.LineCount += 3;
-    WriteSignificantBlock(state, out, t, QStringLiteral("ALCOHOL"), SignificantGroup(state, 1, 10),
-                          QStringLiteral("DRUGS"), SignificantGroup(state, 11, 17));
+    WriteSignificantBlock(state, out, t, QStringLiteral("ALCOHOL"),
+                          SignificantGroup(state, t, 1, 10), QStringLiteral("DRUGS"),
+                          SignificantGroup(state, t, 11, 17));
     WriteSignificantBlock(state, out, t, QStringLiteral("DISTRESS"),
-                          SignificantGroup(state, 18, 22), QStringLiteral("RESISTANCE"),
-                          SignificantGroup(state, 23, 27));
+                          SignificantGroup(state, t, 18, 22), QStringLiteral("RESISTANCE"),
+                          SignificantGroup(state, t, 23, 27));
 }
 
 void WriteSocialStressors(const RunState& state, ReportChannel& out, int t)

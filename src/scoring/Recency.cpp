@@ -14,31 +14,30 @@ int ItemScoreOf(const RunState& s, int item)
     return ValidItem(item) ? s.ItemScore[item] : 0;
 }
 
-// Whether a section 3 item's answer marks danger: 1 for items worded one
-// way, 4 for those worded the other; -1 for an item that has no such rule.
-int DangerAnswer(int item)
+// Whether a section 3 item's answer of administration t is a danger sign:
+// "Rare or Never" on hope, control of anger and a life worth living, "Very
+// Often" on temper, wanting to hurt someone, sadness, fights and reckless
+// acts; thoughts of hurting oneself are a sign at any frequency the client
+// admits, so every answer but "Rare or Never". Other items are never signs.
+bool DangerAnswered(const RunState& s, int t, int item)
 {
+    const int a = ValidItem(item) ? s.AdminAnswers[t][item] : 0;
     switch (item) {
     case 107:
     case 121:
     case 125:
-        return 1;
+        return a == 1;
+    case 119:
+        return a >= 2 && a <= 4;
     case 108:
     case 110:
     case 111:
     case 116:
-    case 119:
     case 133:
-        return 4;
+        return a == 4;
     default:
-        return -1;
+        return false;
     }
-}
-
-bool DangerAnswered(const RunState& s, int t, int item)
-{
-    const int wanted = DangerAnswer(item);
-    return wanted > 0 && s.AdminAnswers[t][item] == wanted;
 }
 
 int DangerPoints(int c)

@@ -20,7 +20,8 @@ RecencyMeasure SubstanceRecency(const RunState& state, const QVector<int>& items
 
 // Dangerousness over DangerRecencyItems for administration t: counts the
 // listed items that meet their own rule (30 and 138 by ItemScore above 1;
-// 107, 121, 125 answered 1; 108, 110, 111, 116, 119, 133 answered 4);
+// 107, 121, 125 answered 1; 108, 110, 111, 116, 133 answered 4; 119 on
+// every answer from 2 to 4);
 // 0 or 1 give 0 points, 2..5 give 3, 4, 6, 8, 6 or more give 10.
 RecencyMeasure DangerousnessRecency(const RunState& state, int t);
 

@@ -98,13 +98,16 @@ const InstructionText kEnglish = {
         u"     Press Enter to begin.",
     }),
 };
+// The Spanish pages say what the English ones say, in the words of the
+// Spanish item bank: the client reads them at the same screen, so they
+// describe the same five answers, the arrow keys and Enter.
 const InstructionText kSpanish = {
     Lines({
         u"Instrucciones",
-        u"     El cuestionario informa a los funcionarios para que comprendan mejor su situación y "
-        u"lo que le haga falta a usted. Importa que usted colabore y vaya con la verdad.",
-        u"     Conteste el cuestionario según sus circunstancias actuales y cómo se sienta al "
-        u"presente. Si hiciera falta, refiérase al mes pasado (los 30 días pasados). Este "
+        u"     Este cuestionario le da al personal información que le ayudará a comprender su "
+        u"situación y lo que usted necesita. Importa que usted colabore y diga la verdad.",
+        u"     Conteste el cuestionario según sus circunstancias actuales y cómo se sienta "
+        u"ahora. Si hiciera falta, refiérase al mes pasado (los últimos 30 días). Este "
         u"cuestionario tiene cuatro secciones; cada sección comienza con sus propias "
         u"instrucciones.",
         u"     Se le van a presentar varias preguntas. Lea cada oración con cuidado y escoja la "
@@ -116,9 +119,9 @@ const InstructionText kSpanish = {
         u"las contestaciones. Pero asegúrese de que la contestación que usted escoja esté "
         u"iluminada antes de que usted apriete la tecla «Enter». Además, usted puede utilizar la "
         u"tecla «Tab» para que le repitan la pregunta.",
-        u"     «El licor» o «la bebida» implica cerveza, vino u otros destilados. «Las drogas» "
-        u"significa tanto las recetadas como las sancionadas, tales como: la marihuana (fuma o "
-        u"mota), cocaína (coca o perico), «crack» (piedra), anfetaminas, barbitúricos y heroína.",
+        u"     «El alcohol» o «la bebida» quiere decir cerveza, vino y otros licores. «Las "
+        u"drogas» quiere decir marihuana (mota), cocaína (coca o perico), «crack» (piedra), "
+        u"anfetaminas, barbitúricos y heroína.",
         u"     Si tuviera alguna duda, pregúntele al encargado de administrar la prueba para que "
         u"le ayude. Cuando entienda bien estas instrucciones, puede comenzar. Oprima la tecla "
         u"«Enter» para comenzar.",
@@ -126,51 +129,58 @@ const InstructionText kSpanish = {
     Lines({
         u"Sección 1",
         u"",
-        u"Las oraciones de esta sección deben contestarse con «Cierto» o «Falso». Si la oración es "
-        u"cierta, ilumine el área que dice «Cierto» y entonces apriete «Enter». Si la oración es "
-        u"falsa, ilumine el  área que dice «Falso» y entonces apriete «Enter». Responda a cada "
-        u"oración según se sienta en la actualidad. Si hiciera falta, refiérase al mes pasado o a "
-        u"los 30 días pasados.Oprima la tecla «Enter» para comenzar.",
+        u"Califique las oraciones siguientes escogiendo la respuesta que más le acierte a usted. ",
+        u"",
+        u"Sus respuestas son CIERTO, MAYORMENTE CIERTO, INDECISO, MAYORMENTE FALSO y FALSO. ",
+        u"",
+        u"Ilumine la respuesta que usted escoja y luego oprima la tecla «Enter».",
+        u"",
+        u"Conteste cada oración según cómo se sienta ahora. Si hiciera falta, refiérase al mes "
+        u"pasado o a los últimos 30 días. ",
+        u"",
+        u"     Oprima la tecla «Enter» para comenzar.",
     }),
     Lines({
         u"Sección 2",
         u"",
-        u"Cada uno de los renglones siguientes incluye un par de palabras opuestas bajo las cuales "
-        u"debe usted calificarse. Evalúese tal como usted se sienta en la actualidad. Por ejemplo, "
-        u"califíquese entre Cuidadoso y Descuidado.",
-        u"     Cuidadoso - Descuidado",
-        u"        1. Muy Seguido Cuidadoso",
-        u"        2. Seguido Cuidadoso",
-        u"        3. Indeciso",
-        u"        4. Seguido Descuidado",
-        u"        5. Muy Seguido Descuidado",
-        u"Antes de calificarse a sí mismo, compare los extremos de las palabras opuestas bajo las "
-        u"cuales se va a calificar. Si usted es cuidadoso muy seguido, escriba una X al lado del "
-        u"1; si es cuidadoso seguido, escriba una X al lado del 2; si no puede decidirse entre "
-        u"cuidadoso y descuidado, escriba una X al lado del 3. Por la misma partida, si usted es "
-        u"descuidado seguido, escriba una X al lado del 4; y si es descuidado muy seguido, escriba "
-        u"una X al lado del 5. Anote sus contestaciones en la hoja de respuestas. Escriba una sola "
-        u"«X» por cada renglón o par de palabras opuestas.",
-        u"Oprima la tecla «Enter» para comenzar.",
+        u"Cada uno de los renglones siguientes tiene un par de palabras opuestas con las que "
+        u"usted debe calificarse. Califíquese tal como es ahora. Por ejemplo, califíquese entre "
+        u"CUIDADOSO y DESCUIDADO. ",
+        u"",
+        u"                               Muy seguido cuidadoso",
+        u"                               Seguido cuidadoso",
+        u"                               Indeciso",
+        u"                               Seguido descuidado",
+        u"                               Muy seguido descuidado",
+        u"",
+        u"Antes de calificarse, compare las dos palabras opuestas. Ilumine la respuesta que usted "
+        u"escoja y luego oprima la tecla «Enter».",
+        u"",
+        u"     Oprima la tecla «Enter» para comenzar.",
     }),
     Lines({
         u"Sección 3",
         u"",
-        u"Escoja la respuesta que más le acierte a usted al presente. Ilumine la respuesta que "
-        u"usted escoja en la pantalla y luego oprima la tecla «Enter». Use la escala de valores "
-        u"siguiente:",
+        u"Califique cada oración escogiendo la respuesta que más le acierte a usted. Use la "
+        u"escala de valores siguiente: ",
         u"",
-        u"            1. Rara vez o nunca",
-        u"            2. A veces",
-        u"            3. Seguido",
-        u"            4. Muy seguido",
+        u"                                    Rara vez o nunca",
+        u"                                    A veces",
+        u"                                    Seguido",
+        u"                                    Muy seguido",
+        u"",
+        u"Conteste cada oración según cómo es usted ahora. Ilumine la respuesta que usted escoja y "
+        u"luego oprima la tecla «Enter».",
+        u"",
+        u"     Oprima la tecla «Enter» para comenzar.",
     }),
     Lines({
         u"Sección 4",
         u"",
-        u"Las oraciones de esta sección deben describir su persona o circunstancias. Ilumine el "
-        u"número de la contestación que usted escoja y que más le acierte: 1, 2, 3 ó 4. Luego "
-        u"oprima la tecla «Enter».",
+        u"Las oraciones de esta sección tratan de usted o de su situación. Ilumine la respuesta "
+        u"(1, 2, 3 ó 4) que más le acierte a usted y luego oprima la tecla «Enter». ",
+        u"",
+        u"     Oprima la tecla «Enter» para comenzar.",
     }),
 };
 

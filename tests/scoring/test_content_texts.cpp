@@ -1,3 +1,6 @@
+#include "core/RunState.h"
+#include "scoring/Norms.h"
+#include "scoring/ScaleScorer.h"
 #include "scoring/ScoringTables.h"
 
 #include <QtTest>
@@ -30,10 +33,11 @@ const QStringList kExplanationFiles{"CVNVA.TXT", "CVNAL.TXT", "CVNDG.TXT", "CVND
 
 // Widths the report layouts leave: scale names before Tab(28); the two
 // columns of significant items and stressors, 36 wide with nothing between
-// them, so a text must leave the last one blank; the interview columns;
-// text lines after 8 (explanations) or 7 (other pages) blanks.
+// them, where a single blank between two texts reads as one line, so a text
+// leaves the last three blank; the interview columns; text lines after 8
+// (explanations) or 7 (other pages) blanks.
 constexpr int kScaleNameWidth = 20;
-constexpr int kColumnWidth = 35;
+constexpr int kColumnWidth = 33;
 constexpr int kQuestionWidth = 32;
 constexpr int kAnswerWidth = 19;
 constexpr int kExplanationWidth = 72;
@@ -71,6 +75,7 @@ public:
             checkScaleItems();
             checkSignificantItems();
             checkNorms();
+            checkRawScoreRanges();
             checkOtherTables();
             checkTextPrefixes();
         }
@@ -464,13 +469,35 @@ private:
         }
     }
 
+    // Whether "Very Often" on section 3 item lowers Self-Control, as the
+    // scorer counts it.
+    bool wordedTowardProblem(int item) const
+    {
+        RunState s(m_folder);
+        s.AdminAnswers[1].fill(2);
+        s.AdminAnswers[1][item] = 4;
+        ScoreScales(s, 1);
+        const int often = s.RawScore[7][1];
+        s.AdminAnswers[1][item] = 1;
+        ScoreScales(s, 1);
+        return often < s.RawScore[7][1];
+    }
+
     void checkSignificantItems()
     {
         const QVector<int> items = numbers(m_significant);
         for (int i = 0; i < items.size(); ++i) {
             const int scale = i < 10 ? 2 : i < 17 ? 3 : i < 22 ? 4 : 5;
             const int item = items[i];
-            if (!inScale(item, scale))
+            if (item >= 106 && item <= 134) {
+                // Unkeyed: the report counts every answer but "Rare or Never".
+                if (!wordedTowardProblem(item))
+                    problem(kTables, m_significant.line, m_significant.what,
+                            QStringLiteral("item %1 (entry %2) is a section 3 item worded toward "
+                                           "the good end; \"Sometimes\" would flag it")
+                                .arg(item)
+                                .arg(i + 1));
+            } else if (!inScale(item, scale))
                 problem(kTables, m_significant.line, m_significant.what,
                         QStringLiteral("item %1 (entry %2) is not an item of %3")
                             .arg(item)
@@ -499,14 +526,6 @@ private:
         }
     }
 
-    int highestRawScore(int s)
-    {
-        int total = s == 4 ? 2 : 0; // item 111 adds up to 2 to Distress
-        for (const int item : m_itemList[s])
-            total += maxKeyScore(item);
-        return total;
-    }
-
     void checkMonotonic(const Record& r, const QVector<int>& values, bool rising)
     {
         for (int i = 0; i < values.size(); ++i) {
@@ -525,7 +544,7 @@ private:
         }
     }
 
-    void checkAscending(const Record& r, const QVector<int>& values, int below, int above)
+    void checkAscending(const Record& r, const QVector<int>& values)
     {
         for (int i = 1; i < values.size(); ++i) {
             if (values[i] <= values[i - 1]) {
@@ -536,19 +555,11 @@ private:
                 return;
             }
         }
-        if (!values.isEmpty() && (values.first() > below || values.last() < above))
-            problem(kTables, r.line, r.what,
-                    QStringLiteral("thresholds %1 to %2 do not cover raw scores %3 to %4")
-                        .arg(values.first())
-                        .arg(values.last())
-                        .arg(below + 1)
-                        .arg(above));
     }
 
     void checkNorms()
     {
         for (int s = 1; s <= 5; ++s) {
-            const int highest = highestRawScore(s);
             QSet<QString> distinct;
             for (int g = 0; g < 6; ++g) {
                 const Record& r = m_norms[g][s];
@@ -557,11 +568,6 @@ private:
                 const QVector<int> values = numbers(r, 1);
                 const int count = number(r, 0);
                 distinct.insert(listText(QList<int>(values.begin(), values.end())));
-                if (count < highest)
-                    problem(kTables, r.line, r.what,
-                            QStringLiteral("covers raw scores up to %1, but the keys reach %2")
-                                .arg(count)
-                                .arg(highest));
                 if (s == 1 && count >= 99)
                     problem(kTables, r.line, r.what,
                             QStringLiteral("must end below 99, the mark of too many True answers"));
@@ -573,11 +579,161 @@ private:
         }
         // A higher scale 6 or 7 raw score is the better one: the risk
         // percentile falls as it rises.
-        checkAscending(m_thresholds6, numbers(m_thresholds6), -27, 52);
-        checkAscending(m_thresholds7, numbers(m_thresholds7), 0, 257);
+        checkAscending(m_thresholds6, numbers(m_thresholds6));
+        checkAscending(m_thresholds7, numbers(m_thresholds7));
         for (int g = 0; g < 6; ++g) {
             checkMonotonic(m_percentiles6[g], numbers(m_percentiles6[g]), false);
             checkMonotonic(m_percentiles7[g], numbers(m_percentiles7[g]), false);
+        }
+    }
+
+    struct RawRange
+    {
+        int lowest = 0;
+        int highest = 0;
+    };
+
+    // Raw scores of a fully answered inventory under the program's own
+    // scoring: scales 1 to 6 add up item by item, so each item's lowest and
+    // highest contribution is found on its own; scale 7 is a ratio whose
+    // extremes lie where every item leans one way. The Truthfulness
+    // adjustment then moves scales 2 to 7 as far as its table goes.
+    static std::array<RawRange, 8> reachableRawScores(RunState& s)
+    {
+        std::array<RawRange, 8> range;
+        s.AdminAnswers[1].fill(0);
+        ScoreScales(s, 1);
+        const auto base = s.RawScore;
+        for (int scale = 1; scale <= 6; ++scale)
+            range[scale] = {base[scale][1], base[scale][1]};
+        for (int item = 1; item <= 148; ++item) {
+            std::array<RawRange, 7> change{};
+            for (int a = 1; a <= (item <= 105 ? 5 : 4); ++a) {
+                s.AdminAnswers[1][item] = a;
+                ScoreScales(s, 1);
+                for (int scale = 1; scale <= 6; ++scale) {
+                    const int d = s.RawScore[scale][1] - base[scale][1];
+                    change[scale].lowest = std::min(change[scale].lowest, d);
+                    change[scale].highest = std::max(change[scale].highest, d);
+                }
+            }
+            s.AdminAnswers[1][item] = 0;
+            for (int scale = 1; scale <= 6; ++scale) {
+                range[scale].lowest += change[scale].lowest;
+                range[scale].highest += change[scale].highest;
+            }
+        }
+
+        std::array<int, 149> low{}, high{};
+        for (int item = 106; item <= 134; ++item) {
+            s.AdminAnswers[1].fill(2);
+            s.AdminAnswers[1][item] = 4;
+            ScoreScales(s, 1);
+            const int often = s.RawScore[7][1];
+            s.AdminAnswers[1][item] = 1;
+            ScoreScales(s, 1);
+            const bool favourable = often > s.RawScore[7][1];
+            low[item] = favourable ? 1 : 4;
+            high[item] = favourable ? 4 : 1;
+        }
+        for (const auto* answers : {&low, &high}) {
+            s.AdminAnswers[1].fill(0);
+            for (int item = 106; item <= 134; ++item)
+                s.AdminAnswers[1][item] = (*answers)[item];
+            ScoreScales(s, 1);
+            (answers == &low ? range[7].lowest : range[7].highest) = s.RawScore[7][1];
+        }
+
+        for (int scale = 2; scale <= 7; ++scale) {
+            const auto& rows = s.Tables.TruthCorrection[scale];
+            range[scale].lowest += std::min(0, *std::min_element(rows.begin() + 1, rows.end()));
+            range[scale].highest += std::max(0, *std::max_element(rows.begin() + 1, rows.end()));
+        }
+        return range;
+    }
+
+    // The percentile that the program's own lookup gives raw of scale in
+    // the norm group, with no other scale and no item to raise or cap it.
+    static int percentileOf(RunState& s, int sex, int race, int scale, int raw)
+    {
+        s.RawScore = {};
+        s.Percentile = {};
+        s.OmittedCount = {};
+        s.ItemScore = {};
+        s.EndorsedCount.fill(ScoringTables::MaxScaleItems);
+        s.ReportFields.GENDER = QString::number(sex);
+        s.ReportFields.Race = QString::number(race);
+        s.RawScore[scale][1] = raw;
+        ComputePercentiles(s, 1);
+        return s.Percentile[scale][1];
+    }
+
+    // Every raw score a client can reach must find its place in every norm
+    // group, and a score further toward the problem end (higher on scales
+    // 1 to 5, lower on 6 and 7) must never get the lower percentile: a
+    // table that stops short hands the worst answers the best result.
+    void checkRawScoreRanges()
+    {
+        RunState s(m_folder);
+        const Status loaded = LoadScoringTables(m_folder, &s.Tables);
+        if (!loaded) {
+            problem(kTables, 0, QStringLiteral("raw score ranges"),
+                    QStringLiteral("the loader refuses the tables: %1").arg(loaded.message()));
+            return;
+        }
+        const std::array<RawRange, 8> range = reachableRawScores(s);
+        const ScoringTables& t = s.Tables;
+        for (int scale = 1; scale <= 7; ++scale) {
+            const RawRange r = range[scale];
+            const QString reach = QStringLiteral("%1 reaches raw scores %2 to %3")
+                                      .arg(QLatin1String(kScales[scale]))
+                                      .arg(r.lowest)
+                                      .arg(r.highest);
+            if (scale == 6 || scale == 7) {
+                const int first = scale == 6 ? t.Scale6Thresholds[1] : t.Scale7Thresholds[1];
+                const int last = scale == 6 ? t.Scale6Thresholds[37] : t.Scale7Thresholds[47];
+                // Scale 7 gives a raw score of 0 or less the top percentile by rule.
+                const bool lowCovered = r.lowest > first || (scale == 7 && first <= 0);
+                if (!lowCovered || r.highest > last)
+                    problem(kTables, (scale == 6 ? m_thresholds6 : m_thresholds7).line,
+                            QStringLiteral("%1 thresholds").arg(QLatin1String(kScales[scale])),
+                            QStringLiteral("%1, but the bands run from above %2 to %3")
+                                .arg(reach)
+                                .arg(first)
+                                .arg(last));
+            }
+            for (int g = 0; g < 6; ++g) {
+                const int sex = g / 3 + 1;
+                const int race = g % 3 + 1;
+                const Record& where = scale <= 5   ? m_norms[g][scale]
+                                      : scale == 6 ? m_percentiles6[g]
+                                                   : m_percentiles7[g];
+                if (scale <= 5 && t.NormCount[sex][race][scale] < r.highest)
+                    problem(kTables, where.line, where.what,
+                            QStringLiteral("%1, but the table ends at %2")
+                                .arg(reach)
+                                .arg(t.NormCount[sex][race][scale]));
+                const int towardProblem = scale <= 5 ? 1 : -1;
+                const int from = scale <= 5 ? r.lowest : r.highest;
+                const int to = scale <= 5 ? r.highest : r.lowest;
+                int before = percentileOf(s, sex, race, scale, from);
+                for (int raw = from + towardProblem; raw != to + towardProblem;
+                     raw += towardProblem) {
+                    const int p = percentileOf(s, sex, race, scale, raw);
+                    if (p < before) {
+                        problem(kTables, where.line, where.what,
+                                QStringLiteral("%1; the percentile falls toward the problem end: "
+                                               "raw score %2 gets %3, raw score %4 gets %5")
+                                    .arg(reach)
+                                    .arg(raw - towardProblem)
+                                    .arg(before)
+                                    .arg(raw)
+                                    .arg(p));
+                        break;
+                    }
+                    before = p;
+                }
+            }
         }
     }
 
@@ -870,9 +1026,21 @@ void TestContentTexts::brokenFileIsNamed_data()
                                                    << "15,64,3,8,"
                                                    << "item 64 (recovery or meetings)";
     QTest::newRow("thresholds out of order") << "CVNB.TXT"
-                                             << "^-27,-21,"
-                                             << "-27,-28,"
+                                             << "^-83,-27,"
+                                             << "-83,-84,"
                                              << "thresholds must ascend";
+    // Scale 6 pairs at "Very Often" on the negative word score -78, and
+    // the Truthfulness adjustment takes off up to 4 more.
+    QTest::newRow("self-esteem bands stop short") << "CVNB.TXT"
+                                                  << "^-83,-27,"
+                                                  << "-79,-27,"
+                                                  << "reaches raw scores -82 to 52, but the "
+                                                     "bands run from above -79";
+    QTest::newRow("distress table stops short") << "CVNB.TXT"
+                                                << "^70,(.*),\\d+,99$"
+                                                << "68,\\1"
+                                                << "Distress reaches raw scores 0 to 69, but the "
+                                                   "table ends at 68";
     QTest::newRow("quote not closed") << "CVNB.TXT"
                                       << "\"None\"$"
                                       << "\"None"
@@ -880,11 +1048,11 @@ void TestContentTexts::brokenFileIsNamed_data()
     QTest::newRow("text too wide") << "CVNRPT.TXT"
                                    << "^3\\. Drinks"
                                    << "3. Drinks far too long a text:"
-                                   << "must hold 1 to 35 characters";
-    QTest::newRow("text touching the next column") << "CVNRPT.TXT"
-                                                   << "^137\\. Drinking rated.*$"
-                                                   << "137. Rates own drinking as a problem"
-                                                   << "found 36";
+                                   << "must hold 1 to 33 characters";
+    QTest::newRow("text running into the next column") << "CVNRPT.TXT"
+                                                       << "^57\\. Shaky.*$"
+                                                       << "57. Shaky or sick when not drinking"
+                                                       << "found 35";
     QTest::newRow("stressor out of step") << "CVNRPT.TXT"
                                           << "^136\\. No drug use"
                                           << "137. No drug use"

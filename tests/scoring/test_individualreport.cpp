@@ -153,6 +153,15 @@ const FixtureClient kOnePage{"DUONG, LINH",
                              "1414444414"
                              "44444444"};
 
+// Answers as (item, answer) pairs.
+using Admissions = QList<QPair<int, int>>;
+
+// The favourable answer to every item, the check-out client's.
+const char* const kFavourable =
+    "1155115511555115551555155115555155551555155515551511151151115515111515"
+    "1511115111511551555151551555151511544141114441141141414414411414444414"
+    "44444444";
+
 ClientRecord RecordOf(const FixtureClient& c)
 {
     ClientRecord record;
@@ -268,6 +277,8 @@ private slots:
     void clientFieldsTrimBlanksOnly();
     void reportStopsAtMissingText_data();
     void reportStopsAtMissingText();
+    void singleAdmissionIsReported_data();
+    void singleAdmissionIsReported();
 };
 
 void TestIndividualReport::expectedReports_data()
@@ -467,6 +478,11 @@ void TestIndividualReport::recencyDescriptions_data()
                              << "Client acknowledges has a drug problem";
     QTest::newRow("dangerousness 0")
         << "DANGEROUSNESS" << 0 << QList<int>{} << "No suicidal or homicidal admissions";
+    // One counted item earns no points but is no denial either.
+    QTest::newRow("dangerousness 0, item 30 counted")
+        << "DANGEROUSNESS" << 0 << QList<int>{30} << "1 danger sign: #30";
+    QTest::newRow("dangerousness 0, item 138 counted")
+        << "DANGEROUSNESS" << 0 << QList<int>{138} << "1 danger sign: #138";
     QTest::newRow("dangerousness 3")
         << "DANGEROUSNESS" << 3 << QList<int>{30, 138} << "Unusual responses to items #30 & #138";
     QTest::newRow("dangerousness 4") << "DANGEROUSNESS" << 4 << QList<int>{30, 107, 121}
@@ -493,19 +509,27 @@ void TestIndividualReport::significantItemSelection_data()
     QTest::addColumn<int>("item");
     QTest::addColumn<int>("score");
     QTest::addColumn<QString>("group"); // empty: not significant
+    QTest::addColumn<int>("answer");
 
     // Section 1 items need a score above 2, the later sections above 1; the
     // 27 entries fall into groups of 10, 7, 5 and 5.
-    QTest::newRow("item 79 scored 2") << 1 << 79 << 2 << "";
-    QTest::newRow("item 79 scored 3") << 1 << 79 << 3 << "ALCOHOL";
-    QTest::newRow("item 80 scored 1") << 11 << 80 << 1 << "";
-    QTest::newRow("item 80 scored 2") << 11 << 80 << 2 << "DRUGS";
-    QTest::newRow("last Alcohol entry") << 10 << 1 << 3 << "ALCOHOL";
-    QTest::newRow("last Drugs entry") << 17 << 148 << 2 << "DRUGS";
-    QTest::newRow("first Distress entry") << 18 << 30 << 3 << "DISTRESS";
-    QTest::newRow("last Distress entry") << 22 << 135 << 2 << "DISTRESS";
-    QTest::newRow("first Resistance entry") << 23 << 33 << 3 << "RESISTANCE";
-    QTest::newRow("last Resistance entry") << 27 << 78 << 3 << "RESISTANCE";
+    QTest::newRow("item 79 scored 2") << 1 << 79 << 2 << "" << 0;
+    QTest::newRow("item 79 scored 3") << 1 << 79 << 3 << "ALCOHOL" << 0;
+    QTest::newRow("item 80 scored 1") << 11 << 80 << 1 << "" << 0;
+    QTest::newRow("item 80 scored 2") << 11 << 80 << 2 << "DRUGS" << 0;
+    QTest::newRow("last Alcohol entry") << 10 << 1 << 3 << "ALCOHOL" << 0;
+    QTest::newRow("last Drugs entry") << 17 << 148 << 2 << "DRUGS" << 0;
+    QTest::newRow("first Distress entry") << 18 << 30 << 3 << "DISTRESS" << 0;
+    QTest::newRow("last Distress entry") << 22 << 135 << 2 << "DISTRESS" << 0;
+    QTest::newRow("first Resistance entry") << 23 << 33 << 3 << "RESISTANCE" << 0;
+    QTest::newRow("last Resistance entry") << 27 << 78 << 3 << "RESISTANCE" << 0;
+    // Section 3 has no key: its items count by the answer, every one but
+    // "Rare or Never", whatever score an earlier client left.
+    QTest::newRow("119 Rare or Never") << 20 << 119 << 5 << "" << 1;
+    QTest::newRow("119 Sometimes") << 20 << 119 << 0 << "DISTRESS" << 2;
+    QTest::newRow("119 Often") << 20 << 119 << 0 << "DISTRESS" << 3;
+    QTest::newRow("119 Very Often") << 20 << 119 << 0 << "DISTRESS" << 4;
+    QTest::newRow("119 not answered") << 20 << 119 << 0 << "" << 0;
 }
 
 void TestIndividualReport::significantItemSelection()
@@ -514,6 +538,7 @@ void TestIndividualReport::significantItemSelection()
     QFETCH(int, item);
     QFETCH(int, score);
     QFETCH(QString, group);
+    QFETCH(int, answer);
 
     RunState state{QString()};
     state.Tables = LabelledTables();
@@ -523,6 +548,7 @@ void TestIndividualReport::significantItemSelection()
     }
     state.Tables.SignificantItems[entry] = item;
     state.ItemScore[item] = score;
+    state.AdminAnswers[1][item] = answer;
     ReportChannel out;
     out.LineCount = 3;
     WriteSignificantItems(state, out, 1);
@@ -776,6 +802,60 @@ void TestIndividualReport::reportStopsAtMissingText()
     QCOMPARE(status.number, error);
     QVERIFY2(status.detail.contains(file), qPrintable(status.detail));
     QVERIFY2(status.detail.contains(label), qPrintable(status.detail));
+}
+
+// A client who admits only the listed answers, reported with the shipped
+// tables and texts: no line may deny what the answers admit, and each
+// admission is named where staff read the report.
+void TestIndividualReport::singleAdmissionIsReported_data()
+{
+    QTest::addColumn<Admissions>("admitted"); // item, answer
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("item 30 Mostly True")
+        << Admissions{{30, 2}}
+        << QStringList{"1 danger sign: #30", "30. Thoughts of self-harm/suicide"};
+    QTest::newRow("item 138 Once")
+        << Admissions{{138, 3}}
+        << QStringList{"1 danger sign: #138", "138. Harm self/other? Ask which", "*DANGEROUSNESS"};
+    QTest::newRow("item 119 Sometimes")
+        << Admissions{{119, 2}}
+        << QStringList{"1 danger sign: #119", "119. Thinks about hurting self"};
+    QTest::newRow("item 119 Often")
+        << Admissions{{119, 3}}
+        << QStringList{"1 danger sign: #119", "119. Thinks about hurting self"};
+    QTest::newRow("morning drink and withdrawal")
+        << Admissions{{34, 2}, {57, 2}}
+        << QStringList{"34. Needs a drink in the morning", "57. Shaky/sick without a drink",
+                       "about a morning drink or withdrawal (items 34 and 57) still needs"};
+    QTest::newRow("strong urges and withdrawal from drugs")
+        << Admissions{{46, 2}, {62, 2}}
+        << QStringList{"46. Strong urges to use drugs", "62. Shaky or sick without drugs",
+                       "about strong urges or withdrawal (items 46 and 62) still needs"};
+}
+
+void TestIndividualReport::singleAdmissionIsReported()
+{
+    QFETCH(Admissions, admitted);
+    QFETCH(QStringList, shown);
+
+    QByteArray answers(kFavourable);
+    QCOMPARE(answers.size(), 148);
+    for (const auto& [item, answer] : admitted)
+        answers[item - 1] = char('0' + answer);
+    FixtureClient client = kNormalPretest;
+    client.answers = answers.constData();
+    const auto state = ScoredState(client);
+    ReportChannel out;
+    ReportOptions options;
+    const Status status = WriteIndividualReport(*state, options, out);
+    QVERIFY2(status.ok(), qPrintable(status.message()));
+
+    const QString report = QString::fromUtf8(out.bytes());
+    for (const QString& text : shown)
+        QVERIFY2(report.contains(text), qPrintable(QStringLiteral("missing: ") + text));
+    if (shown.first().contains(QLatin1String("danger sign")))
+        QVERIFY(!report.contains(QStringLiteral("No suicidal or homicidal admissions")));
 }
 
 QTEST_GUILESS_MAIN(TestIndividualReport)

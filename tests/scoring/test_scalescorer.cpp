@@ -402,32 +402,42 @@ void TestScaleScorer::dangerousnessRecency_data()
     QTest::addColumn<int>("tenPoint");
     QTest::addColumn<QVector<int>>("firstItems");
     QTest::addColumn<int>("comparison");
+    QTest::addColumn<int>("selfHarm"); // the answer to 119
 
     const QVector<int> full{30, 138, 107, 108, 110, 111, 116, 119, 121, 125, 133, 112};
     QTest::newRow("nothing") << full << QVector<int>{} << QVector<int>{} << QVector<int>{} << 0
-                             << QVector<int>{} << 0;
+                             << QVector<int>{} << 0 << 1;
     QTest::newRow("item 30 alone") << full << QVector<int>{30} << QVector<int>{} << QVector<int>{}
-                                   << 0 << QVector<int>{30} << 1;
+                                   << 0 << QVector<int>{30} << 1 << 1;
     QTest::newRow("item 138 alone") << full << QVector<int>{138} << QVector<int>{} << QVector<int>{}
-                                    << 0 << QVector<int>{138} << 2;
+                                    << 0 << QVector<int>{138} << 2 << 1;
     QTest::newRow("30 and 138") << full << QVector<int>{30, 138} << QVector<int>{} << QVector<int>{}
-                                << 3 << QVector<int>{30, 138} << 3;
+                                << 3 << QVector<int>{30, 138} << 3 << 1;
     // The comparison counts 30 and 138 even when the list leaves them out.
     QTest::newRow("30 and 138 not listed")
         << QVector<int>{107, 108} << QVector<int>{30, 138} << QVector<int>{} << QVector<int>{} << 0
-        << QVector<int>{} << 3;
+        << QVector<int>{} << 3 << 1;
     QTest::newRow("each wording needs its own answer")
         << full << QVector<int>{} << QVector<int>{107, 108, 112} << QVector<int>{121, 110} << 3
-        << QVector<int>{107, 110} << 3;
+        << QVector<int>{107, 110} << 3 << 1;
     QTest::newRow("item 111 answered 4, 112 never counts")
         << full << QVector<int>{} << QVector<int>{} << QVector<int>{111, 112} << 0
-        << QVector<int>{111} << 0;
+        << QVector<int>{111} << 0 << 1;
     QTest::newRow("4 counted") << full << QVector<int>{30} << QVector<int>{125}
-                               << QVector<int>{116, 119} << 6 << QVector<int>{30, 116, 119} << 6;
+                               << QVector<int>{116, 119} << 6 << QVector<int>{30, 116, 119} << 6
+                               << 1;
     QTest::newRow("5 counted") << full << QVector<int>{30, 138} << QVector<int>{125}
-                               << QVector<int>{116, 119} << 8 << QVector<int>{30, 138, 116} << 8;
+                               << QVector<int>{116, 119} << 8 << QVector<int>{30, 138, 116} << 8
+                               << 1;
     QTest::newRow("6 counted") << full << QVector<int>{138} << QVector<int>{107, 121, 125}
-                               << QVector<int>{108, 133} << 10 << QVector<int>{138, 107, 108} << 10;
+                               << QVector<int>{108, 133} << 10 << QVector<int>{138, 107, 108} << 10
+                               << 1;
+    // Thinking of hurting oneself is a sign however seldom it is admitted.
+    QTest::newRow("119 Sometimes alone") << full << QVector<int>{} << QVector<int>{}
+                                         << QVector<int>{} << 0 << QVector<int>{119} << 0 << 2;
+    QTest::newRow("119 Often and item 30")
+        << full << QVector<int>{30} << QVector<int>{} << QVector<int>{} << 3
+        << QVector<int>{30, 119} << 3 << 3;
 }
 
 void TestScaleScorer::dangerousnessRecency()
@@ -439,6 +449,7 @@ void TestScaleScorer::dangerousnessRecency()
     QFETCH(int, tenPoint);
     QFETCH(QVector<int>, firstItems);
     QFETCH(int, comparison);
+    QFETCH(int, selfHarm);
 
     auto state = makeState();
     state->Tables.DangerRecencyItems = list;
@@ -451,6 +462,7 @@ void TestScaleScorer::dangerousnessRecency()
         state->AdminAnswers[1][i] = 2;
         state->AdminAnswers[2][i] = i % 2 ? 1 : 4;
     }
+    state->AdminAnswers[1][119] = selfHarm;
     for (const int item : answeredOne)
         state->AdminAnswers[1][item] = 1;
     for (const int item : answeredFour)

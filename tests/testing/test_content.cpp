@@ -123,9 +123,15 @@ void TestContent::sectionsUseTheirFormats()
         if (sectionOf(q.ID) == 3)
             QCOMPARE(answers, frequency);
         if (sectionOf(q.ID) == 2) {
-            // "First - Second": Very Often First .. Very Often Second.
-            const QStringList terms = q.TestQuestion.split(QStringLiteral(" - "));
+            // "First - Second": Very Often First .. Very Often Second; an
+            // article opening a term is written small after "Often", as in
+            // a sentence ("Very Often a burden to others").
+            QStringList terms = q.TestQuestion.split(QStringLiteral(" - "));
             QCOMPARE(terms.size(), 2);
+            for (QString& term : terms) {
+                if (term.startsWith(QLatin1String("A ")))
+                    term[0] = QLatin1Char('a');
+            }
             QCOMPARE(answers,
                      QStringList({"Very Often " + terms[0], "Often " + terms[0], "Can't Decide",
                                   "Often " + terms[1], "Very Often " + terms[1]}));
@@ -175,8 +181,8 @@ void TestContent::itemsTheReportsReadByNumber_data()
         << 15 << five << QStringList{"alcohol use is mild"} << QStringList();
     QTest::newRow("22 Cocaine Anonymous")
         << 22 << five << QStringList{"Cocaine Anonymous"} << QStringList();
-    QTest::newRow("30 death or suicide")
-        << 30 << five << QStringList{"death", "ending my life"} << QStringList();
+    QTest::newRow("30 hurting or killing oneself")
+        << 30 << five << QStringList{"last 30 days", "hurting or killing myself"} << QStringList();
     QTest::newRow("61 recovering drinker")
         << 61 << five << QStringList{"recovering drinker"} << QStringList();
     QTest::newRow("64 attends AA")
@@ -198,7 +204,7 @@ void TestContent::itemsTheReportsReadByNumber_data()
     QTest::newRow("136 drug use") << 136 << choice << QStringList{"drug use"} << levels;
     QTest::newRow("137 drinking") << 137 << choice << QStringList{"drinking"} << levels;
     QTest::newRow("138 suicidal or homicidal, 4 none")
-        << 138 << choice << QStringList{"ending your life", "hurting someone"}
+        << 138 << choice << QStringList{"killing yourself", "hurting someone"}
         << QStringList{"Many times", "A few times", "Once", "Never"};
     // The comparison report counts a lower answer to these as better; a
     // client who has had no counseling, or has only just begun the program,

@@ -1,5 +1,7 @@
 #include "testing/Instructions.h"
+#include "testing/Voice.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -31,6 +33,8 @@ private slots:
     void englishSectionScreens();
     void spanishGeneralInstructions();
     void spanishSectionScreens();
+    void spokenText_data();
+    void spokenText();
 };
 
 void TestInstructions::languageChoice_data()
@@ -75,11 +79,11 @@ void TestInstructions::entrySizes_data()
     QTest::newRow("English 2") << "English" << 2 << 606 << 13;
     QTest::newRow("English 3") << "English" << 3 << 437 << 12;
     QTest::newRow("English 4") << "English" << 4 << 186 << 5;
-    QTest::newRow("Spanish 0") << "Spanish" << 0 << 1595 << 7;
-    QTest::newRow("Spanish 1") << "Spanish" << 1 << 420 << 3;
-    QTest::newRow("Spanish 2") << "Spanish" << 2 << 1027 << 11;
-    QTest::newRow("Spanish 3") << "Spanish" << 3 << 305 << 8;
-    QTest::newRow("Spanish 4") << "Spanish" << 4 << 207 << 3;
+    QTest::newRow("Spanish 0") << "Spanish" << 0 << 1528 << 7;
+    QTest::newRow("Spanish 1") << "Spanish" << 1 << 428 << 11;
+    QTest::newRow("Spanish 2") << "Spanish" << 2 << 637 << 13;
+    QTest::newRow("Spanish 3") << "Spanish" << 3 << 489 << 12;
+    QTest::newRow("Spanish 4") << "Spanish" << 4 << 220 << 5;
 }
 
 void TestInstructions::entrySizes()
@@ -152,9 +156,9 @@ void TestInstructions::spanishGeneralInstructions()
         QVERIFY(text[paragraph].startsWith(QStringLiteral("     ")));
         QVERIFY(!text[paragraph].startsWith(QStringLiteral("      ")));
     }
-    QCOMPARE(text[5], QStringLiteral("     «El licor» o «la bebida» implica cerveza, vino u otros "
-                                     "destilados. «Las drogas» significa tanto las recetadas como "
-                                     "las sancionadas, tales como: la marihuana (fuma o mota), "
+    // The same list of drugs as the English page, marijuana first.
+    QCOMPARE(text[5], QStringLiteral("     «El alcohol» o «la bebida» quiere decir cerveza, vino y "
+                                     "otros licores. «Las drogas» quiere decir marihuana (mota), "
                                      "cocaína (coca o perico), «crack» (piedra), anfetaminas, "
                                      "barbitúricos y heroína."));
     QCOMPARE(text[6], QStringLiteral("     Si tuviera alguna duda, pregúntele al encargado de "
@@ -163,37 +167,74 @@ void TestInstructions::spanishGeneralInstructions()
                                      "«Enter» para comenzar."));
 }
 
+// The client reads a section's first page at the screen that shows its
+// answers, so the Spanish page tells him what the English one does: the
+// answers the screen offers, to highlight one and press Enter, and nothing
+// of a paper answer sheet.
 void TestInstructions::spanishSectionScreens()
 {
-    const InstructionText text = BuildInstructions(QStringLiteral("Spanish"));
-    for (int entry = 1; entry <= 4; ++entry)
-        QVERIFY(text[entry].startsWith(QStringLiteral("Sección %1\r\n\r\n").arg(entry)));
+    const InstructionText spanish = BuildInstructions(QStringLiteral("Spanish"));
+    const InstructionText english = BuildInstructions(QStringLiteral("English"));
+    for (int entry = 1; entry <= 4; ++entry) {
+        const QString& text = spanish[entry];
+        QVERIFY(text.startsWith(QStringLiteral("Sección %1\r\n\r\n").arg(entry)));
+        QVERIFY2(
+            text.endsWith(QStringLiteral("\r\n\r\n     Oprima la tecla «Enter» para comenzar.")),
+            qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Ilumine la respuesta que usted escoja")) ||
+                     text.contains(QStringLiteral("Ilumine la respuesta (1, 2, 3 ó 4)")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("luego oprima la tecla «Enter».")), qPrintable(text));
+        for (const char* paper : {"hoja de respuestas", " X ", "«X»", "escriba"})
+            QVERIFY2(
+                !text.contains(QLatin1String(paper), Qt::CaseInsensitive),
+                qPrintable(QStringLiteral("entry %1 speaks of paper: %2").arg(entry).arg(paper)));
+        // Sentences end with a blank before the next one, as in English.
+        QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[.:»][A-ZÁÉÍÓÚ]"))),
+                 qPrintable(text));
+        QCOMPARE(lines(text).size(), lines(english[entry]).size());
+    }
 
-    // The section 1 text runs on into its last sentence without a blank,
-    // and keeps the doubled blank before "área".
-    QVERIFY(text[1].contains(QStringLiteral("ilumine el  área que dice «Falso»")));
-    QVERIFY(text[1].endsWith(
-        QStringLiteral("a los 30 días pasados.Oprima la tecla «Enter» para comenzar.")));
+    QCOMPARE(lines(spanish[1])[4], QStringLiteral("Sus respuestas son CIERTO, MAYORMENTE CIERTO, "
+                                                  "INDECISO, MAYORMENTE FALSO y FALSO. "));
+    QCOMPARE(lines(spanish[2]).mid(4, 5),
+             QStringList({indented(31, "Muy seguido cuidadoso"), indented(31, "Seguido cuidadoso"),
+                          indented(31, "Indeciso"), indented(31, "Seguido descuidado"),
+                          indented(31, "Muy seguido descuidado")}));
+    QCOMPARE(lines(spanish[3]).mid(4, 4),
+             QStringList({indented(36, "Rara vez o nunca"), indented(36, "A veces"),
+                          indented(36, "Seguido"), indented(36, "Muy seguido")}));
+}
 
-    const QStringList pair = lines(text[2]);
-    QCOMPARE(pair.mid(3, 6),
-             QStringList(
-                 {indented(5, "Cuidadoso - Descuidado"), indented(8, "1. Muy Seguido Cuidadoso"),
-                  indented(8, "2. Seguido Cuidadoso"), indented(8, "3. Indeciso"),
-                  indented(8, "4. Seguido Descuidado"), indented(8, "5. Muy Seguido Descuidado")}));
-    QCOMPARE(pair.last(), QStringLiteral("Oprima la tecla «Enter» para comenzar."));
+void TestInstructions::spokenText_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("spoken");
 
-    QCOMPARE(text[3], QStringLiteral(
-                          "Sección 3\r\n\r\nEscoja la respuesta que más le acierte a usted al "
-                          "presente. Ilumine la respuesta que usted escoja en la pantalla y luego "
-                          "oprima la tecla «Enter». Use la escala de valores siguiente:\r\n\r\n"
-                          "            1. Rara vez o nunca\r\n            2. A veces\r\n"
-                          "            3. Seguido\r\n            4. Muy seguido"));
-    QCOMPARE(text[4],
-             QStringLiteral("Sección 4\r\n\r\nLas oraciones de esta sección deben describir su "
-                            "persona o circunstancias. Ilumine el número de la contestación que "
-                            "usted escoja y que más le acierte: 1, 2, 3 ó 4. Luego oprima la tecla "
-                            "«Enter»."));
+    QTest::newRow("both sexes") << "Spanish"
+                                << "Estoy dispuesto(a) a seguir las reglas."
+                                << "Estoy dispuesto o dispuesta a seguir las reglas.";
+    QTest::newRow("capital, at the end") << "Spanish"
+                                         << "Avergonzado(a) - Orgulloso(a)"
+                                         << "Avergonzado o Avergonzada - Orgulloso o Orgullosa";
+    QTest::newRow("before a stop") << "Spanish"
+                                   << "bien conmigo mismo(a)."
+                                   << "bien conmigo mismo o misma.";
+    QTest::newRow("letters in brackets stay") << "Spanish"
+                                              << "Alcohólicos Anónimos (AA)."
+                                              << "Alcohólicos Anónimos (AA).";
+    QTest::newRow("English as written") << "English"
+                                        << "willing(a)"
+                                        << "willing(a)";
+}
+
+void TestInstructions::spokenText()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, written);
+    QFETCH(QString, spoken);
+    QCOMPARE(SpokenText(language, written), spoken);
 }
 
 QTEST_GUILESS_MAIN(TestInstructions)

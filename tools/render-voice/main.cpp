@@ -5,6 +5,7 @@
 // lets a rebuild speak again only the texts that changed.
 #include "testing/Instructions.h"
 #include "testing/ItemBank.h"
+#include "testing/Voice.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -38,11 +39,6 @@ QTextStream& err()
 {
     static QTextStream stream(stderr);
     return stream;
-}
-
-QString voiceFor(const QString& language)
-{
-    return language == QLatin1String("Spanish") ? QStringLiteral("es") : QStringLiteral("en");
 }
 
 QByteArray keyOf(const QString& voice, const QString& text)
@@ -247,11 +243,11 @@ int main(int argc, char** argv)
             it = manifest.erase(it);
             pruned = true;
         }
-        const QString voice = voiceFor(language);
+        const QString voice = VoiceFor(language);
         QVector<Job> jobs;
         for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
-            Job job{folder + QLatin1Char('/') + it.key(), voice, it.value(),
-                    keyOf(voice, it.value())};
+            const QString spoken = SpokenText(language, it.value());
+            Job job{folder + QLatin1Char('/') + it.key(), voice, spoken, keyOf(voice, spoken)};
             if (manifest.value(it.key()) != job.key || !QFileInfo(job.file).isFile())
                 jobs.append(job);
         }
