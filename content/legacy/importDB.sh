@@ -22,10 +22,23 @@
 
 old=${1:-CVNY.MDB}
 
-# Converted elsewhere and copied here (in any letter case): use it as it is.
+# DATA.CVN names every old client: readable by its owner only.
+umask 077
+
+# Converted elsewhere and copied here (in any letter case): use it as it is,
+# unless the old database is newer than it (a later copy of CVNY.MDB must be
+# converted afresh, not hidden behind an old DATA.CVN).
 for name in *; do
     case "$name" in
-    [Dd][Aa][Tt][Aa].[Cc][Vv][Nn]) [ -f "$name" ] && exit 0 ;;
+    [Dd][Aa][Tt][Aa].[Cc][Vv][Nn])
+        if [ -f "$name" ]; then
+            if [ -f "$old" ] && [ "$old" -nt "$name" ] && [ -x ./newdbfil ] && [ -x ./proisamd ]; then
+                rm -f -- "$name"
+            else
+                exit 0
+            fi
+        fi
+        ;;
     esac
 done
 

@@ -4,10 +4,13 @@
 #include <QString>
 
 class QLocalServer;
+class QLocalSocket;
 
-// One running copy per program folder. The first copy listens on a local
-// socket named after its folder; a later copy asks it to bring its window
-// back and then ends without touching any file.
+// One running copy per program folder and user. The first copy listens on
+// a local socket named after its folder, in the user's runtime folder
+// (XDG_RUNTIME_DIR, which only that user can enter); a later copy asks it
+// to bring its window back and then ends without touching any file. A
+// socket whose listener runs as another user is never taken for a copy.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -31,13 +34,23 @@ public:
     // A request arrived and is held until setReady().
     bool restorePending() const { return m_pending; }
 
+    // The socket's path; empty when no private folder could be found (the
+    // program then runs without the guard).
     QString serverName() const { return m_name; }
+
+    // XDG_RUNTIME_DIR when it is this user's alone (mode 0700), otherwise a
+    // folder of the user's own made so in the temporary folder; empty when
+    // neither can be had.
+    static QString RuntimeFolder();
 
 signals:
     void restoreRequested();
 
 private:
     void requestRestore();
+    // Connects to the socket and checks that the copy answering runs as
+    // this user.
+    bool connectToOwnCopy(QLocalSocket& socket) const;
 
     QString m_name;
     QLocalServer* m_server = nullptr;

@@ -3,6 +3,7 @@
 #include "DriveSelect.h"
 #include "clients/ClientStore.h"
 #include "core/DataLocation.h"
+#include "core/FileModes.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 #include "scoring/ReportOutput.h"
@@ -35,7 +36,9 @@ Status copyFile(const QString& from, const QString& to)
     errno = 0;
     if (!source.copy(to))
         return Status::fromErrno(errno ? errno : EACCES, to);
-    return Status::success();
+    // The copy takes the empty copy's mode; the pretest database it becomes
+    // is its owner's.
+    return FileModes::MakePrivate(to);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ClientDatabase.h"
 
+#include "core/FileModes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,9 @@
 #include <atomic>
 #include <cerrno>
 #include <utility>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -51,6 +56,9 @@ void bindSsn(QSqlQuery& query, const QString& ssn)
 constexpr qint64 kAddLockKey = 0x436f7276616e6501;
 // Serialises creating the table when several workstations start at once.
 constexpr qint64 kCreateLockKey = 0x436f7276616e6502;
+// How long a connection to the server may take, at start-up and when an
+// action finds the connection lost.
+constexpr int kConnectTimeoutSeconds = 10;
 
 bool execAll(QSqlQuery& query, const QStringList& statements)
 {
@@ -131,6 +139,16 @@ Status ClientDatabase::CreateEmpty(const QString& path)
 {
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         return Status::error(ErrorNumber::DbCannotOpen, path);
+    // Made here, not by the engine, which would give it the umask's mode: a
+    // client database is its owner's (a backup of a server's rows as much as
+    // the one a workstation keeps).
+    const mode_t mode = FileModes::Private(QFileInfo(path).absolutePath());
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0)
+        return Status::error(ErrorNumber::DbCannotOpen, path);
+    (void)::fchmod(fd, mode);
+    ::close(fd);
     const QString connection = QStringLiteral("corvane-create-%1").arg(s_connections.fetch_add(1));
     Status status;
     {
@@ -146,6 +164,8 @@ Status ClientDatabase::CreateEmpty(const QString& path)
         }
     }
     QSqlDatabase::removeDatabase(connection);
+    if (!status)
+        QFile::remove(path);
     return status;
 }
 
@@ -196,30 +216,71 @@ Status ClientDatabase::open(const QString& path)
     return status;
 }
 
+Status ClientDatabase::connectServer() const
+{
+    CloseSqlConnection(m_connection);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connection);
+    if (!db.isValid())
+        return Status::error(ErrorNumber::DbCannotOpen, m_path);
+    db.setHostName(m_server.host);
+    db.setPort(m_server.port);
+    db.setDatabaseName(m_server.name);
+    db.setUserName(m_server.user);
+    // libpq's own options; an unreachable server must not hang the start-up,
+    // or an action, for minutes.
+    QStringList options{QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds)};
+    if (!m_server.sslMode.isEmpty())
+        options << QStringLiteral("sslmode=") + m_server.sslMode;
+    db.setConnectOptions(options.join(QLatin1Char(';')));
+    if (!db.open())
+        return sqlError(db.lastError());
+    return Status::success();
+}
+
+bool ClientDatabase::connectionLost() const
+{
+    if (m_engine != ClientEngine::Server || !QSqlDatabase::contains(m_connection))
+        return false;
+    QSqlQuery probe(QSqlDatabase::database(m_connection, false));
+    return !probe.exec(QStringLiteral("SELECT 1"));
+}
+
+Status ClientDatabase::retried(const std::function<Status()>& action,
+                               const std::function<bool()>& mayRepeat) const
+{
+    const Status status = action();
+    if (status || !connectionLost())
+        return status;
+    // The server restarted, or the network dropped, since the last action:
+    // one new connection, and the action again, before anyone is told.
+    if (mayRepeat && !mayRepeat())
+        return lostConnection(status);
+    if (Status reconnected = connectServer(); !reconnected)
+        return lostConnection(reconnected);
+    return action();
+}
+
+Status ClientDatabase::lostConnection(const Status& cause) const
+{
+    Status status = Status::error(cause.number ? cause.number : ErrorNumber::DbCannotOpen, m_path);
+    status.detail = QStringLiteral("The connection to the database server %1 was lost and could "
+                                   "not be made again. Check that the server is running and that "
+                                   "this computer reaches it, then try again.")
+                        .arg(m_path);
+    return status;
+}
+
 Status ClientDatabase::openServer(const ClientServer& server)
 {
     close();
     m_path = server.label();
     m_engine = ClientEngine::Server;
-    Status status;
+    m_server = server;
+    Status status = connectServer();
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connection);
-        if (!db.isValid()) {
-            status = Status::error(ErrorNumber::DbCannotOpen, m_path);
-        } else {
-            db.setHostName(server.host);
-            db.setPort(server.port);
-            db.setDatabaseName(server.name);
-            db.setUserName(server.user);
-            // libpq's own options; an unreachable server must not hang the
-            // start-up for minutes.
-            QStringList options{QStringLiteral("connect_timeout=10")};
-            if (!server.sslMode.isEmpty())
-                options << QStringLiteral("sslmode=") + server.sslMode;
-            db.setConnectOptions(options.join(QLatin1Char(';')));
-            if (!db.open()) {
-                status = sqlError(db.lastError());
-            } else {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        {
+            if (status) {
                 QSqlQuery query(db);
                 // A table that is complete is left alone: creating it "if
                 // missing" would lock it against the other workstations'
@@ -270,20 +331,29 @@ Status ClientDatabase::sqlError(const QSqlError& error) const
 
 int ClientDatabase::rowCount(Status* error) const
 {
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    // The server keeps the count (see ClientTableCreateStatements); the
-    // table is counted only when that row has gone missing, or when this
-    // user may not read the count.
-    if (m_engine == ClientEngine::Server &&
-        query.exec(QStringLiteral("SELECT ClientTableRows()")) && query.next() &&
-        !query.value(0).isNull())
-        return query.value(0).toInt();
-    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM ClientTable")) || !query.next()) {
+    int rows = -1;
+    const Status status = retried([&]() -> Status {
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        // The server keeps the count (see ClientTableCreateStatements); the
+        // table is counted only when that row has gone missing, or when this
+        // user may not read the count.
+        if (m_engine == ClientEngine::Server &&
+            query.exec(QStringLiteral("SELECT ClientTableRows()")) && query.next() &&
+            !query.value(0).isNull()) {
+            rows = query.value(0).toInt();
+            return Status::success();
+        }
+        if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM ClientTable")) || !query.next())
+            return sqlError(query.lastError());
+        rows = query.value(0).toInt();
+        return Status::success();
+    });
+    if (!status) {
         if (error)
-            *error = sqlError(query.lastError());
+            *error = status;
         return -1;
     }
-    return query.value(0).toInt();
+    return rows;
 }
 
 namespace {
@@ -383,34 +453,38 @@ private:
 
 Status ClientDatabase::insert(const ClientRecord& r)
 {
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    if (!insertRow(query, r))
-        return sqlError(query.lastError());
-    return Status::success();
+    return retried([&]() -> Status {
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        if (!insertRow(query, r))
+            return sqlError(query.lastError());
+        return Status::success();
+    });
 }
 
 Status ClientDatabase::insertAll(const QVector<ClientRecord>& records)
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.transaction())
-        return sqlError(db.lastError());
-    BatchInserter inserter(db);
-    for (const ClientRecord& record : records) {
-        if (!inserter.add(record)) {
+    return retried([&]() -> Status {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (!db.transaction())
+            return sqlError(db.lastError());
+        BatchInserter inserter(db);
+        for (const ClientRecord& record : records) {
+            if (!inserter.add(record)) {
+                db.rollback();
+                return sqlError(inserter.error());
+            }
+        }
+        if (!inserter.flush()) {
             db.rollback();
             return sqlError(inserter.error());
         }
-    }
-    if (!inserter.flush()) {
-        db.rollback();
-        return sqlError(inserter.error());
-    }
-    if (!db.commit()) {
-        const Status status = sqlError(db.lastError());
-        db.rollback();
-        return status;
-    }
-    return Status::success();
+        if (!db.commit()) {
+            const Status status = sqlError(db.lastError());
+            db.rollback();
+            return status;
+        }
+        return Status::success();
+    });
 }
 
 namespace {
@@ -428,196 +502,231 @@ QString firstRowBySsn()
 
 Status ClientDatabase::updateFirstBySsn(const ClientRecord& r, bool* found)
 {
-    *found = false;
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(
-        QStringLiteral("UPDATE ClientTable SET Name = ?, Age = ?, GENDER = ?, Race = ?, "
-                       "Education = ?, MaritalStatus = ?, TodayDate = ?, TAdmin = ?, Answers = ? "
-                       "WHERE %1")
-            .arg(firstRowBySsn()));
-    for (const QString& value :
-         {r.Name.str(), r.Age.str(), r.Gender.str(), r.Race.str(), r.Education.str(),
-          r.MaritalStatus.str(), r.TodayDate.str(), r.TAdmin.str(), r.Answers.str()})
-        query.addBindValue(value);
-    bindSsn(query, r.SSN);
-    if (!query.exec())
-        return sqlError(query.lastError());
-    *found = query.numRowsAffected() > 0;
-    return Status::success();
+    return retried([&]() -> Status {
+        *found = false;
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        query.prepare(
+            QStringLiteral("UPDATE ClientTable SET Name = ?, Age = ?, GENDER = ?, Race = ?, "
+                           "Education = ?, MaritalStatus = ?, TodayDate = ?, TAdmin = ?, Answers = ? "
+                           "WHERE %1")
+                .arg(firstRowBySsn()));
+        for (const QString& value :
+             {r.Name.str(), r.Age.str(), r.Gender.str(), r.Race.str(), r.Education.str(),
+              r.MaritalStatus.str(), r.TodayDate.str(), r.TAdmin.str(), r.Answers.str()})
+            query.addBindValue(value);
+        bindSsn(query, r.SSN);
+        if (!query.exec())
+            return sqlError(query.lastError());
+        *found = query.numRowsAffected() > 0;
+        return Status::success();
+    });
 }
 
 Status ClientDatabase::deleteFirstBySsn(const QString& ssn, bool* found)
 {
-    *found = false;
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(QStringLiteral("DELETE FROM ClientTable WHERE %1").arg(firstRowBySsn()));
-    bindSsn(query, ssn);
-    if (!query.exec())
-        return sqlError(query.lastError());
-    *found = query.numRowsAffected() > 0;
-    return Status::success();
+    return retried([&]() -> Status {
+        *found = false;
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        query.prepare(QStringLiteral("DELETE FROM ClientTable WHERE %1").arg(firstRowBySsn()));
+        bindSsn(query, ssn);
+        if (!query.exec())
+            return sqlError(query.lastError());
+        *found = query.numRowsAffected() > 0;
+        return Status::success();
+    });
 }
 
 Status ClientDatabase::insertIfNewId(const ClientRecord& record, bool* added,
                                      const std::function<Status()>& beforeCommit)
 {
-    *added = false;
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.transaction())
-        return sqlError(db.lastError());
-    QSqlQuery query(db);
-    const auto fail = [&](const QSqlError& error) {
-        const Status status = sqlError(error);
-        db.rollback();
-        return status;
-    };
-    // The file is held exclusively; on a server every workstation's check
-    // and insert queue behind one lock, released at commit.
-    if (m_engine == ClientEngine::Server) {
-        query.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
-        query.addBindValue(kAddLockKey);
-        if (!query.exec())
-            return fail(query.lastError());
-    }
-    query.prepare(QStringLiteral("SELECT 1 FROM ClientTable WHERE TRIM(SSN) = ? LIMIT 1"));
-    query.addBindValue(record.SSN.trimmed());
-    if (!query.exec())
-        return fail(query.lastError());
-    if (query.next()) {
-        db.rollback();
-        return Status::success();
-    }
-    if (!insertRow(query, record))
-        return fail(query.lastError());
-    if (beforeCommit) {
-        if (Status status = beforeCommit(); !status) {
-            db.rollback();
-            return status;
-        }
-    }
-    if (!db.commit()) {
-        // A server ends a transaction whose commit failed; a file keeps it.
-        const Status status = sqlError(db.lastError());
-        if (m_engine == ClientEngine::File)
-            db.rollback();
-        return status;
-    }
-    *added = true;
-    return Status::success();
+    // A commit the connection was lost in may have been made: the add is
+    // then not made again, which could find its own row and call the ID taken.
+    bool committing = false;
+    return retried(
+        [&]() -> Status {
+            *added = false;
+            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+            if (!db.transaction())
+                return sqlError(db.lastError());
+            QSqlQuery query(db);
+            const auto fail = [&](const QSqlError& error) {
+                const Status status = sqlError(error);
+                db.rollback();
+                return status;
+            };
+            // The file is held exclusively; on a server every workstation's check
+            // and insert queue behind one lock, released at commit.
+            if (m_engine == ClientEngine::Server) {
+                query.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
+                query.addBindValue(kAddLockKey);
+                if (!query.exec())
+                    return fail(query.lastError());
+            }
+            query.prepare(QStringLiteral("SELECT 1 FROM ClientTable WHERE TRIM(SSN) = ? LIMIT 1"));
+            query.addBindValue(record.SSN.trimmed());
+            if (!query.exec())
+                return fail(query.lastError());
+            if (query.next()) {
+                db.rollback();
+                return Status::success();
+            }
+            if (!insertRow(query, record))
+                return fail(query.lastError());
+            if (beforeCommit) {
+                if (Status status = beforeCommit(); !status) {
+                    db.rollback();
+                    return status;
+                }
+            }
+            committing = true;
+            if (!db.commit()) {
+                // A server ends a transaction whose commit failed; a file keeps it.
+                const Status status = sqlError(db.lastError());
+                if (m_engine == ClientEngine::File)
+                    db.rollback();
+                return status;
+            }
+            *added = true;
+            return Status::success();
+        },
+        [&] { return !committing; });
 }
 
 bool ClientDatabase::containsSsn(const QString& ssn, Status* error) const
 {
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(
-        QStringLiteral("SELECT 1 FROM ClientTable WHERE %1 LIMIT 1").arg(QLatin1String(kSsnMatch)));
-    bindSsn(query, ssn);
-    if (!query.exec()) {
-        if (error)
-            *error = sqlError(query.lastError());
-        return false;
-    }
-    return query.next();
+    bool found = false;
+    const Status status = retried([&]() -> Status {
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        query.prepare(QStringLiteral("SELECT 1 FROM ClientTable WHERE %1 LIMIT 1")
+                          .arg(QLatin1String(kSsnMatch)));
+        bindSsn(query, ssn);
+        if (!query.exec())
+            return sqlError(query.lastError());
+        found = query.next();
+        return Status::success();
+    });
+    if (!status && error)
+        *error = status;
+    return status && found;
 }
 
 Status ClientDatabase::findFirstByTrimmedSsn(const QString& id, ClientRecord* row,
                                              bool* found) const
 {
-    *found = false;
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.setForwardOnly(true);
-    // SQLite's trim() removes spaces only, as the ID comparison wants.
-    const std::pair<const char*, QStringList> lookups[] = {
-        {"SSN IN (?, ?)", {id.leftJustified(decltype(ClientRecord::SSN)::width), id}},
-        {"trim(SSN) = ?", {id}}};
-    for (const auto& [condition, values] : lookups) {
-        query.prepare(QStringLiteral("SELECT %1 FROM ClientTable WHERE %2 ORDER BY rowid LIMIT 1")
-                          .arg(ClientTableColumnList(), QLatin1String(condition)));
-        for (const QString& value : values)
-            query.addBindValue(value);
-        if (!query.exec())
-            return sqlError(query.lastError());
-        if (query.next()) {
-            *row = rowToRecord(query);
-            *found = true;
-            return Status::success();
+    return retried([&]() -> Status {
+        *found = false;
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        query.setForwardOnly(true);
+        // SQLite's trim() removes spaces only, as the ID comparison wants.
+        const std::pair<const char*, QStringList> lookups[] = {
+            {"SSN IN (?, ?)", {id.leftJustified(decltype(ClientRecord::SSN)::width), id}},
+            {"trim(SSN) = ?", {id}}};
+        for (const auto& [condition, values] : lookups) {
+            query.prepare(QStringLiteral("SELECT %1 FROM ClientTable WHERE %2 ORDER BY rowid LIMIT 1")
+                              .arg(ClientTableColumnList(), QLatin1String(condition)));
+            for (const QString& value : values)
+                query.addBindValue(value);
+            if (!query.exec())
+                return sqlError(query.lastError());
+            if (query.next()) {
+                *row = rowToRecord(query);
+                *found = true;
+                return Status::success();
+            }
         }
-    }
-    return Status::success();
+        return Status::success();
+    });
 }
 
 Status ClientDatabase::readAll(QVector<ClientRecord>* rows) const
 {
-    rows->clear();
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT %1 FROM ClientTable ORDER BY rowid")
-                        .arg(ClientTableColumnList())))
-        return sqlError(query.lastError());
-    while (query.next())
-        rows->append(rowToRecord(query));
-    return Status::success();
+    return retried([&]() -> Status {
+        rows->clear();
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        query.setForwardOnly(true);
+        if (!query.exec(QStringLiteral("SELECT %1 FROM ClientTable ORDER BY rowid")
+                            .arg(ClientTableColumnList())))
+            return sqlError(query.lastError());
+        while (query.next())
+            rows->append(rowToRecord(query));
+        return Status::success();
+    });
 }
 
 bool ClientDatabase::containsTrimmedSsn(const QString& text, Status* error) const
 {
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(QStringLiteral("SELECT 1 FROM ClientTable WHERE TRIM(SSN) = ? LIMIT 1"));
-    query.addBindValue(text);
-    if (!query.exec()) {
-        if (error)
-            *error = sqlError(query.lastError());
-        return false;
-    }
-    return query.next();
+    bool found = false;
+    const Status status = retried([&]() -> Status {
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        query.prepare(QStringLiteral("SELECT 1 FROM ClientTable WHERE TRIM(SSN) = ? LIMIT 1"));
+        query.addBindValue(text);
+        if (!query.exec())
+            return sqlError(query.lastError());
+        found = query.next();
+        return Status::success();
+    });
+    if (!status && error)
+        *error = status;
+    return status && found;
 }
 
 Status ClientDatabase::firstBySsn(const QString& ssn, ClientRecord* record, bool* found) const
 {
-    *found = false;
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(QStringLiteral("SELECT %1 FROM ClientTable WHERE %2 ORDER BY rowid LIMIT 1")
-                      .arg(ClientTableColumnList(), QLatin1String(kSsnMatch)));
-    bindSsn(query, ssn);
-    if (!query.exec())
-        return sqlError(query.lastError());
-    if (query.next()) {
-        *record = rowToRecord(query);
-        *found = true;
-    }
-    return Status::success();
+    return retried([&]() -> Status {
+        *found = false;
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        query.prepare(QStringLiteral("SELECT %1 FROM ClientTable WHERE %2 ORDER BY rowid LIMIT 1")
+                          .arg(ClientTableColumnList(), QLatin1String(kSsnMatch)));
+        bindSsn(query, ssn);
+        if (!query.exec())
+            return sqlError(query.lastError());
+        if (query.next()) {
+            *record = rowToRecord(query);
+            *found = true;
+        }
+        return Status::success();
+    });
 }
 
 Status ClientDatabase::readListPage(qint64 afterRowid, int limit, QVector<ListRow>* rows) const
 {
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral(
-        "SELECT rowid, SSN, Name FROM ClientTable WHERE rowid > ? ORDER BY rowid LIMIT ?"));
-    query.addBindValue(afterRowid);
-    query.addBindValue(limit);
-    if (!query.exec())
-        return sqlError(query.lastError());
-    while (query.next())
-        rows->append(ListRow{query.value(0).toLongLong(), query.value(1).toString(),
-                             query.value(2).toString()});
-    return Status::success();
+    return retried([&]() -> Status {
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        query.setForwardOnly(true);
+        query.prepare(QStringLiteral(
+            "SELECT rowid, SSN, Name FROM ClientTable WHERE rowid > ? ORDER BY rowid LIMIT ?"));
+        query.addBindValue(afterRowid);
+        query.addBindValue(limit);
+        if (!query.exec())
+            return sqlError(query.lastError());
+        while (query.next())
+            rows->append(ListRow{query.value(0).toLongLong(), query.value(1).toString(),
+                                 query.value(2).toString()});
+        return Status::success();
+    });
 }
 
 Status ClientDatabase::forEachRow(const RowVisitor& visit) const
 {
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT %1 FROM ClientTable ORDER BY rowid")
-                        .arg(ClientTableColumnList())))
-        return sqlError(query.lastError());
-    while (query.next()) {
-        if (Status status = visit(rowToRecord(query)); !status)
-            return status;
-    }
-    if (query.lastError().isValid())
-        return sqlError(query.lastError());
-    return Status::success();
+    // Rows already handed over would be handed over twice.
+    bool visited = false;
+    return retried(
+        [&]() -> Status {
+            QSqlQuery query(QSqlDatabase::database(m_connection, false));
+            query.setForwardOnly(true);
+            if (!query.exec(QStringLiteral("SELECT %1 FROM ClientTable ORDER BY rowid")
+                                .arg(ClientTableColumnList())))
+                return sqlError(query.lastError());
+            while (query.next()) {
+                visited = true;
+                if (Status status = visit(rowToRecord(query)); !status)
+                    return status;
+            }
+            if (query.lastError().isValid())
+                return sqlError(query.lastError());
+            return Status::success();
+        },
+        [&] { return !visited; });
 }
 
 Status ClientDatabase::appendRows(bool intoEmptyOnly,
@@ -635,9 +744,16 @@ Status ClientDatabase::appendRows(bool intoEmptyOnly,
     };
     // The file is held exclusively; on a server the lock keeps every other
     // workstation's add waiting until the copy is in, while reads go on.
-    if (m_engine == ClientEngine::Server &&
-        !query.exec(QStringLiteral("LOCK TABLE ClientTable IN SHARE ROW EXCLUSIVE MODE")))
-        return fail(sqlError(query.lastError()));
+    // The add's own lock is taken first, in the add's order: the table lock
+    // alone let an add check its ID before the copy and insert it after,
+    // next to the same ID copied in.
+    if (m_engine == ClientEngine::Server) {
+        query.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
+        query.addBindValue(kAddLockKey);
+        if (!query.exec() ||
+            !query.exec(QStringLiteral("LOCK TABLE ClientTable IN SHARE ROW EXCLUSIVE MODE")))
+            return fail(sqlError(query.lastError()));
+    }
     if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM ClientTable")) || !query.next())
         return fail(sqlError(query.lastError()));
     const int before = query.value(0).toInt();

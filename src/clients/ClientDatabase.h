@@ -133,8 +133,20 @@ public:
 
 private:
     Status sqlError(const QSqlError& error) const;
+    // (Re)makes the connection to m_server under m_connection.
+    Status connectServer() const;
+    // Whether the server's connection no longer answers.
+    bool connectionLost() const;
+    // Runs action; on a server whose connection turns out lost, connects
+    // once more and runs it again (unless mayRepeat says it must not be),
+    // so that a server restarted since the last action costs nothing. When
+    // that fails too, the error names the server and says what to do.
+    Status retried(const std::function<Status()>& action,
+                   const std::function<bool()>& mayRepeat = {}) const;
+    Status lostConnection(const Status& cause) const;
 
     QString m_connection;
+    ClientServer m_server;
     ClientEngine m_engine = ClientEngine::File;
     QString m_path;
 };

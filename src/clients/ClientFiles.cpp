@@ -1,6 +1,7 @@
 #include "ClientFiles.h"
 
 #include "core/DataLocation.h"
+#include "core/FileModes.h"
 #include "core/PlainText.h"
 #include "core/TextCodec.h"
 #include "core/WholeFile.h"
@@ -79,8 +80,11 @@ Status writeAt(const QString& givenPath, qint64 offset, const QByteArray& bytes)
     bool created = false;
     int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
-        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const mode_t mode = FileModes::Private(QFileInfo(path).absolutePath());
+        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         created = fd >= 0;
+        if (created)
+            (void)::fchmod(fd, mode);
     }
     if (fd < 0)
         return Status::fromErrno(errno, path);

@@ -12,7 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
 
 #include <cerrno>
 
@@ -137,18 +137,20 @@ namespace {
 
 // The pair file carries names too, and not only of this disk's clients (a
 // posttest's record starts with its pretest's name as the pretest database
-// has it): a disk handed on must not identify anyone there either. Every
-// name is scrambled unless it already is the scrambled name of one of this
-// disk's clients, so a second run leaves those alone. A name that belongs
-// to no client here cannot be told from its scrambled form and is
-// scrambled again; it is no more readable for that.
+// has it): a disk handed on must not identify anyone there either. A
+// scrambled name cannot be told from a name, nor worked back, so a pair
+// record is matched to its client by the ID number it carries, and takes
+// that client's name as the client file now has it (scrambled); a record of
+// no client here gets a name drawn afresh, at every run.
 Status scramblePairNames(const RunState& state)
 {
-    QSet<QString> scrambled;
+    QHash<QString, QString> scrambledById;
     for (int i = 1; i <= state.ClientCount; ++i) {
         const ClientRecord& record = state.Clients[i];
-        if (record.NameDeleted != QLatin1String("0"))
-            scrambled.insert(record.Name.str());
+        const QString id = record.SSN.trimmed();
+        if (record.NameDeleted != QLatin1String("0") && !id.isEmpty() &&
+            !scrambledById.contains(id))
+            scrambledById.insert(id, record.Name.str());
     }
     const QString path = DataLocation::ExistingPath(state.PairFile);
     if (path.isEmpty() || !QFileInfo::exists(path))
@@ -161,11 +163,15 @@ Status scramblePairNames(const RunState& state)
     const QByteArray bytes = file.readAll();
     file.close();
     for (int index = 1; qint64(index) * PairRecord::Size <= bytes.size(); ++index) {
-        QString name = Cp1252::decode(bytes.mid(qint64(index - 1) * PairRecord::Size, 25));
-        if (name.trimmed().isEmpty() || scrambled.contains(name))
+        const qint64 offset = qint64(index - 1) * PairRecord::Size;
+        const QString name = Cp1252::decode(bytes.mid(offset, 25));
+        const QString id = TrimBlanks(Cp1252::decode(bytes.mid(offset + 25, 11)));
+        if (name.trimmed().isEmpty())
             continue;
-        EncryptText(name, 0);
-        if (Status status = ClientFiles::WritePairRecordName(path, index, name); !status)
+        const QString scrambled = scrambledById.value(id, ScrambleName(name));
+        if (scrambled == name)
+            continue;
+        if (Status status = ClientFiles::WritePairRecordName(path, index, scrambled); !status)
             return status;
     }
     return Status::success();
@@ -183,9 +189,7 @@ Status scrambleJournalName(const RunState& state)
     if (TestJournal::Read(path, &journal, &problem) != TestJournal::ReadResult::Usable ||
         journal.record.NameDeleted != QLatin1String("0"))
         return Status::success();
-    QString name = journal.record.Name.str();
-    EncryptText(name, 0);
-    journal.record.Name = name;
+    journal.record.Name = ScrambleName(journal.record.Name.str());
     journal.record.NameDeleted = QStringLiteral("1");
     return TestJournal::Begin(path, journal);
 }
@@ -204,9 +208,7 @@ Status ScrambleClientNames(RunState& state, int* scrambled, ScrambleStep* failed
         if (record.NameDeleted != QLatin1String("0"))
             continue;
         const ClientRecord before = record;
-        QString name = record.Name.str();
-        EncryptText(name, 0);
-        record.Name = name;
+        record.Name = ScrambleName(record.Name.str());
         record.NameDeleted = QStringLiteral("1");
         state.NameDeletedFlag = true;
         if (Status status = SaveClient(state, i); !status) {

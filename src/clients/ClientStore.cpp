@@ -7,6 +7,7 @@
 #include "core/TextCodec.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QFileInfo>
 
 Status LoadClients(RunState& state, QString* notice)
@@ -140,46 +141,23 @@ Status AppendPair(RunState& state)
     return ClientFiles::AppendPairRecord(state.PairFile, state.PairRec);
 }
 
-namespace {
-
-// The scramble works on the printable codes 32..255 as a ring of 224, so
-// the last few letters (ù to ÿ) wrap round to the first printable codes
-// instead of being left in clear. The blank stays a blank: the one code the
-// ring would carry onto it takes the apostrophe's place, which no other
-// character reaches. Every other code keeps the shift of the design.
-constexpr int kFirst = 32;
-constexpr int kRing = 256 - kFirst;
-constexpr int kBlank = 32;
-constexpr int kInPlaceOfBlank = 39;
-
-int shiftInRing(int code, int by)
+QString ScrambleName(const QString& name)
 {
-    return kFirst + ((code - kFirst + by) % kRing + kRing) % kRing;
-}
-
-} // namespace
-
-void EncryptText(QString& text, int mode)
-{
-    for (QChar& c : text) {
+    // Drawn from the system's random source, letter by letter: nothing of
+    // the name can be worked back from the result, unlike a shift of each
+    // character, which two lines of a script undo.
+    QRandomGenerator* random = QRandomGenerator::system();
+    QString scrambled = name;
+    for (QChar& c : scrambled) {
         if (c == QLatin1Char(' '))
             continue;
-        const int code = Cp1252::code(c);
-        // Control characters never come from the keyboard; they stay.
-        if (code <= kFirst)
-            continue;
-        int shifted;
-        if (mode == 0) {
-            shifted = shiftInRing(code, code % 2 == 0 ? 7 : 3);
-            if (shifted == kBlank)
-                shifted = kInPlaceOfBlank;
-        } else if (code == kInPlaceOfBlank) {
-            shifted = shiftInRing(kBlank, -3);
-        } else {
-            shifted = shiftInRing(code, code % 2 != 0 ? -7 : -3);
-        }
-        c = Cp1252::character(static_cast<unsigned char>(shifted));
+        QChar drawn;
+        do
+            drawn = QLatin1Char(char('A' + random->bounded(26)));
+        while (drawn == c);
+        c = drawn;
     }
+    return scrambled;
 }
 
 void LoadCodeTables(RunState& state)

@@ -55,9 +55,10 @@ void CountNewClient(RunState& state);
 // Appends PairRec to the pair file.
 Status AppendPair(RunState& state);
 
-// Scrambles (mode 0) or unscrambles (any other mode) text in place; blanks
-// stay blanks and the length is kept.
-void EncryptText(QString& text, int mode);
+// name with every character but the blanks replaced by a letter drawn at
+// random, never the one it replaces: the length and the blanks stay, and
+// nothing of the name can be had back.
+QString ScrambleName(const QString& name);
 
 // Fills GenderNames, RaceNames and MaritalNames.
 void LoadCodeTables(RunState& state);

@@ -6,7 +6,10 @@
 
 // A fixed-length text field: whatever is assigned is left-aligned, padded
 // with blanks to Width characters or cut to Width characters, so the field
-// always holds exactly Width characters.
+// always holds exactly Width characters. Every value read from a disk, a
+// legacy file, a database row or the keyboard comes in here, so this is
+// where control characters become blanks (see BlankControls): none reaches
+// the database, a report, a printed list or a terminal.
 template <int Width> class FixedText
 {
 public:
@@ -42,7 +45,7 @@ public:
 private:
     void assign(const QString& text)
     {
-        m_text = text.left(Width);
+        m_text = BlankControls(text.left(Width));
         if (m_text.size() < Width)
             m_text.append(QString(Width - m_text.size(), QLatin1Char(' ')));
     }

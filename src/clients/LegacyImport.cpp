@@ -3,6 +3,7 @@
 #include "ClientDatabase.h"
 #include "core/RunState.h"
 #include "core/TextCodec.h"
+#include "core/WholeFile.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -147,6 +148,11 @@ Status ImportLegacyData(RunState& state, LegacyImportResult* result)
     if (Status status = database.insertAll(records.records); !status)
         return status;
     database.close();
+    // Its rows are now committed. Left behind, it would name every old client
+    // to whoever can read the program folder, and would be loaded again in
+    // place of a newer CVNY.MDB.
+    if (Status status = RemoveOverwritten(dataFile); !status)
+        result->reason = status.message();
 
     result->converted = true;
     result->rowsAdded = records.records.size();

@@ -2,6 +2,7 @@
 
 #include "clients/ClientFiles.h"
 #include "core/DataLocation.h"
+#include "core/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -82,9 +83,9 @@ Status Remove(const QString& path)
 {
     if (path.isNull() || !QFileInfo::exists(path))
         return Status::success();
-    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
-        return Status::fromErrno(errno, path);
-    return Status::success();
+    // The journal names the client and holds the answers: they must not stay
+    // readable in the disk's free space once it is gone.
+    return RemoveOverwritten(path);
 }
 
 ReadResult Read(const QString& path, JournalContent* content, QString* problem)

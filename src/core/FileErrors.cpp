@@ -1,4 +1,5 @@
 #include "FileErrors.h"
+#include "FileModes.h"
 
 #include "WholeFile.h"
 
@@ -6,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -179,14 +181,15 @@ Status ReplaceFileWhole(const QString& path, const QByteArray& bytes)
     // a crash is simply written over.
     const QByteArray name = QFile::encodeName(path);
     const QByteArray scratch = name + ".new";
-    const int fd = ::open(scratch.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const mode_t fresh = FileModes::Private(QFileInfo(path).absolutePath());
+    const int fd = ::open(scratch.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, fresh);
     if (fd < 0)
         return Status::fromErrno(errno, path);
     // The file keeps the rights it had (a settings file made read-only for
-    // other users stays so).
+    // other users stays so); a new one is its owner's. A scratch file left by
+    // a crash keeps its own mode through O_TRUNC, so the mode is always set.
     struct stat info {};
-    if (::stat(name.constData(), &info) == 0)
-        (void)::fchmod(fd, info.st_mode & 07777);
+    (void)::fchmod(fd, ::stat(name.constData(), &info) == 0 ? info.st_mode & 07777 : fresh);
     int err = writeAllTo(fd, bytes);
     if (err == 0 && ::fsync(fd) != 0)
         err = errno;
@@ -205,6 +208,34 @@ Status ReplaceFileWhole(const QString& path, const QByteArray& bytes)
         ::fsync(folder);
         ::close(folder);
     }
+    return Status::success();
+}
+
+Status RemoveOverwritten(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // Never follow a link planted in the file's place, nor write into a
+    // special file.
+    const int fd = ::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    if (fd >= 0) {
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+            const QByteArray zeros(64 * 1024, '\0');
+            for (off_t done = 0; done < info.st_size;) {
+                const size_t n = size_t(std::min<off_t>(zeros.size(), info.st_size - done));
+                const ssize_t written = ::pwrite(fd, zeros.constData(), n, done);
+                if (written < 0 && errno == EINTR)
+                    continue;
+                if (written <= 0)
+                    break;
+                done += written;
+            }
+            ::fsync(fd);
+        }
+        ::close(fd);
+    }
+    if (::unlink(name.constData()) != 0 && errno != ENOENT)
+        return Status::fromErrno(errno, path);
     return Status::success();
 }
 

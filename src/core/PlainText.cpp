@@ -38,6 +38,16 @@ QString TrimBlanks(const QString& text)
     return first == 0 && last == text.size() ? text : text.mid(first, last - first);
 }
 
+QString BlankControls(const QString& text)
+{
+    QString result = text;
+    for (QChar& c : result) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    }
+    return result;
+}
+
 Status ReadTextFile(const QString& path, const QString& name, QString* text)
 {
     if (path.isEmpty())

@@ -30,6 +30,12 @@ QStringList SplitLines(const QString& text);
 // or a no-break space is part of the text.
 QString TrimBlanks(const QString& text);
 
+// text with every control character (C0, DEL and C1: NUL padding, ESC,
+// a form feed, a terminal's OSC) replaced by a blank, length kept. Such a
+// character is never part of a name, an ID or an answer, yet a database
+// driver, a printer or a terminal takes it as a command.
+QString BlankControls(const QString& text);
+
 // The whole text of a shipped text file at path (found for the design's
 // name, "\\CVNB.TXT", which a failure names when path is empty: the folder
 // names none). A file that is not UTF-8 is read as Windows-1252. Fails with

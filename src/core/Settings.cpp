@@ -99,6 +99,36 @@ Status Settings::WriteSecretCode(const QString& value)
     return profile().writeString(kSettings, QStringLiteral("SecretCode"), value);
 }
 
+Settings::CodeTries Settings::ReadCodeTries() const
+{
+    // "count seconds-since-1970"; anything else counts as no wrong code.
+    const QStringList parts =
+        profile().readString(kSettings, QStringLiteral("CodeTries"), {}).split(QLatin1Char(' '));
+    CodeTries tries;
+    bool countOk = false;
+    bool timeOk = false;
+    const int wrong = parts.value(0).toInt(&countOk);
+    const qint64 seconds = parts.value(1).toLongLong(&timeOk);
+    if (parts.size() == 2 && countOk && timeOk && wrong > 0) {
+        tries.wrong = wrong;
+        tries.lastWrong = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    }
+    // A count the file could not keep still holds for this run.
+    if (m_triesKept.wrong > tries.wrong)
+        return m_triesKept;
+    return tries;
+}
+
+Status Settings::WriteCodeTries(const CodeTries& tries)
+{
+    m_triesKept = tries;
+    const QString value = tries.wrong > 0 ? QStringLiteral("%1 %2")
+                                                .arg(tries.wrong)
+                                                .arg(tries.lastWrong.toSecsSinceEpoch())
+                                          : QStringLiteral("0");
+    return profile().writeString(kSettings, QStringLiteral("CodeTries"), value);
+}
+
 Status Settings::WriteSystemDB(const QString& workgroupPath)
 {
     return profile().writeString(QStringLiteral("Options"), QStringLiteral("SystemDB"),

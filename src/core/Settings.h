@@ -2,6 +2,8 @@
 
 #include "ProfileFile.h"
 
+#include <QDateTime>
+
 // The longest secret code the Secret Code prompt lets the user type.
 constexpr int SecretCodeMaxLength = 8;
 // How a stored secret code that is a hash of the code begins.
@@ -43,6 +45,18 @@ public:
     bool HasSecretCode() const;
     Status WriteSecretCode(const QString& value);
 
+    // [Settings] CodeTries: the wrong secret codes entered in a row, and
+    // when the last of them was. Kept here so that neither closing the
+    // prompt nor restarting the program starts the count afresh. When the
+    // file cannot be written the count is still kept for the run.
+    struct CodeTries
+    {
+        int wrong = 0;
+        QDateTime lastWrong; // UTC
+    };
+    CodeTries ReadCodeTries() const;
+    Status WriteCodeTries(const CodeTries& tries);
+
     Status WriteSystemDB(const QString& workgroupPath);
 
     // [Database] Server, Port (default 5432), Name (default "corvane"),
@@ -59,4 +73,5 @@ private:
 
     QString m_programFolder;
     mutable ProfileFile m_file;
+    CodeTries m_triesKept;
 };

@@ -7,6 +7,7 @@
 #include "ScaleScorer.h"
 #include "ScoringClient.h"
 #include "ScoringTables.h"
+#include "core/FileModes.h"
 #include "core/RunState.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,10 +30,12 @@ namespace {
 Status writeWhole(const QString& path, const QByteArray& bytes)
 {
     const QFileInfo target(path);
-    const QFile::Permissions permissions =
-        target.exists()
-            ? target.permissions()
-            : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    // A report names the client: a new one is its owner's alone; one that
+    // exists keeps the mode the site gave it.
+    struct stat info {};
+    const mode_t mode = ::stat(QFile::encodeName(path).constData(), &info) == 0
+                            ? info.st_mode & 07777
+                            : FileModes::Private(target.absolutePath());
     QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
                         QStringLiteral(".XXXXXX"));
     errno = 0;
@@ -40,7 +44,8 @@ Status writeWhole(const QString& path, const QByteArray& bytes)
     errno = 0;
     if (file.write(bytes) != bytes.size() || !file.flush())
         return Status::fromErrno(errno ? errno : EIO, path);
-    file.setPermissions(permissions);
+    if (::fchmod(file.handle(), mode) != 0)
+        return Status::fromErrno(errno, path);
     if (std::rename(QFile::encodeName(file.fileName()).constData(),
                     QFile::encodeName(path).constData()) != 0)
         return Status::fromErrno(errno ? errno : EACCES, path);

@@ -2,6 +2,8 @@
 
 #include "core/Settings.h"
 
+#include <QStringList>
+
 #include <sodium.h>
 
 #include <algorithm>
@@ -26,6 +28,29 @@ bool toHashBuffer(const QString& stored, HashBuffer* buffer)
         return false;
     std::copy(bytes.begin(), bytes.end(), buffer->begin());
     return true;
+}
+
+// Whether the cost a stored hash asks for stays within the library's
+// moderate limits. The hash carries its own cost, and every try at the
+// prompt pays it: a setting asking for gigabytes and seconds a try would
+// stall the prompt or exhaust the computer. The library itself takes any
+// cost it can parse. Nothing the program writes comes near these limits.
+bool costWithinLimits(const QString& stored)
+{
+    // $argon2id$v=19$m=65536,t=2,p=1$salt$hash
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    if (parts.size() != 6)
+        return false;
+    const QStringList costs = parts[3].split(QLatin1Char(','));
+    if (costs.size() != 3 || !costs[0].startsWith(QLatin1String("m=")) ||
+        !costs[1].startsWith(QLatin1String("t=")) || !costs[2].startsWith(QLatin1String("p=")))
+        return false;
+    bool memoryOk = false;
+    bool timeOk = false;
+    const qulonglong memoryKiB = costs[0].mid(2).toULongLong(&memoryOk);
+    const qulonglong passes = costs[1].mid(2).toULongLong(&timeOk);
+    return memoryOk && timeOk && memoryKiB <= crypto_pwhash_MEMLIMIT_MODERATE / 1024 &&
+           passes <= crypto_pwhash_OPSLIMIT_MODERATE;
 }
 
 } // namespace
@@ -66,7 +91,7 @@ StoredSecretCode CheckStoredSecretCode(const Settings& settings)
     // The library parses the whole string (cost, salt, hash) here; a string
     // it cannot parse would refuse every entry, the right one too.
     HashBuffer hash;
-    if (!sodiumReady() || !toHashBuffer(stored, &hash) ||
+    if (!sodiumReady() || !costWithinLimits(stored) || !toHashBuffer(stored, &hash) ||
         crypto_pwhash_str_needs_rehash(hash.data(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                                        crypto_pwhash_MEMLIMIT_INTERACTIVE) < 0)
         return StoredSecretCode::Damaged;
@@ -106,10 +131,47 @@ bool AcceptSecretCode(Settings& settings, const QString& entry, Status* error)
 
 Status ChangeSecretCode(Settings& settings, const QString& newCode)
 {
-    if (newCode.isEmpty() || newCode.size() > SecretCodeMaxLength)
+    if (newCode.size() < SecretCodeMinLength || newCode.size() > SecretCodeMaxLength)
         return Status::error(ErrorNumber::InvalidArgument);
     const QString hash = HashSecretCode(newCode);
     if (hash.isEmpty())
         return Status::error(ErrorNumber::OutOfMemory);
     return settings.WriteSecretCode(hash);
+}
+
+int SecretCodeWaitAfter(int wrongInARow)
+{
+    if (wrongInARow < SecretCodeFreeTries)
+        return 0;
+    const int doublings = wrongInARow - SecretCodeFreeTries;
+    return doublings >= 5 ? SecretCodeLongestWait
+                          : std::min(SecretCodeLongestWait, 1 << doublings);
+}
+
+int SecretCodeWaitLeft(const Settings& settings, const QDateTime& now)
+{
+    const Settings::CodeTries tries = settings.ReadCodeTries();
+    const int wait = SecretCodeWaitAfter(tries.wrong);
+    if (wait == 0 || !tries.lastWrong.isValid())
+        return 0;
+    // A last wrong code in the future (the clock set back) would otherwise
+    // lock the prompt until that time came: the wait is then over.
+    const qint64 passed = tries.lastWrong.secsTo(now);
+    if (passed < 0)
+        return 0;
+    return int(std::max<qint64>(0, wait - passed));
+}
+
+void CountWrongSecretCode(Settings& settings, const QDateTime& now)
+{
+    Settings::CodeTries tries = settings.ReadCodeTries();
+    tries.wrong = std::min(tries.wrong + 1, 1000);
+    tries.lastWrong = now;
+    settings.WriteCodeTries(tries);
+}
+
+void EndWrongSecretCodes(Settings& settings)
+{
+    if (settings.ReadCodeTries().wrong > 0)
+        settings.WriteCodeTries({});
 }

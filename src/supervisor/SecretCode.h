@@ -6,6 +6,7 @@
 
 #include "core/FileErrors.h"
 
+#include <QDateTime>
 #include <QString>
 
 class Settings;
@@ -29,7 +30,8 @@ enum class StoredSecretCode {
     Plain,   // a code of 1 to SecretCodeMaxLength characters
     Hash,    // a hash the library can check
     TooLong, // a plain code that could never be typed: the default applies
-    Damaged, // begins as a hash but the library cannot read it: the default applies
+    Damaged, // begins as a hash but the library cannot read it, or it asks for a
+             // cost above the library's moderate limits: the default applies
 };
 StoredSecretCode CheckStoredSecretCode(const Settings& settings);
 
@@ -41,7 +43,31 @@ StoredSecretCode CheckStoredSecretCode(const Settings& settings);
 // stays as the site left it.
 bool AcceptSecretCode(Settings& settings, const QString& entry, Status* error = nullptr);
 
-// Keeps a new code (1 to SecretCodeMaxLength characters) as its hash; the old
-// code stops opening at once. Fails when the code is empty or too long, or
-// the settings file cannot be written (the old code then stays).
+// The fewest characters a new code may have: the default "K" is published,
+// and a code of one or two letters is found by trying.
+constexpr int SecretCodeMinLength = 4;
+
+// Keeps a new code (SecretCodeMinLength to SecretCodeMaxLength characters)
+// as its hash; the old code stops opening at once. Fails when the code is
+// too short or too long, or the settings file cannot be written (the old
+// code then stays). A code of fewer characters written by hand into the
+// settings file still opens: it was the site's choice.
 Status ChangeSecretCode(Settings& settings, const QString& newCode);
+
+// Guessing: the first SecretCodeFreeTries wrong codes in a row cost
+// nothing; each one after them makes the next try wait, 1 second after the
+// first, doubling, at most SecretCodeLongestWait seconds. The count lives in
+// the settings file (Settings::CodeTries), so it holds across prompts and
+// restarts, and the right code ends it.
+constexpr int SecretCodeFreeTries = 3;
+constexpr int SecretCodeLongestWait = 30;
+// The wait that follows the given number of wrong codes in a row.
+int SecretCodeWaitAfter(int wrongInARow);
+// Seconds still to wait, at now, before the next try may be made. A clock
+// set back before the last wrong code ends the wait rather than lock the
+// prompt until that time comes again.
+int SecretCodeWaitLeft(const Settings& settings, const QDateTime& now);
+// Counts a wrong code made at now; ends the count after the right one.
+// A settings file that cannot be written still keeps the count for the run.
+void CountWrongSecretCode(Settings& settings, const QDateTime& now);
+void EndWrongSecretCodes(Settings& settings);

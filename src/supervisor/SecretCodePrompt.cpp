@@ -2,6 +2,7 @@
 
 #include "SecretCode.h"
 #include "ui/ModalRunner.h"
+#include "core/Clock.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 #include "frmMyInputBox.h"
@@ -9,6 +10,9 @@
 bool CheckSecretCode(RunState& state, ModalRunner& runner, QWidget* parent)
 {
     Prompter& prompter = *state.services.prompter;
+    static const Clock systemClock;
+    const Clock& clock = state.services.clock ? *state.services.clock : systemClock;
+    const auto waitLeft = [&] { return SecretCodeWaitLeft(state.settings, clock.now()); };
     for (;;) {
         // A fresh prompt each pass, so that nothing of a refused entry remains.
         frmMyInputBox prompt(prompter, parent);
@@ -17,11 +21,16 @@ bool CheckSecretCode(RunState& state, ModalRunner& runner, QWidget* parent)
                                              "asterisks (*) will show as you type."));
         prompt.setWindowTitle(QStringLiteral("Secret Code"));
         prompt.setPasswordInput(true);
+        prompt.setWait(waitLeft);
         runner.run(prompt);
         if (prompt.Cancelled())
             return false;
+        // An entry made before the wait ended is not tried at all.
+        if (waitLeft() > 0)
+            continue;
         Status kept;
         if (AcceptSecretCode(state.settings, prompt.InputValue(), &kept)) {
+            EndWrongSecretCodes(state.settings);
             if (!kept)
                 prompter.ask(QStringLiteral("The secret code could not be stored as a hash; it "
                                             "stays readable in the settings file.\r") +
@@ -30,6 +39,7 @@ bool CheckSecretCode(RunState& state, ModalRunner& runner, QWidget* parent)
                              Prompter::Icon::Exclamation);
             return true;
         }
+        CountWrongSecretCode(state.settings, clock.now());
         prompter.ask(QStringLiteral("Incorrect Secret Code.  Please try again."),
                      QStringLiteral("Secret Code"), Prompter::Buttons::Ok,
                      Prompter::Icon::Critical);

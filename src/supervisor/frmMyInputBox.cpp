@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -100,7 +101,45 @@ void frmMyInputBox::setInputLength(int length)
 void frmMyInputBox::setHelpMessage(const QString& text)
 {
     m_helpMessage = text;
-    m_lblHelpMsg->setText(text);
+    if (!m_waiting)
+        m_lblHelpMsg->setText(text);
+}
+
+void frmMyInputBox::setWait(std::function<int()> secondsLeft)
+{
+    m_secondsLeft = std::move(secondsLeft);
+    if (!m_waitTimer) {
+        m_waitTimer = new QTimer(this);
+        m_waitTimer->setInterval(250);
+        connect(m_waitTimer, &QTimer::timeout, this, &frmMyInputBox::updateWait);
+    }
+    updateWait();
+}
+
+void frmMyInputBox::updateWait()
+{
+    const int left = m_secondsLeft ? m_secondsLeft() : 0;
+    const bool wasWaiting = m_waiting;
+    m_waiting = left > 0;
+    m_txtInput->setEnabled(!m_waiting);
+    m_cmdMenuChoice[0]->setEnabled(!m_waiting);
+    if (m_waiting) {
+        m_lblHelpMsg->setText(
+            QStringLiteral("Too many wrong codes.  The next try is possible in %1 second%2.")
+                .arg(left)
+                .arg(left == 1 ? QString() : QStringLiteral("s")));
+        if (!m_waitTimer->isActive())
+            m_waitTimer->start();
+        // Esc still cancels while the field is disabled.
+        if (!m_cmdMenuChoice[1]->hasFocus())
+            m_cmdMenuChoice[1]->setFocus(Qt::OtherFocusReason);
+    } else {
+        if (m_waitTimer)
+            m_waitTimer->stop();
+        m_lblHelpMsg->setText(m_helpMessage);
+        if (wasWaiting)
+            m_txtInput->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void frmMyInputBox::reject()
@@ -130,6 +169,9 @@ bool frmMyInputBox::eventFilter(QObject* watched, QEvent* event)
 
 void frmMyInputBox::informationOk()
 {
+    updateWait();
+    if (m_waiting)
+        return;
     if (m_txtInput->text().isEmpty()) {
         m_prompter.ask(m_passwordInput ? QStringLiteral("Please enter the required password.")
                                        : QStringLiteral("Please enter the required data."),

@@ -4,11 +4,13 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class Prompter;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 // The general-purpose input screen: one entry field, a help message and
 // "Information OK" / "Cancel Input". The caller sets the properties and the
@@ -34,6 +36,15 @@ public:
     void setHelpMessage(const QString& text);
     const QString& HelpMessage() const { return m_helpMessage; }
 
+    // Makes the screen wait while secondsLeft() is above 0: the entry field
+    // and "Information OK" are disabled and the help line counts the
+    // seconds down. The count is looked at again every quarter second.
+    void setWait(std::function<int()> secondsLeft);
+    // Looks at the wait again now (the timer does this by itself).
+    void updateWait();
+    // Whether the screen is waiting.
+    bool Waiting() const { return m_waiting; }
+
     // The text accepted by "Information OK"; empty until then.
     const QString& InputValue() const { return m_inputValue; }
     bool Cancelled() const { return m_cancelled; }
@@ -53,6 +64,9 @@ private:
     QString m_helpMessage;
     QString m_inputValue;
     bool m_cancelled = false;
+    std::function<int()> m_secondsLeft;
+    bool m_waiting = false;
+    QTimer* m_waitTimer = nullptr;
 
     QLabel* m_lblHelpMsg;
     QLineEdit* m_txtInput;

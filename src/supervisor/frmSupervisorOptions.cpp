@@ -412,18 +412,19 @@ void frmSupervisorOptions::executeSelection()
     }
     case VerifyTab:
         if (!emptyDatabase(m_state.ClientCount == 0, QStringLiteral("Verify Data")) &&
-            !noCurrentClient(QStringLiteral("Verify Data"))) {
+            !noCurrentClient(QStringLiteral("Verify Data")) && unlock()) {
             m_state.EditingClient = true;
             m_verify(this);
             m_state.EditingClient = false;
         }
         break;
     case DeleteNamesTab:
-        if (!emptyDatabase(m_state.ClientCount == 0, QStringLiteral("Delete Names")))
+        if (!emptyDatabase(m_state.ClientCount == 0, QStringLiteral("Delete Names")) && unlock())
             DeleteClientNames(m_state);
         break;
     case DatabaseTab:
-        if (!emptyDatabase(m_state.PretestCount == 0, QStringLiteral("Maintain Database"))) {
+        if (!emptyDatabase(m_state.PretestCount == 0, QStringLiteral("Maintain Database")) &&
+            unlock()) {
             frmMaintain maintain(m_state, m_runner, m_printer, m_choosePdf, this);
             m_runner.run(maintain);
         }
@@ -437,13 +438,22 @@ void frmSupervisorOptions::executeSelection()
     accept();
 }
 
+bool frmSupervisorOptions::unlock()
+{
+    // Once per visit: the supervisor who entered the code may export and then
+    // print without typing it again, and the next visit asks afresh.
+    if (!m_unlocked)
+        m_unlocked = CheckSecretCode(m_state, m_runner, this);
+    return m_unlocked;
+}
+
 void frmSupervisorOptions::runReports()
 {
     if (emptyDatabase(m_state.ClientCount == 0, QStringLiteral("Print Report")))
         return;
     if (m_printOption == 0 && noCurrentClient(QStringLiteral("Print Report")))
         return;
-    if (!CheckSecretCode(m_state, m_runner, this))
+    if (!unlock())
         return;
     ReportOptions options = optionsFromBoxes();
     switch (m_printOption) {
@@ -530,11 +540,11 @@ void frmSupervisorOptions::printAllClients(ReportOptions& options)
 
 void frmSupervisorOptions::changeSecretCode()
 {
-    if (!CheckSecretCode(m_state, m_runner, this))
+    if (!unlock())
         return;
     QString entries[2];
     const QString help[2] = {
-        QStringLiteral("Enter the new Secret Code (at most 8 characters).  For security, "
+        QStringLiteral("Enter the new Secret Code (4 to 8 characters).  For security, "
                        "asterisks (*) will show as you type."),
         QStringLiteral("Enter the new Secret Code once more to confirm it.")};
     for (int i = 0; i < 2; ++i) {
@@ -554,6 +564,13 @@ void frmSupervisorOptions::changeSecretCode()
                      kChangeTitle, Prompter::Buttons::Ok, Prompter::Icon::Critical);
         return;
     }
+    if (entries[0].size() < SecretCodeMinLength) {
+        prompter.ask(QStringLiteral("The new Secret Code must have at least %1 characters.  The "
+                                    "Secret Code was not changed.")
+                         .arg(SecretCodeMinLength),
+                     kChangeTitle, Prompter::Buttons::Ok, Prompter::Icon::Critical);
+        return;
+    }
     if (Status status = ChangeSecretCode(m_state.settings, entries[0]); !status) {
         showError(status, kChangeTitle);
         return;
@@ -564,7 +581,7 @@ void frmSupervisorOptions::changeSecretCode()
 
 void frmSupervisorOptions::exportCsv()
 {
-    if (!CheckSecretCode(m_state, m_runner, this))
+    if (!unlock())
         return;
     const QString path = m_chooseCsv(this);
     if (path.isEmpty())

@@ -68,6 +68,10 @@ private:
     void runReports();
     void reportCurrentClient(ReportOptions& options);
     void printAllClients(ReportOptions& options);
+    // Asks for the secret code unless it was entered during this visit to
+    // the screen; true once it has been. Every choice that shows or changes
+    // client data, and the code itself, passes here first.
+    bool unlock();
     void changeSecretCode();
     void exportCsv();
     bool emptyDatabase(bool empty, const QString& title);
@@ -86,6 +90,7 @@ private:
     CsvPathChooser m_chooseCsv;
     int m_printOption = 0;
     int m_lastTab = 0;
+    bool m_unlocked = false;
 
     QWidget* frControls = nullptr;
     QTabWidget* sstSupervisorOperations = nullptr;

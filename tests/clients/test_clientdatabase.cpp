@@ -34,6 +34,8 @@ private slots:
     void addOnlyNewId();
     void listPages_data() { engines(); }
     void listPages();
+    void controlBytesReadAsBlanks_data() { engines(); }
+    void controlBytesReadAsBlanks();
     void appendRowsAcrossBatches_data() { engines(); }
     void appendRowsAcrossBatches();
 
@@ -41,9 +43,11 @@ private slots:
     void newPretestSave();
 
     void racingWorkstationsAddOneRow();
+    void copyAndAddNeverDoubleAnId();
     void olderServerTableIsCompletedSilently();
     void workstationWithTableRightsOnly();
     void unreachableServerIsNamed();
+    void serverRestartedBetweenActions();
     // Stops the shared server: keep it last.
     void serverStoppedMidRun();
 
@@ -310,6 +314,87 @@ void TestClientDatabase::racingWorkstationsAddOneRow()
     QCOMPARE(db.rowCount(), Rounds);
 }
 
+// A workstation saves a new pretest while a copy appends rows: the add
+// either finds the copied ID or waits until it can. Its check must not fall
+// between the copy's start and its commit, which would add a second row
+// with an ID the copy brought in. The add is made to arrive while the copy
+// is half done, and the copy goes on once the add is seen waiting.
+void TestClientDatabase::copyAndAddNeverDoubleAnId()
+{
+    if (!PostgresServer::available())
+        QSKIP("PostgreSQL server programs are not installed");
+    QVERIFY(m_server.dropClientTable());
+    ClientDatabase copier;
+    QVERIFY(copier.openServer(m_server.server()).ok());
+    const ClientServer server = m_server.server();
+    std::atomic<int> addResult{-1}; // -1 not done, 0 not added, 1 added, 2 failed
+    std::thread adder;
+    const auto waitingBackends = [&server] {
+        int waiting = -1;
+        {
+            QSqlDatabase watch =
+                QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("watch"));
+            watch.setHostName(server.host);
+            watch.setPort(server.port);
+            watch.setDatabaseName(server.name);
+            watch.setUserName(server.user);
+            QSqlQuery query(watch);
+            if (watch.open() && query.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT "
+                                                          "granted")) &&
+                query.next())
+                waiting = query.value(0).toInt();
+            watch.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("watch"));
+        return waiting;
+    };
+    bool refused = false;
+    const Status copied = copier.appendRows(
+        false,
+        [&](const ClientDatabase::RowVisitor& add) {
+            if (Status status = add(TestFolder::sampleRecord("Copied", "7")); !status)
+                return status;
+            adder = std::thread([&] {
+                ClientDatabase workstation;
+                bool added = false;
+                if (!workstation.openServer(server) ||
+                    !workstation.insertIfNewId(TestFolder::sampleRecord("Saved", "7"), &added))
+                    addResult = 2;
+                else
+                    addResult = added ? 1 : 0;
+            });
+            // Until the add waits on a lock (or is done, if it never waits).
+            while (addResult.load() < 0 && waitingBackends() == 0)
+                std::this_thread::yield();
+            return Status::success();
+        },
+        &refused);
+    adder.join();
+    QVERIFY(copied.ok());
+    QCOMPARE(addResult.load(), 0);
+    QCOMPARE(names(copier), QStringList{"Copied"});
+}
+
+// A C converter pads DATA.CVN with NUL bytes; a crafted client file may
+// hold escape sequences. Both go in as blanks, in one import, on either
+// engine: the server's driver once cut a value at its NUL and refused the
+// whole import.
+void TestClientDatabase::controlBytesReadAsBlanks()
+{
+    ClientDatabase db;
+    OPEN_FRESH(db);
+    QByteArray bytes = QByteArray("ZOE") + QByteArray(22, '\0') + QByteArray("123\x1b[2J");
+    bytes += QByteArray(ClientRecord::Size - bytes.size(), '\0');
+    const ClientRecord padded = ClientRecord::fromBytes(bytes);
+    QVERIFY(db.insertAll({padded, TestFolder::sampleRecord("Next", "2")}).ok());
+    QVector<ClientRecord> rows;
+    QVERIFY(db.readAll(&rows).ok());
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].Name.str(), QStringLiteral("ZOE").leftJustified(25));
+    QCOMPARE(rows[0].SSN.str(), QStringLiteral("123 [2J").leftJustified(11));
+    QCOMPARE(rows[0].Answers.str(), QString(148, QLatin1Char(' ')));
+}
+
 // A copy runs to many statements of many rows each: rows on both sides of
 // each statement's edge keep their order, the server's kept count follows,
 // and a failure after some statements went in takes all of them back.
@@ -503,6 +588,34 @@ void TestClientDatabase::unreachableServerIsNamed()
     QVERIFY(!db.isOpen());
 }
 
+// The server restarted while a workstation was idle: its next actions
+// connect again by themselves and carry on, the save of a new pretest too.
+void TestClientDatabase::serverRestartedBetweenActions()
+{
+    if (!PostgresServer::available())
+        QSKIP("PostgreSQL server programs are not installed");
+    QVERIFY(m_server.dropClientTable());
+    TestFolder disk;
+    RunState state(disk.path());
+    QVERIFY(state.ClientDB.openServer(m_server.server()).ok());
+    QVERIFY(state.ClientDB.insert(TestFolder::sampleRecord("Before", "1")).ok());
+
+    QVERIFY(m_server.stop());
+    QVERIFY(m_server.restart());
+    Status status;
+    QCOMPARE(state.ClientDB.rowCount(&status), 1);
+    QVERIFY2(status.ok(), qPrintable(status.message()));
+
+    QVERIFY(m_server.stop());
+    QVERIFY(m_server.restart());
+    state.ClientFile = disk.file(QStringLiteral("CVNPRE.DAT"));
+    state.Clients[1] = TestFolder::sampleRecord("After", "2");
+    status = SaveClient(state, 1);
+    QVERIFY2(status.ok(), qPrintable(status.message()));
+    QCOMPARE(names(state.ClientDB), (QStringList{"Before", "After"}));
+    QVERIFY(QFile::exists(state.ClientFile));
+}
+
 void TestClientDatabase::serverStoppedMidRun()
 {
     if (!PostgresServer::available())
@@ -520,6 +633,8 @@ void TestClientDatabase::serverStoppedMidRun()
     const Status status = db.insertAll(batch);
     QCOMPARE(status.number, int(ErrorNumber::DbCannotOpen));
     QVERIFY(status.message().contains(m_server.server().label()));
+    QVERIFY2(status.message().contains(QStringLiteral("Check that the server is running")),
+             qPrintable(status.message()));
     Status countError;
     QCOMPARE(db.rowCount(&countError), -1);
     QCOMPARE(countError.number, int(ErrorNumber::DbCannotOpen));
@@ -539,6 +654,9 @@ void TestClientDatabase::serverStoppedMidRun()
     ClientDatabase again;
     QVERIFY(again.openServer(m_server.server()).ok());
     QCOMPARE(names(again), QStringList{"Kept"});
+    // The workstation that met the stopped server goes on once it is back.
+    QVERIFY(db.insert(TestFolder::sampleRecord("Later", "5")).ok());
+    QCOMPARE(names(again), (QStringList{"Kept", "Later"}));
 }
 
 QTEST_GUILESS_MAIN(TestClientDatabase)

@@ -17,9 +17,8 @@ private slots:
     void everyByteRoundTrips();
     void shortInputReadsAsBlanks();
     void pairRecordLayout();
-    void encryptText_data();
-    void encryptText();
-    void encryptThenDecryptRestoresEveryNameCharacter();
+    void scrambleName_data();
+    void scrambleName();
 };
 
 void TestClientRecord::fixedWidthAssignment_data()
@@ -110,17 +109,21 @@ void TestClientRecord::roundTripKeepsTrailingBlanksAndAccents()
     QCOMPARE(back.toBytes(), bytes);
 }
 
-// A disk written elsewhere may hold any byte; reading and writing a record
-// must give back the same bytes, the unassigned code points included.
+// A disk written elsewhere may hold any byte. Reading and writing a record
+// gives back every byte that stands for a character, the accented letters
+// included; a control byte (NUL padding, ESC, a form feed, DEL, the five
+// bytes the code page leaves unassigned) reads as a blank, so that none
+// reaches the database, a report or a terminal.
 void TestClientRecord::everyByteRoundTrips()
 {
-    QByteArray bytes;
-    for (int b = 0; b < 256; ++b)
-        bytes.append(char(b));
-    for (int start = 0; start < 256; start += ClientRecord::Size - 50) {
-        QByteArray chunk = bytes.mid(start, ClientRecord::Size);
-        chunk += QByteArray(ClientRecord::Size - chunk.size(), 'x');
-        QCOMPARE(ClientRecord::fromBytes(chunk).toBytes(), chunk);
+    for (int b = 0; b < 256; ++b) {
+        const QByteArray chunk = QByteArray(3, 'x') + char(b) + QByteArray(ClientRecord::Size - 4, 'x');
+        const bool control = b < 0x20 || b == 0x7f || b == 0x81 || b == 0x8d || b == 0x8f ||
+                             b == 0x90 || b == 0x9d;
+        QByteArray expected = chunk;
+        if (control)
+            expected[3] = ' ';
+        QVERIFY2(ClientRecord::fromBytes(chunk).toBytes() == expected, qPrintable(QString::number(b)));
     }
 }
 
@@ -149,67 +152,38 @@ void TestClientRecord::pairRecordLayout()
     QCOMPARE(bytes.mid(201, 148), QByteArray(147, '2') + ' ');
 }
 
-void TestClientRecord::encryptText_data()
+void TestClientRecord::scrambleName_data()
 {
-    QTest::addColumn<QString>("plain");
-    QTest::addColumn<QString>("scrambled");
-
-    QTest::newRow("ANN LEE") << "ANN LEE"
-                             << "DUU SHH";
-    QTest::newRow("empty") << ""
-                           << "";
-    QTest::newRow("only blanks") << "   "
-                                 << "   ";
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << "ANN LEE";
+    QTest::newRow("only blanks") << "   ";
     QTest::newRow("name field with trailing blanks")
-        << QStringLiteral("Ann Lee") + QString(18, QLatin1Char(' '))
-        << QStringLiteral("Duu Shh") + QString(18, QLatin1Char(' '));
-    // e-acute 233 is odd: 236 (i-grave); a-grave 224 is even: 231 (c-cedilla).
-    QTest::newRow("accented") << QStringLiteral("éà") << QStringLiteral("ìç");
-    // 'y' 121 becomes '|' 124; '~' 126 becomes 133, the ellipsis in Windows-1252.
-    QTest::newRow("into the code page's high half") << "y~" << QStringLiteral("|\u2026");
-    // The last seven letters wrap round to the first printable codes; the
-    // one that would land on the blank (253) takes the apostrophe's place.
-    QTest::newRow("last letters wrap round")
-        << QStringLiteral("\u00f9\u00fa\u00fb\u00fc\u00fd\u00fe\u00ff")
-        << QStringLiteral("\u00fc!\u00fe#'%\"");
-    QTest::newRow("umlaut in a name") << QStringLiteral("M\u00fcller Anna")
-                                      << QStringLiteral("P#sshy Duud");
-    // The apostrophe itself scrambles as any character does.
-    QTest::newRow("apostrophe") << "O'Neil" << "R*Uhls";
+        << QStringLiteral("Ann Lee") + QString(18, QLatin1Char(' '));
+    QTest::newRow("the last letters of the code page")
+        << QStringLiteral("\u00f9\u00fa\u00fb\u00fc\u00fd\u00fe\u00ff");
+    QTest::newRow("umlaut and apostrophe") << QStringLiteral("M\u00fcller O'Neil");
+    QTest::newRow("letters that could be drawn") << "ABCXYZ QRS";
 }
 
-void TestClientRecord::encryptText()
+// Every character but a blank changes, to a plain letter, and the name keeps
+// its length and its blanks; nothing of it is kept to work back from: two
+// scrambles of one name differ.
+void TestClientRecord::scrambleName()
 {
-    QFETCH(QString, plain);
-    QFETCH(QString, scrambled);
-
-    QString text = plain;
-    EncryptText(text, 0);
-    QCOMPARE(text, scrambled);
-    EncryptText(text, 1);
-    QCOMPARE(text, plain);
-    // Any mode but 0 unscrambles.
-    QString again = scrambled;
-    EncryptText(again, -3);
-    QCOMPARE(again, plain);
-}
-
-void TestClientRecord::encryptThenDecryptRestoresEveryNameCharacter()
-{
-    // Every character a name can hold changes, to a printable one that is
-    // no blank, and comes back.
-    QString text;
-    for (int code = 33; code <= 255; ++code)
-        text.append(Cp1252::character(static_cast<unsigned char>(code)));
-    const QString original = text;
-    EncryptText(text, 0);
-    QCOMPARE(text.size(), original.size());
-    for (int i = 0; i < text.size(); ++i) {
-        QVERIFY2(text[i] != original[i], qPrintable(QString(original[i])));
-        QVERIFY(Cp1252::code(text[i]) > 32);
+    QFETCH(QString, name);
+    const QString once = ScrambleName(name);
+    QCOMPARE(once.size(), name.size());
+    for (int i = 0; i < name.size(); ++i) {
+        if (name[i] == QLatin1Char(' ')) {
+            QCOMPARE(once[i], QLatin1Char(' '));
+        } else {
+            QVERIFY(once[i] != name[i]);
+            QVERIFY(once[i] >= QLatin1Char('A') && once[i] <= QLatin1Char('Z'));
+        }
     }
-    EncryptText(text, 1);
-    QCOMPARE(text, original);
+    // 25 characters drawn twice alike by chance: one time in 10^35.
+    const QString long25 = QStringLiteral("Maria de los Angeles Cruz");
+    QVERIFY(ScrambleName(long25) != ScrambleName(long25));
 }
 
 QTEST_GUILESS_MAIN(TestClientRecord)

@@ -140,9 +140,11 @@ private slots:
         installScript(f.folder);
         // A site's converters beside the script; here they copy a prepared file.
         const QByteArray accented = QByteArray("PE\xD1") + "A LUZ \x80\x9C"; // Windows-1252
+        // A C converter's padding: NUL bytes where blanks belong.
+        const QByteArray padded = legacyRecord("ZOE", "4", "", "").replace(' ', '\0');
         TestFolder::writeFile(f.folder.file(QStringLiteral("prepared")),
                               legacyRecord("ANN", "1", "40", "") +
-                                  legacyRecord(accented, "3", "", ""));
+                                  legacyRecord(accented, "3", "", "") + padded);
         TestFolder::writeFile(f.folder.file(QStringLiteral("CVNY.MDB")), "old");
         writeScript(f.folder.file(QStringLiteral("newdbfil")), "cp \"$1\" \"$2\"\n");
         writeScript(f.folder.file(QStringLiteral("proisamd")), "cp prepared \"$2\"\n");
@@ -152,7 +154,7 @@ private slots:
         LegacyImportResult result;
         QVERIFY(ImportLegacyData(f.state, &result));
         QVERIFY2(result.converted, qPrintable(result.reason));
-        QCOMPARE(result.rowsAdded, 2);
+        QCOMPARE(result.rowsAdded, 3);
         QCOMPARE(f.state.ClientDBPath,
                  server ? elsewhere : f.folder.file(QStringLiteral("CVNClnt.mdb")));
         QVector<ClientRecord> rows;
@@ -163,11 +165,42 @@ private slots:
         } else {
             rows = f.rows();
         }
-        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.size(), 4);
         QCOMPARE(rows.at(1).Name.trimmed(), QStringLiteral("ANN"));
         QCOMPARE(rows.at(1).Age.str(), QStringLiteral("40"));
         QCOMPARE(rows.at(2).Name.trimmed(), QStringLiteral("PEÑA LUZ €œ"));
+        QCOMPARE(rows.at(3).Name.str(), QStringLiteral("ZOE").leftJustified(25));
+        QCOMPARE(rows.at(3).Answers.str(), QString(148, QLatin1Char(' ')));
         QVERIFY(!QFile::exists(f.folder.file(QStringLiteral("CVNY.ISM"))));
+        // Its rows committed, the converted file names nobody any more.
+        QVERIFY(!QFile::exists(f.folder.file(QStringLiteral("DATA.CVN"))));
+    }
+
+    // A DATA.CVN left from an earlier conversion does not hide a newer copy
+    // of the old database: with the converters there, that is converted.
+    void newerOldDatabaseIsConvertedAfresh()
+    {
+        ImportFixture f;
+        installScript(f.folder);
+        const QString stale = f.folder.file(QStringLiteral("DATA.CVN"));
+        TestFolder::writeFile(stale, legacyRecord("STALE", "1", "", ""));
+        QFile file(stale);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0)),
+                                 QFileDevice::FileModificationTime));
+        file.close();
+        TestFolder::writeFile(f.folder.file(QStringLiteral("prepared")),
+                              legacyRecord("FRESH", "2", "", ""));
+        TestFolder::writeFile(f.folder.file(QStringLiteral("CVNY.MDB")), "old");
+        writeScript(f.folder.file(QStringLiteral("newdbfil")), "cp \"$1\" \"$2\"\n");
+        writeScript(f.folder.file(QStringLiteral("proisamd")), "cp prepared \"$2\"\n");
+
+        LegacyImportResult result;
+        QVERIFY(ImportLegacyData(f.state, &result));
+        QVERIFY2(result.converted, qPrintable(result.reason));
+        const QVector<ClientRecord> rows = f.rows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0).Name.trimmed(), QStringLiteral("FRESH"));
     }
 
     void failedConversionImportsNothing_data()

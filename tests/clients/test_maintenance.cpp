@@ -188,27 +188,28 @@ void TestMaintenance::scrambleOnceOnly()
 }
 
 // The pair file names the clients too, and others (a posttest's pretest as
-// the pretest database has it): every name there goes, once for this
-// disk's clients, and nothing else in it changes.
+// the pretest database has it): every name there goes, and nothing else in
+// it changes. A record is matched to its client by ID and takes that
+// client's scrambled name; one of no client here gets a name of its own.
 void TestMaintenance::scrambleReachesThePairFile()
 {
     ReportFixture fx("pretest", {TestFolder::sampleRecord(QStringLiteral("Müller Anna"), "1"),
                                  TestFolder::sampleRecord(QStringLiteral("Jo Bo"), "2")});
     QVERIFY(fx.loaded);
-    const auto pair = [](const QString& name, char answers) {
+    const auto pair = [](const QString& name, const char* id, char answers) {
         PairRecord record;
         record.Name = name;
-        record.SSN = QStringLiteral("1");
+        record.SSN = QString::fromLatin1(id);
         record.FirstAnswers = QString(148, QLatin1Char(answers));
         record.SecondAnswers = QString(148, QLatin1Char(answers));
         return record.toBytes();
     };
-    // Jo Bo's pair, a pair of a client on no disk, Müller's, a pretest's
-    // blank pair and a cut-off tail.
-    const QByteArray before = pair(QStringLiteral("Jo Bo"), '1') +
-                              pair(QStringLiteral("Other Person"), '2') +
-                              pair(QStringLiteral("Müller Anna"), '3') + pair(QString(), '4') +
-                              QByteArray("Peña");
+    // Jo Bo's pair, a pair of a client on no disk, Müller's (under the name
+    // the pretest database had), a pretest's blank pair and a cut-off tail.
+    const QByteArray before = pair(QStringLiteral("Jo Bo"), "2", '1') +
+                              pair(QStringLiteral("Other Person"), "9", '2') +
+                              pair(QStringLiteral("Mueller Anna"), "1", '3') +
+                              pair(QString(), "5", '4') + QByteArray("Peña");
     TestFolder::writeFile(fx.state->PairFile, before);
 
     int scrambled = 0;
@@ -218,9 +219,8 @@ void TestMaintenance::scrambleReachesThePairFile()
     QCOMPARE(after.size(), before.size());
     QCOMPARE(after.mid(0, 25), fx.state->Clients[2].toBytes().left(25));
     QCOMPARE(after.mid(2 * PairRecord::Size, 25), fx.state->Clients[1].toBytes().left(25));
-    QString other = QStringLiteral("Other Person").leftJustified(25);
-    EncryptText(other, 0);
-    QCOMPARE(after.mid(PairRecord::Size, 25), Cp1252::encode(other));
+    const QByteArray other = after.mid(PairRecord::Size, 25);
+    QVERIFY(!other.startsWith("Other") && other.size() == 25 && other.at(5) == ' ');
     QCOMPARE(after.mid(3 * PairRecord::Size, 25), QByteArray(25, ' '));
     for (int i = 0; i < 4; ++i)
         QCOMPARE(after.mid(i * PairRecord::Size + 25, PairRecord::Size - 25),
@@ -229,10 +229,10 @@ void TestMaintenance::scrambleReachesThePairFile()
     // No letter of a name is left: the ü neither.
     for (const QByteArray& file : {after, TestFolder::readFile(fx.state->ClientFile)}) {
         QVERIFY(!file.contains(Cp1252::encode(QStringLiteral("ü"))));
-        QVERIFY(!file.contains("Anna") && !file.contains("Jo Bo"));
+        QVERIFY(!file.contains("Anna") && !file.contains("Jo Bo") && !file.contains("Person"));
     }
 
-    // A second run leaves this disk's names as they are.
+    // A second run leaves this disk's clients' names as they are.
     QVERIFY(ScrambleClientNames(*fx.state, &scrambled).ok());
     const QByteArray again = TestFolder::readFile(fx.state->PairFile);
     QCOMPARE(again.left(PairRecord::Size), after.left(PairRecord::Size));
@@ -306,7 +306,8 @@ void TestMaintenance::csvRoundTrip_data()
     QTest::newRow("plus") << QStringLiteral("+1 555") << QStringLiteral("'+1 555");
     QTest::newRow("minus") << QStringLiteral("-Ann") << QStringLiteral("'-Ann");
     QTest::newRow("at") << QStringLiteral("@SUM(A1)") << QStringLiteral("'@SUM(A1)");
-    QTest::newRow("tab") << QStringLiteral("\tAnn") << QStringLiteral("'\tAnn");
+    // A tab is a control character: it reaches the table as a blank.
+    QTest::newRow("tab") << QStringLiteral("\tAnn") << QStringLiteral(" Ann");
     QTest::newRow("inside only") << QStringLiteral("Ann-Marie=1") << QStringLiteral("Ann-Marie=1");
 }
 

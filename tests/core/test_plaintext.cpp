@@ -43,28 +43,37 @@ void TestPlainText::trimBlanks_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("trimmed");
+    QTest::addColumn<QString>("field"); // trimmed, as a record's field holds it
 
     QTest::newRow("blanks at both ends") << "  ANN LEE   "
+                                         << "ANN LEE"
                                          << "ANN LEE";
     QTest::newRow("blanks only") << "   "
+                                 << ""
                                  << "";
     QTest::newRow("nothing") << ""
+                             << ""
                              << "";
+    // A field reads control characters as blanks, so there they go too.
     QTest::newRow("tabs are kept") << "\tANN\t "
-                                   << "\tANN\t";
+                                   << "\tANN\t"
+                                   << "ANN";
     QTest::newRow("no-break spaces are kept")
-        << QStringLiteral(" \u00a0ANN\u00a0 ") << QStringLiteral("\u00a0ANN\u00a0");
+        << QStringLiteral(" \u00a0ANN\u00a0 ") << QStringLiteral("\u00a0ANN\u00a0")
+        << QStringLiteral("\u00a0ANN\u00a0");
     QTest::newRow("line ends are kept") << " A\r\n "
-                                        << "A\r\n";
+                                        << "A\r\n"
+                                        << "A";
 }
 
 void TestPlainText::trimBlanks()
 {
     QFETCH(QString, text);
     QFETCH(QString, trimmed);
+    QFETCH(QString, field);
     QCOMPARE(TrimBlanks(text), trimmed);
     // A record's fixed-width field, padded with blanks, trims the same way.
-    QCOMPARE(FixedText<25>(text).trimmed(), trimmed);
+    QCOMPARE(FixedText<25>(text).trimmed(), field);
 }
 
 QTEST_GUILESS_MAIN(TestPlainText)

@@ -27,29 +27,27 @@ void writeAll(const QString& path, const QByteArray& bytes)
     FUZZ_CHECK(file.write(bytes) == bytes.size());
 }
 
-// Names typed on the entry screen: blanks and printable single-byte
-// characters whose scrambled code stays in the code page.
-bool scramblable(const QString& text)
-{
-    for (QChar c : text) {
-        const int code = Cp1252::code(c);
-        if (c != QLatin1Char(' ') && (code < 33 || code > 248))
-            return false;
-    }
-    return true;
-}
-
 void checkScrambling(const QString& name)
 {
-    if (!scramblable(name))
-        return;
-    QString text = name;
-    EncryptText(text, 0);
+    const QString text = ScrambleName(name);
     FUZZ_CHECK(text.size() == name.size());
-    for (int i = 0; i < name.size(); ++i)
+    for (int i = 0; i < name.size(); ++i) {
         FUZZ_CHECK((text[i] == QLatin1Char(' ')) == (name[i] == QLatin1Char(' ')));
-    EncryptText(text, 1);
-    FUZZ_CHECK(text == name);
+        FUZZ_CHECK(name[i] == QLatin1Char(' ') || text[i] != name[i]);
+    }
+}
+
+// bytes as a record reads them: a control byte (C0, DEL, or one of the code
+// page's unassigned bytes, which stand for C1 controls) is a blank.
+QByteArray readable(QByteArray bytes)
+{
+    for (char& c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7f || b == 0x81 || b == 0x8d || b == 0x8f || b == 0x90 ||
+            b == 0x9d)
+            c = ' ';
+    }
+    return bytes;
 }
 
 } // namespace
@@ -69,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(content.partialTail() == (input.size() % ClientRecord::Size != 0));
     for (qsizetype n = 0; n < whole; ++n)
         FUZZ_CHECK(content.records[n].toBytes() ==
-                   input.mid(n * ClientRecord::Size, ClientRecord::Size));
+                   readable(input.mid(n * ClientRecord::Size, ClientRecord::Size)));
 
     RunState state(folder);
     state.ClientFile = clientFile;
@@ -85,15 +83,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QByteArray expected =
             n <= count ? input.mid((n - 1) * ClientRecord::Size, ClientRecord::Size)
                        : QByteArray(ClientRecord::Size, ' ');
-        FUZZ_CHECK(state.Clients[n].toBytes() == expected);
+        FUZZ_CHECK(state.Clients[n].toBytes() == readable(expected));
         checkScrambling(state.Clients[n].Name);
     }
 
-    // Saving a record unchanged, in place, leaves the file byte for byte.
+    // Saving a record unchanged, in place, changes no other record and no
+    // character of its own; only its control bytes are now blanks.
     if (count > 0) {
         FUZZ_CHECK(ClientFiles::WriteClientRecord(clientFile, 1, state.Clients[1]).ok());
         FUZZ_CHECK(ClientFiles::WriteClientRecord(clientFile, count, state.Clients[count]).ok());
-        FUZZ_CHECK(readAll(clientFile) == input);
+        QByteArray saved = input;
+        for (const int n : {1, count})
+            saved.replace((n - 1) * ClientRecord::Size, ClientRecord::Size,
+                          readable(input.mid((n - 1) * ClientRecord::Size, ClientRecord::Size)));
+        FUZZ_CHECK(readAll(clientFile) == saved);
 
         const ClientRecord before = state.Clients[count];
         state.CurrentClient = count;

@@ -310,6 +310,7 @@ void TestJourneys::paperEntryThenVerifyCorrectsTwoAnswers()
         if (d.isVisible())
             pressOn(in(d, QStringLiteral("cmdMenuChoice1")));
     });
+    j.runner.expect(QStringLiteral("frmMyInputBox"), typeCode);
     QStringList corrected;
     j.runner.expect(QStringLiteral("frmVerify"), [&](QDialog& d) {
         in(d, QStringLiteral("txtCurQuestion"))->setFocus(Qt::TabFocusReason);
@@ -661,6 +662,7 @@ void TestJourneys::deleteNamesThenDatabaseListAndExport()
             supervisorTab(d, Qt::Key_D, 2);
             pressOn(in(d, QStringLiteral("cmdMenuChoice0")));
         });
+        j.runner.expect(QStringLiteral("frmMyInputBox"), typeCode);
         j.prompter.expect(QStringLiteral("Are you SURE you want to do this?"),
                           Prompter::Answer::Yes);
         j.prompter.expect(QStringLiteral("Process complete."));
@@ -741,6 +743,7 @@ void TestJourneys::deleteNamesThenDatabaseListAndExport()
         supervisorTab(d, Qt::Key_A, 3);
         pressOn(in(d, QStringLiteral("cmdMenuChoice0")));
     });
+    j.runner.expect(QStringLiteral("frmMyInputBox"), typeCode);
     j.runner.expect(QStringLiteral("frmMaintain"), [&](QDialog& d) {
         pressOn(in(d, QStringLiteral("cmdPrint")), Qt::Key_Space);
         auto* names = in<QListView>(d, QStringLiteral("lbNames"));

@@ -747,7 +747,8 @@ void TestIndividualReport::explanationFileEditedBetweenReports()
     QVERIFY(explained().value(0).contains(QStringLiteral("CVNDG.TXT")));
 }
 
-// The report's client fields lose the blanks at their ends, nothing else.
+// The report's client fields lose the blanks at their ends, nothing else;
+// a tab has become a blank in the record already.
 void TestIndividualReport::clientFieldsTrimBlanksOnly()
 {
     ClientRecord record;
@@ -755,9 +756,9 @@ void TestIndividualReport::clientFieldsTrimBlanksOnly()
     record.SSN = QStringLiteral("  412-55 ");
     record.Education = QStringLiteral("\t9");
     const ReportClientFields fields = ReportFieldsOf(record);
-    QCOMPARE(fields.Name, QStringLiteral("\u00a0ANN\tLEE\t"));
+    QCOMPARE(fields.Name, QStringLiteral("\u00a0ANN LEE"));
     QCOMPARE(fields.SSN, QStringLiteral("412-55"));
-    QCOMPARE(fields.Education, QStringLiteral("\t9"));
+    QCOMPARE(fields.Education, QStringLiteral("9"));
     QCOMPARE(fields.Age, QString());
 }
 

@@ -63,6 +63,7 @@ class TestReportOutput : public QObject
 
 private slots:
     void scoreAndReportWritesTheReportFile();
+    void controlBytesNeverReachTheReport();
     void failedReportLeavesNoReportFile_data();
     void failedReportLeavesNoReportFile();
     void reportPages_data();
@@ -77,6 +78,38 @@ private slots:
     void batchCarriesTheComparisonWithTheFirstReportOnly();
     void batchStartsEachClientFromTheChosenOptions();
 };
+
+// A client file crafted with terminal commands and a form feed in the name
+// and ID: the report carries none of them, and keeps its pages.
+void TestReportOutput::controlBytesNeverReachTheReport()
+{
+    ReportFixture f("pretest", pretests(1));
+    QVERIFY(f.loaded);
+    ReportOptions options;
+    f.state->CurrentClient = 1;
+    QByteArray clean;
+    QVERIFY(WriteClientReport(*f.state, options, &clean).ok());
+
+    QByteArray bytes = TestFolder::readFile(f.state->ClientFile);
+    const QByteArray name =
+        QByteArray("\x1b]0;owned\x07\fCLIENT") + '\0' + QByteArray("\x1b[2J\x9d");
+    bytes.replace(0, 25, name.leftJustified(25, ' '));
+    bytes.replace(25, 11, QByteArray("1\f\x1b[31m\r\n").leftJustified(11, ' '));
+    TestFolder::writeFile(f.state->ClientFile, bytes);
+    QString notice;
+    QVERIFY(LoadClients(*f.state, &notice).ok());
+    f.state->CurrentClient = 1;
+    QVERIFY(ScoreAndReport(*f.state, options).ok());
+
+    const QByteArray written = TestFolder::readFile(f.file(QStringLiteral("REPORT.PRN")));
+    for (const char c : written)
+        QVERIFY2(static_cast<unsigned char>(c) >= 0x20 || c == '\r' || c == '\n' || c == '\f',
+                 qPrintable(QString::number(static_cast<unsigned char>(c))));
+    QVERIFY(!written.contains("\xc2\x9d"));
+    QCOMPARE(written.count('\f'), clean.count('\f'));
+    QCOMPARE(written.count('\n'), clean.count('\n'));
+    QVERIFY(written.contains("]0;owned  CLIENT  [2J"));
+}
 
 void TestReportOutput::scoreAndReportWritesTheReportFile()
 {

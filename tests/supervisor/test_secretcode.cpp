@@ -1,3 +1,4 @@
+#include "FixedClock.h"
 #include "ScriptedPrompter.h"
 #include "TestFolder.h"
 #include "ui/ScreenConventions.h"
@@ -6,6 +7,7 @@
 #include "supervisor/SecretCodePrompt.h"
 #include "supervisor/frmMyInputBox.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -94,7 +96,7 @@ private slots:
         QTest::newRow("lower case") << QStringList{"k"};
         QTest::newRow("trailing blank refused") << QStringList{"K ", "K"};
         QTest::newRow("doubled refused") << QStringList{"KK", "k"};
-        QTest::newRow("several wrong in a row") << QStringList{"x", " K", "KK", "k"};
+        QTest::newRow("several wrong in a row") << QStringList{"x", " K", "k"};
     }
     void asksUntilTheCodeIsEntered()
     {
@@ -117,6 +119,56 @@ private slots:
             QCOMPARE(message.buttons, Prompter::Buttons::Ok);
             QCOMPARE(message.icon, Prompter::Icon::Critical);
         }
+    }
+
+    // Guessing gets slower: after three wrong codes the next try waits, and
+    // neither cancelling the prompt nor a restart ends the wait; the right
+    // code ends the count.
+    void wrongCodesMakeTheNextTryWait()
+    {
+        FixedClock clock;
+        m_state = std::make_unique<RunState>(m_folder->path(), Services{&m_prompter, &clock});
+        bool waitedAtFourth = false;
+        PromptRunner guesses({enter("a"), enter("b"), enter("c"), [&](frmMyInputBox& box) {
+                                  waitedAtFourth = box.Waiting();
+                                  box.reject();
+                              }});
+        for (int i = 0; i < 3; ++i)
+            m_prompter.expect(kWrongCode);
+        QVERIFY(!CheckSecretCode(*m_state, guesses));
+        QVERIFY(waitedAtFourth);
+        VERIFY_PROMPTS(m_prompter);
+
+        // The program started again at the same moment: still waiting.
+        m_state = std::make_unique<RunState>(m_folder->path(), Services{&m_prompter, &clock});
+        QString countdown;
+        bool typedWhileWaiting = false;
+        PromptRunner afterRestart({[&](frmMyInputBox& box) {
+            countdown = box.findChild<QLabel*>(QStringLiteral("lblHelpMsg"))->text();
+            QTest::keyClicks(field(box), QStringLiteral("K"));
+            choice(box, 0)->click();
+            typedWhileWaiting = !field(box)->text().isEmpty() || !box.isVisible();
+            clock.advance(1);
+            box.updateWait();
+            enter(QStringLiteral("K"))(box);
+        }});
+        QVERIFY(CheckSecretCode(*m_state, afterRestart));
+        QCOMPARE(countdown, QStringLiteral(
+                                "Too many wrong codes.  The next try is possible in 1 second."));
+        QVERIFY(!typedWhileWaiting);
+        QCOMPARE(afterRestart.badSetup, 0);
+
+        // The right code ended the count: three more wrong codes are free again.
+        for (int i = 0; i < 3; ++i)
+            m_prompter.expect(kWrongCode);
+        bool waitedAgain = false;
+        PromptRunner check({enter("a"), enter("b"), enter("c"), [&](frmMyInputBox& box) {
+                                waitedAgain = box.Waiting();
+                                box.reject();
+                            }});
+        QVERIFY(!CheckSecretCode(*m_state, check));
+        QVERIFY(waitedAgain);
+        VERIFY_PROMPTS(m_prompter);
     }
 
     void emptyEntryIsNotAWrongCode()

@@ -27,6 +27,9 @@ private slots:
     void changeRefusesBadCodes_data();
     void changeRefusesBadCodes();
     void hashIsSalted();
+    void waitsDoubleUpToTheLongest_data();
+    void waitsDoubleUpToTheLongest();
+    void waitIsKeptInTheSettingsFile();
 };
 
 void TestSecretCodeHash::defaultCodeIsNeverWritten()
@@ -79,6 +82,18 @@ void TestSecretCodeHash::refusedSettingIsNeverWrittenOver_data()
         << QByteArray("$argon2id$v=19$m=x,t=2,p=1$MDEyMzQ1Njc4OWFiY2RlZg$"
                       "MDEyMzQ1Njc4OWFiY2RlZjAxMjM0NTY3ODlhYmNkZWY")
         << int(StoredSecretCode::Damaged);
+    // Well formed, but every try would cost gigabytes or seconds.
+    const QByteArray saltAndHash =
+        "$MDEyMzQ1Njc4OWFiY2RlZg$MDEyMzQ1Njc4OWFiY2RlZjAxMjM0NTY3ODlhYmNkZWY";
+    QTest::newRow("memory cost of 4 GiB")
+        << QByteArray("$argon2id$v=19$m=4194304,t=2,p=1" + saltAndHash)
+        << int(StoredSecretCode::Damaged);
+    QTest::newRow("memory cost past the moderate limit")
+        << QByteArray("$argon2id$v=19$m=262145,t=2,p=1" + saltAndHash)
+        << int(StoredSecretCode::Damaged);
+    QTest::newRow("passes past the moderate limit")
+        << QByteArray("$argon2id$v=19$m=65536,t=4,p=1" + saltAndHash)
+        << int(StoredSecretCode::Damaged);
 }
 
 // A setting that cannot be used leaves the default in force, and stays as
@@ -107,7 +122,7 @@ void TestSecretCodeHash::changedCode_data()
 {
     QTest::addColumn<QString>("newCode");
     QTest::addColumn<QString>("entered");
-    QTest::newRow("one letter") << QStringLiteral("z") << QStringLiteral("Z");
+    QTest::newRow("four") << QStringLiteral("z9q!") << QStringLiteral("Z9Q!");
     QTest::newRow("eight") << QStringLiteral("Tr4ck-9!") << QStringLiteral("tr4ck-9!");
     QTest::newRow("accented") << QStringLiteral("Señal") << QStringLiteral("SEÑAL");
 }
@@ -129,15 +144,17 @@ void TestSecretCodeHash::changedCode()
              qPrintable(text));
 
     // A second change replaces the first: the old code is refused.
-    QVERIFY(ChangeSecretCode(settings, QStringLiteral("NEW")).ok());
+    QVERIFY(ChangeSecretCode(settings, QStringLiteral("NEW1")).ok());
     QVERIFY(!AcceptSecretCode(settings, entered));
-    QVERIFY(AcceptSecretCode(settings, QStringLiteral("new")));
+    QVERIFY(AcceptSecretCode(settings, QStringLiteral("new1")));
 }
 
 void TestSecretCodeHash::changeRefusesBadCodes_data()
 {
     QTest::addColumn<QString>("newCode");
     QTest::newRow("empty") << QString();
+    QTest::newRow("one, as the default") << QStringLiteral("Z");
+    QTest::newRow("three") << QStringLiteral("Owl");
     QTest::newRow("nine") << QStringLiteral("123456789");
 }
 
@@ -146,9 +163,9 @@ void TestSecretCodeHash::changeRefusesBadCodes()
     QFETCH(QString, newCode);
     TestFolder folder;
     Settings settings(folder.path());
-    QVERIFY(ChangeSecretCode(settings, QStringLiteral("Old")).ok());
+    QVERIFY(ChangeSecretCode(settings, QStringLiteral("Old1")).ok());
     QVERIFY(!ChangeSecretCode(settings, newCode).ok());
-    QVERIFY(AcceptSecretCode(settings, QStringLiteral("old")));
+    QVERIFY(AcceptSecretCode(settings, QStringLiteral("old1")));
 }
 
 void TestSecretCodeHash::hashIsSalted()
@@ -161,6 +178,51 @@ void TestSecretCodeHash::hashIsSalted()
     Settings settings(folder.path());
     QVERIFY(settings.WriteSecretCode(a).ok());
     QCOMPARE(CheckStoredSecretCode(settings), StoredSecretCode::Hash);
+}
+
+void TestSecretCodeHash::waitsDoubleUpToTheLongest_data()
+{
+    QTest::addColumn<int>("wrong");
+    QTest::addColumn<int>("wait");
+    for (const auto& [wrong, wait] :
+         {std::pair{0, 0}, {2, 0}, {3, 1}, {4, 2}, {5, 4}, {7, 16}, {8, 30}, {40, 30}})
+        QTest::addRow("%d wrong", wrong) << wrong << wait;
+}
+
+void TestSecretCodeHash::waitsDoubleUpToTheLongest()
+{
+    QFETCH(int, wrong);
+    QFETCH(int, wait);
+    QCOMPARE(SecretCodeWaitAfter(wrong), wait);
+}
+
+// The count survives a new Settings over the same file (a restart), a wait
+// runs down with the clock, a clock set back ends it rather than lock the
+// prompt, and a settings file that cannot be written still keeps the count
+// for the run.
+void TestSecretCodeHash::waitIsKeptInTheSettingsFile()
+{
+    TestFolder folder;
+    const QDateTime start(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+    {
+        Settings settings(folder.path());
+        for (int i = 0; i < 4; ++i)
+            CountWrongSecretCode(settings, start);
+    }
+    Settings settings(folder.path());
+    QCOMPARE(SecretCodeWaitLeft(settings, start), 2);
+    QCOMPARE(SecretCodeWaitLeft(settings, start.addSecs(1)), 1);
+    QCOMPARE(SecretCodeWaitLeft(settings, start.addSecs(2)), 0);
+    QCOMPARE(SecretCodeWaitLeft(settings, start.addSecs(-3600)), 0);
+    EndWrongSecretCodes(settings);
+    QCOMPARE(Settings(folder.path()).ReadCodeTries().wrong, 0);
+
+    TestFolder locked;
+    Settings unwritable(locked.path());
+    QVERIFY(QDir().mkpath(locked.file(QStringLiteral("cvntest.ini"))));
+    for (int i = 0; i < 3; ++i)
+        CountWrongSecretCode(unwritable, start);
+    QCOMPARE(SecretCodeWaitLeft(unwritable, start), 1);
 }
 
 QTEST_GUILESS_MAIN(TestSecretCodeHash)

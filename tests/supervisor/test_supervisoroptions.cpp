@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -134,6 +135,8 @@ private slots:
     void changeSecretCode_data();
     void changeSecretCode();
     void exportCsvBehindCode();
+    void dataChoicesAskForTheCode_data();
+    void dataChoicesAskForTheCode();
     void mainMenuOpensSupervisorOptions();
 };
 
@@ -379,7 +382,8 @@ void TestSupervisorOptions::unbuiltScreensSaySo()
 {
     ReportFixture fx("posttest", clients(1, QStringLiteral("2")));
     ScriptRunner runner;
-    runner.entries = {QStringLiteral("K")};
+    // One code for each visit to the screen.
+    runner.entries = {QStringLiteral("K"), QStringLiteral("K"), QStringLiteral("K")};
     RecordingPrinter printer;
     {
         Screen s(fx, runner, printer);
@@ -420,6 +424,7 @@ void TestSupervisorOptions::deleteNames()
     QVERIFY(fx.loaded);
     const QByteArray before = TestFolder::readFile(fx.state->ClientFile);
     ScriptRunner runner;
+    runner.entries = {QStringLiteral("K")};
     RecordingPrinter printer;
     Screen s(fx, runner, printer);
     fx.prompter.expect(QStringLiteral("Are you SURE you want to do this?"), Answer(answer));
@@ -463,6 +468,7 @@ void TestSupervisorOptions::deleteNamesSaysWhatWasDone()
     else
         fx.state->ClientFile = fx.file(QStringLiteral("gone/CVNPRE.DAT"));
     ScriptRunner runner;
+    runner.entries = {QStringLiteral("K")};
     RecordingPrinter printer;
     Screen s(fx, runner, printer);
     fx.prompter.expect(QStringLiteral("Are you SURE you want to do this?"), Answer::Yes);
@@ -519,6 +525,7 @@ void TestSupervisorOptions::maintainDeletesFirstDuplicate()
                     .ok());
     fx.state->PretestCount = 3;
     ScriptRunner runner;
+    runner.entries = {QStringLiteral("K")};
     RecordingPrinter printer;
     QStringList after;
     runner.actions[QStringLiteral("frmMaintain")] = [&](QDialog& dialog) {
@@ -620,6 +627,8 @@ void TestSupervisorOptions::changeSecretCode_data()
     QTest::newRow("entries differ") << QStringList{"K", "Owl7", "Owl8"} << "entries differ"
                                     << "K";
     QTest::newRow("cancelled") << QStringList{"K", "Owl7"} << QString() << "K";
+    QTest::newRow("three characters") << QStringList{"K", "Owl", "Owl"} << "at least 4 characters"
+                                      << "K";
 }
 
 void TestSupervisorOptions::changeSecretCode()
@@ -670,6 +679,63 @@ void TestSupervisorOptions::exportCsvBehindCode()
     VERIFY_PROMPTS(fx.prompter);
     QVERIFY(TestFolder::readFile(path).contains("\"Peña, Luz\",7,"));
     QVERIFY(!s.closed());
+
+    // The code holds for the rest of the visit.
+    runner.shown.clear();
+    s.execute(frmSupervisorOptions::DatabaseTab);
+    QCOMPARE(runner.shown, QStringList{QStringLiteral("frmMaintain")});
+}
+
+void TestSupervisorOptions::dataChoicesAskForTheCode_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("screen"); // opened once the code is entered
+    QTest::newRow("verify") << int(frmSupervisorOptions::VerifyTab) << "frmVerify";
+    QTest::newRow("delete names") << int(frmSupervisorOptions::DeleteNamesTab) << QString();
+    QTest::newRow("database") << int(frmSupervisorOptions::DatabaseTab) << "frmMaintain";
+}
+
+// Every choice that shows or changes client data sits behind the code: a
+// cancelled code does nothing; the code entered opens the choice.
+void TestSupervisorOptions::dataChoicesAskForTheCode()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, screen);
+    ReportFixture fx("pretest", clients(2));
+    QVERIFY(fx.loaded);
+    QVERIFY(fx.state->ClientDB.insert(TestFolder::sampleRecord(QStringLiteral("Row"), "9")).ok());
+    fx.state->PretestCount = 1;
+    const QByteArray before = TestFolder::readFile(fx.state->ClientFile);
+    ScriptRunner runner;
+    RecordingPrinter printer;
+    int verified = 0;
+    const auto open = [&] {
+        auto s = std::make_unique<Screen>(fx, runner, printer);
+        s->form.setVerifier([&](QWidget*) { ++verified; });
+        return s;
+    };
+    {
+        auto s = open();
+        s->execute(tab); // the code prompt cancelled
+        QVERIFY(s->closed());
+    }
+    QCOMPARE(runner.shown, QStringList{QStringLiteral("frmMyInputBox")});
+    QCOMPARE(verified, 0);
+    QCOMPARE(TestFolder::readFile(fx.state->ClientFile), before);
+    VERIFY_PROMPTS(fx.prompter);
+
+    runner.shown.clear();
+    runner.entries = {QStringLiteral("K")};
+    if (tab == frmSupervisorOptions::DeleteNamesTab)
+        fx.prompter.expect(QStringLiteral("Are you SURE you want to do this?"), Answer::No);
+    auto s = open();
+    s->execute(tab);
+    VERIFY_PROMPTS(fx.prompter);
+    QStringList shown{QStringLiteral("frmMyInputBox")};
+    if (!screen.isEmpty() && screen != QLatin1String("frmVerify"))
+        shown << screen;
+    QCOMPARE(runner.shown, shown);
+    QCOMPARE(verified, screen == QLatin1String("frmVerify") ? 1 : 0);
 }
 
 void TestSupervisorOptions::mainMenuOpensSupervisorOptions()
@@ -691,10 +757,11 @@ void TestSupervisorOptions::mainMenuOpensSupervisorOptions()
     menu.Activate();
     auto* button = menu.findChild<QPushButton*>(QStringLiteral("cmdMenuChoice2"));
     QVERIFY(button->isEnabled());
+    runner.entries = {QStringLiteral("K")};
     button->click();
     QVERIFY(menuHidden);
     QVERIFY(menu.findChild<QWidget*>(QStringLiteral("frMainMenu"))->isVisible());
-    QCOMPARE(runner.shown, (QStringList{"frmSupervisorOptions", "frmVerify"}));
+    QCOMPARE(runner.shown, (QStringList{"frmSupervisorOptions", "frmMyInputBox", "frmVerify"}));
 
     // The comparison's pretest is picked on the test-type screen.
     runner.shown.clear();

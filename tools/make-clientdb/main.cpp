@@ -1,9 +1,12 @@
 // Writes the empty client database that the program copies on its first run.
 #include "clients/ClientDatabase.h"
+#include "core/FileModes.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
+
+#include <sys/stat.h>
 
 int main(int argc, char** argv)
 {
@@ -22,6 +25,9 @@ int main(int argc, char** argv)
                             << '\n';
         return 1;
     }
+    // The empty copy holds no client; the copy a workstation makes of it is
+    // made its owner's at start-up.
+    ::chmod(QFile::encodeName(temporary).constData(), FileModes::Ordinary());
     QFile::remove(path);
     return QFile::rename(temporary, path) ? 0 : 1;
 }
