@@ -1,5 +1,7 @@
 #include "Folders.h"
 
+#include "FileModes.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -49,8 +51,10 @@ Status copyMissing(const QString& source, const QString& target)
             return Status::error(ErrorNumber::PathFileAccess, QFileInfo(to).path());
         if (!QFile::copy(from, to))
             return Status::error(ErrorNumber::PathFileAccess, to);
-        // A copy of a read-only installed file must still be the user's to write.
-        QFile(to).setPermissions(QFile(to).permissions() | QFileDevice::WriteOwner);
+        // The sample disks hold clients: the copy is its owner's alone, and
+        // writable though the installed file is not.
+        if (Status status = FileModes::MakePrivate(to); !status)
+            return status;
     }
     return Status::success();
 }
@@ -115,6 +119,10 @@ Status PrepareSiteFolder(const QString& siteFolder, const QString& programFolder
         file.write(QStringLiteral("[Path]\r\nFilePath=%1\r\n").arg(demo).toUtf8());
         if (!file.flush())
             return Status::error(ErrorNumber::DiskFull, settings);
+        file.close();
+        // The settings file will hold the secret code's hash.
+        if (Status status = FileModes::MakePrivate(settings); !status)
+            return status;
     }
     return Status::success();
 }

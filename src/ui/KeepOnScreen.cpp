@@ -96,9 +96,11 @@ void KeepOnScreen::restore()
     m_pending = false;
     if (!m_armed || !m_window->isVisible())
         return;
-    Qt::WindowStates state = m_window->windowState() & ~Qt::WindowMinimized;
-    if (m_fullScreen)
-        state |= Qt::WindowFullScreen;
+    // Full screen alone: a window manager that maximised the window leaves
+    // that state beside it otherwise.
+    const Qt::WindowStates state = m_fullScreen
+                                       ? Qt::WindowStates(Qt::WindowFullScreen)
+                                       : m_window->windowState() & ~Qt::WindowMinimized;
     if (state != m_window->windowState())
         m_window->setWindowState(state);
     m_window->show();

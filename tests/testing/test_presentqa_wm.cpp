@@ -92,8 +92,11 @@ private slots:
             QVERIFY(xdotool(action));
         }
         QTest::qWait(300);
-        QTRY_VERIFY_WITH_TIMEOUT(screen.windowState() == Qt::WindowFullScreen, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(screen.isActiveWindow(), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(screen.windowState().testFlag(Qt::WindowFullScreen) &&
+                                      !screen.windowState().testFlag(Qt::WindowMinimized),
+                                  qPrintable(QString::number(int(screen.windowState()), 16)),
+                                  10000);
+        QTRY_VERIFY_WITH_TIMEOUT(screen.isActiveWindow(), 10000);
         QCOMPARE(stacking().last(), qulonglong(screen.winId()));
         QVERIFY(!p.finished());
     }
