@@ -20,7 +20,7 @@ namespace {
 constexpr qint64 kChainLock = 0x43564e41;
 
 const char* const kColumns =
-    "UtcTime, LocalTime, Host, OsUser, Disk, ClientNo, ClientId, Action, Detail, PreviousHash, "
+    "AtUtc, AtLocal, Host, OsUser, Disk, ClientNo, ClientId, Action, Detail, PreviousHash, "
     "Hash";
 
 QString osUser()
@@ -88,12 +88,18 @@ Status AuditTrail::ensure()
     if (m_ensured)
         return Status::success();
     QSqlQuery query(QSqlDatabase::database(m_database.connectionName(), false));
+    // A workstation's user on the server may read and add, not create: a
+    // table that is there is not created again.
+    if (query.exec(QStringLiteral("SELECT 1 FROM AuditTrail LIMIT 1"))) {
+        m_ensured = true;
+        return Status::success();
+    }
     const bool server = m_database.engine() == ClientEngine::Server;
     const QString seq = server ? QStringLiteral("Seq bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY")
                                : QStringLiteral("Seq INTEGER PRIMARY KEY AUTOINCREMENT");
     const QString statements[] = {
-        QStringLiteral("CREATE TABLE IF NOT EXISTS AuditTrail (%1, UtcTime text NOT NULL, "
-                       "LocalTime text NOT NULL, Host text NOT NULL, OsUser text NOT NULL, "
+        QStringLiteral("CREATE TABLE IF NOT EXISTS AuditTrail (%1, AtUtc text NOT NULL, "
+                       "AtLocal text NOT NULL, Host text NOT NULL, OsUser text NOT NULL, "
                        "Disk text NOT NULL, ClientNo integer NOT NULL, ClientId text NOT NULL, "
                        "Action text NOT NULL, Detail text NOT NULL, PreviousHash text NOT NULL, "
                        "Hash text NOT NULL)")
@@ -154,10 +160,14 @@ Status AuditTrail::record(const AuditEvent& event)
     query.prepare(QStringLiteral("INSERT INTO AuditTrail (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
                                  "?, ?)")
                       .arg(QLatin1String(kColumns)));
+    // An empty text is stored as one, never as NULL.
+    const auto text = [](const QString& value) {
+        return QVariant(value.isNull() ? QStringLiteral("") : value);
+    };
     for (const QVariant& value :
-         {QVariant(e.utc), QVariant(e.local), QVariant(e.host), QVariant(e.user),
-          QVariant(e.disk), QVariant(e.clientNo), QVariant(e.clientId), QVariant(e.action),
-          QVariant(e.detail), QVariant(e.previousHash), QVariant(e.hash)})
+         {text(e.utc), text(e.local), text(e.host), text(e.user), text(e.disk),
+          QVariant(e.clientNo), text(e.clientId), text(e.action), text(e.detail),
+          text(e.previousHash), text(e.hash)})
         query.addBindValue(value);
     if (!query.exec())
         return fail(query.lastError());
@@ -177,13 +187,13 @@ Status AuditTrail::read(const Filter& filter, int offset, int limit, QVector<Aud
         where += QStringLiteral(" AND ClientId = ?");
         values << filter.clientId.trimmed();
     }
-    // LocalTime begins with the day as yyyy-MM-dd, which sorts as text.
+    // AtLocal begins with the day as yyyy-MM-dd, which sorts as text.
     if (filter.from.isValid()) {
-        where += QStringLiteral(" AND LocalTime >= ?");
+        where += QStringLiteral(" AND AtLocal >= ?");
         values << filter.from.toString(Qt::ISODate);
     }
     if (filter.to.isValid()) {
-        where += QStringLiteral(" AND LocalTime < ?");
+        where += QStringLiteral(" AND AtLocal < ?");
         values << filter.to.addDays(1).toString(Qt::ISODate);
     }
     if (total) {
@@ -241,7 +251,7 @@ Status AuditTrail::removeBefore(const QDate& before, int* removed)
     if (Status status = ensure(); !status)
         return status;
     QSqlQuery query(QSqlDatabase::database(m_database.connectionName(), false));
-    query.prepare(QStringLiteral("SELECT COUNT(*), MAX(Seq) FROM AuditTrail WHERE LocalTime < ?"));
+    query.prepare(QStringLiteral("SELECT COUNT(*), MAX(Seq) FROM AuditTrail WHERE AtLocal < ?"));
     query.addBindValue(before.toString(Qt::ISODate));
     if (!query.exec() || !query.next())
         return m_database.failure(query.lastError());
@@ -254,6 +264,7 @@ Status AuditTrail::removeBefore(const QDate& before, int* removed)
     if (!query.exec() || !query.next())
         return m_database.failure(query.lastError());
     const QString anchor = query.value(0).toString();
+    query.finish();
     // Said first: a removal that was not recorded must not happen.
     AuditEvent event;
     event.action = QStringLiteral("audit entries removed");
