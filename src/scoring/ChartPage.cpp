@@ -60,7 +60,13 @@ QVector<ChartPageLayout::Bar> LayOutBars(const QRectF& row, double axisLeft, dou
     for (double length : lengths) {
         ChartPageLayout::Bar bar;
         bar.box = QRectF(axisLeft, top, length / 100.0 * axisWidth, barHeight);
-        bar.value = QRectF(bar.box.right() + 3, top - 2, 80, barHeight + 4);
+        // A percentile that would sit on the axis's closing line goes just
+        // past it.
+        double valueLeft = bar.box.right() + 3;
+        const double axisRight = axisLeft + axisWidth;
+        if (valueLeft < axisRight + 3 && valueLeft + 14 > axisRight)
+            valueLeft = axisRight + 3;
+        bar.value = QRectF(valueLeft, top - 2, 80, barHeight + 4);
         bar.caption = QRectF(captionLeft, top - 2, axisLeft - captionLeft - 4, barHeight + 4);
         bars.append(bar);
         top += barHeight + gap;

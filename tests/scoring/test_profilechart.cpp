@@ -229,7 +229,7 @@ void TestProfileChart::chartOfKnownClients()
                 }
                 const double length = mark.percentile * layout.axisWidth / 100.0;
                 QVERIFY2(qAbs(bar.width() - length) < pdfPixel, qPrintable(what));
-                QVERIFY2(HasWordAt(words, marks[t][s], QRectF(bar.right(), bar.top() - 3, 6, bar.height() + 6)),
+                QVERIFY2(HasWordAt(words, marks[t][s], QRectF(bar.right(), bar.top() - 3, 10, bar.height() + 6)),
                          qPrintable(what));
                 // As drawn: a filled bar's dark run from the axis; a hollow
                 // (pretest) one's along its top edge.
