@@ -6,6 +6,10 @@
 //   BM_ReportBeyondTheFirst: one more pretest report in a run of reports
 //     (the tables and texts already read once), in memory, as the report
 //     command writes them. Target: under 0.1 ms.
+//   BM_ReportWithChartToPdf: one client's pretest report with its profile
+//     chart, scored and written in memory and printed into a PDF file
+//     (WriteClientReport, WriteReportJobsPdf), the tables already read
+//     once. Target: under 20 ms.
 //   BM_ReportCommandFullDisk: corvane-report for all 51 clients of a full
 //     pretest disk, as a whole process (start, reports, output file, exit);
 //     command_cpu_ms is the command's own CPU time. Target: under 15 ms.
@@ -21,12 +25,14 @@
 #include "core/DataLocation.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
+#include "scoring/Printing.h"
 #include "scoring/ReportOutput.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -178,6 +184,62 @@ void BM_ReportBeyondTheFirst(benchmark::State& bench)
     bench.counters["report_bytes"] = double(bytes) / double(next);
 }
 BENCHMARK(BM_ReportBeyondTheFirst)->Unit(benchmark::kMicrosecond);
+
+void BM_ReportWithChartToPdf(benchmark::State& bench)
+{
+    // Fonts need a GUI application; the offscreen platform needs no display.
+    static int argc = 1;
+    static char name[] = "bench_report";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
+
+    QTemporaryDir dir;
+    copyTexts(dir.path());
+    const QString disk = makeDisk(dir.path() + QStringLiteral("/pre"), "pretest", {client(1, "1", 1)});
+    SilentPrompter prompter;
+    Clock clock;
+    RunState state(dir.path(), Services{&prompter, &clock});
+    LoadCodeTables(state);
+    state.SectionBounds = {0, 79, 105, 134, 148};
+    state.SectionOptions = {0, 5, 5, 4, 4};
+    state.DataPath = state.DataFolder = disk;
+    state.DiskType = QStringLiteral("pretest");
+    state.ClientFile = DataLocation::FilePath(disk, QStringLiteral("\\CVNPRE.DAT"));
+    if (Status status = LoadClients(state); !status) {
+        bench.SkipWithError(qPrintable(status.message()));
+        return;
+    }
+    state.CurrentClient = 1;
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    int sheets = 0;
+    const auto report = [&]() {
+        ReportOptions options;
+        options.chkProfileChart = true;
+        QByteArray text;
+        std::optional<ProfileChart> chart;
+        Status status = WriteClientReport(state, options, &text, &chart);
+        if (status && !chart)
+            status = Status::error(ErrorNumber::InvalidFileFormat, QStringLiteral("no chart"));
+        if (status)
+            status = WriteReportJobsPdf(pdf, {ReportJob{QString::fromUtf8(text), chart}}, &sheets);
+        return status;
+    };
+    // The first pass reads the tables and loads the fonts.
+    if (Status status = report(); !status) {
+        bench.SkipWithError(qPrintable(status.message()));
+        return;
+    }
+    for (auto _ : bench) {
+        if (Status status = report(); !status) {
+            bench.SkipWithError(qPrintable(status.message()));
+            return;
+        }
+    }
+    bench.counters["sheets"] = sheets;
+    bench.counters["pdf_bytes"] = double(QFile(pdf).size());
+}
+BENCHMARK(BM_ReportWithChartToPdf)->Unit(benchmark::kMillisecond);
 
 // Runs the command with its arguments to the end, started and waited for
 // by hand so that its own CPU time and peak memory can be told apart from

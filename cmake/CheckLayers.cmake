@@ -25,6 +25,7 @@ set(allowed_app core ui clients scoring supervisor testing app)
 set(exceptions
     "core/RunState.h -> clients/ClientDatabase.h"
     "core/RunState.h -> clients/ClientRecord.h"
+    "core/RunState.h -> scoring/ProfileChart.h"
     "core/RunState.h -> scoring/ReportClientFields.h"
     "core/RunState.h -> scoring/ReportTextFiles.h"
     "core/RunState.h -> scoring/ScoringTables.h"

@@ -26,6 +26,12 @@ for shot in clientinfo testitem answergrids supervisor; do
     cp "$work/$shot.png" "$docs/$shot.png"
 done
 pdftoppm -f 1 -l 1 -r 60 -png -singlefile "$work/comparison.pdf" "$docs/report-page1"
+# A chart page: the comparison of the fixture clients, on Letter.
+cmake --build build --target test_profilechart >/dev/null
+CORVANE_SCREENSHOTS=$work QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.qpa.*=false' \
+    build/tests/test_profilechart chartOfKnownClients >/dev/null
+pages=$(pdfinfo "$work/chart.pdf" | awk '/^Pages:/ {print $2}')
+pdftoppm -f "$pages" -l "$pages" -r 60 -png -singlefile "$work/chart.pdf" "$docs/chart"
 
 # The main menu on the demo disk, as a counsellor first sees it.
 mkdir "$work/program"
@@ -64,4 +70,4 @@ xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key --clearmodifiers alt+x
 wait "$app_pid" || true
 app_pid=
-echo "docs/: mainmenu.png clientinfo.png testitem.png answergrids.png supervisor.png report-page1.png"
+echo "docs/: mainmenu.png clientinfo.png testitem.png answergrids.png supervisor.png report-page1.png chart.png"

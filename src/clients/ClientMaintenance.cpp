@@ -118,6 +118,9 @@ Status WriteClientList(RunState& state, const QString& date)
     QByteArray bytes;
     for (const QString& line : ClientListLines(rows, date))
         bytes += line.toUtf8() + "\r\n";
+    // The list takes the report's place in the viewer: no client's chart
+    // may follow it.
+    state.ReportCharts.remove(state.siteFile(kReportFile));
     return writeWhole(state.siteFile(kReportFile), bytes);
 }
 

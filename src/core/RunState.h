@@ -12,10 +12,12 @@
 #include "Settings.h"
 #include "clients/ClientDatabase.h"
 #include "clients/ClientRecord.h"
+#include "scoring/ProfileChart.h"
 #include "scoring/ReportClientFields.h"
 #include "scoring/ReportTextFiles.h"
 #include "scoring/ScoringTables.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QVector>
 
@@ -99,6 +101,9 @@ struct RunState
     std::array<std::array<int, 3>, 8> Percentile{};     // [s][t]
     std::array<int, 149> ItemScore{};                   // [i]
     std::array<int, 8> OmittedCount{};                  // [s]
+    // OmittedCount as each administration left it: a comparison scores the
+    // pretest first, and its profile chart still needs the pretest's.
+    std::array<std::array<int, 3>, 8> AdminOmittedCount{}; // [s][t]
     std::array<int, 8> EndorsedCount{};                 // [s]
     int PretestTruthRaw = 0;
     // The client as the reports print it, and its slot as the test number;
@@ -108,6 +113,11 @@ struct RunState
     // The comparison report's recency points [m][t], m = 1 Alcohol, 2 Drugs,
     // 3 Dangerousness.
     std::array<std::array<int, 3>, 4> RecencyPoints{};
+    // The profile charts that go with the report files written in this run
+    // (REPORT.PRN, the batch copies), by the file's path. No file format
+    // carries a chart, so it stays here beside its file until the file is
+    // printed or removed.
+    QHash<QString, ProfileChart> ReportCharts;
 
     // Path of name ("\CVNClnt.mdb") in the program folder.
     QString programFile(const QString& name) const;

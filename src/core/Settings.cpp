@@ -75,6 +75,18 @@ Status Settings::WritePrintDOS(bool value)
     return profile().writeString(kSettings, QStringLiteral("PrintDOS"), boolText(value));
 }
 
+bool Settings::ReadPrintChart() const
+{
+    return profile()
+        .readString(kSettings, QStringLiteral("PrintChart"), QStringLiteral("False"), kBoolBuffer)
+        .startsWith(QLatin1String("Tru"));
+}
+
+Status Settings::WritePrintChart(bool value)
+{
+    return profile().writeString(kSettings, QStringLiteral("PrintChart"), boolText(value));
+}
+
 QString Settings::SecretCode(QString* refused) const
 {
     const QString code = profile().readString(kSettings, QStringLiteral("SecretCode"), {});

@@ -34,6 +34,12 @@ public:
     Status WriteNumLock(bool value);
     Status WritePrintDOS(bool value);
 
+    // [Settings] PrintChart: whether reports carry the profile chart page,
+    // as a supervisor last chose on the Reports tab. Off unless the file
+    // says "True".
+    bool ReadPrintChart() const;
+    Status WritePrintChart(bool value);
+
     // [Settings] SecretCode, default "K": the code that opens the staff
     // functions, kept out of the program so a site can change it. The value
     // as stored: a hash of the code (it starts with SecretCodeHashPrefix) or

@@ -666,8 +666,10 @@ void WriteOnePageReport(const RunState& state, ReportChannel& out, int t)
         WritePageFooter(out, 1);
 }
 
-Status WriteIndividualReport(RunState& state, ReportOptions& options, ReportChannel& out)
+Status WriteIndividualReport(RunState& state, ReportOptions& options, ReportChannel& out,
+                             WrittenReports* written)
 {
+    WrittenReports wrote;
     const int t = NumericValue(state.ReportFields.TAdmin);
     if (t != 1 && t != 2)
         return Status::error(ErrorNumber::SubscriptOutOfRange,
@@ -718,11 +720,16 @@ Status WriteIndividualReport(RunState& state, ReportOptions& options, ReportChan
         if (Status status = WriteComparisonReport(state, out); !status)
             return status;
         options.chkComparison = false;
+        wrote.comparison = true;
     }
     if (options.chkCompPage) {
         if (Status status = WriteComparisonExplanation(state, out); !status)
             return status;
         options.chkCompPage = false;
     }
+    wrote.individual = individual;
+    wrote.onePage = onePage;
+    if (written)
+        *written = wrote;
     return Status::success();
 }

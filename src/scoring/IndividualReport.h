@@ -17,8 +17,16 @@ class ReportChannel;
 // ScoreScales, ComputePercentiles) for its administration, the numeric
 // TAdmin of ReportFields. Fails with 9 when TAdmin is neither 1 nor 2, and
 // with the file (and label) named when an explanation file or block is
-// missing; the text written so far must then be discarded.
-Status WriteIndividualReport(RunState& state, ReportOptions& options, ReportChannel& out);
+// missing; the text written so far must then be discarded. *written, when
+// given, tells which reports went in.
+struct WrittenReports
+{
+    bool individual = false;
+    bool onePage = false;
+    bool comparison = false;
+};
+Status WriteIndividualReport(RunState& state, ReportOptions& options, ReportChannel& out,
+                             WrittenReports* written = nullptr);
 
 // The sections of the report, each writing whole lines into out and adding
 // to out.LineCount as the layout counts them (which is not always the

@@ -2,6 +2,7 @@
 
 #include "core/WholeFile.h"
 
+#include "ChartPage.h"
 #include "ReportOutput.h"
 
 #include <QBuffer>
@@ -61,7 +62,24 @@ SheetLayout LayoutReportSheet(const QSizeF& paper, const QMarginsF& minimumMargi
     return layout;
 }
 
+namespace {
+
+QVector<ReportJob> TextJobs(const QStringList& reports)
+{
+    QVector<ReportJob> jobs;
+    for (const QString& report : reports)
+        jobs.append(ReportJob{report, std::nullopt});
+    return jobs;
+}
+
+} // namespace
+
 Status PaintReports(QPagedPaintDevice& device, const QStringList& reports, int* sheets)
+{
+    return PaintReportJobs(device, TextJobs(reports), sheets);
+}
+
+Status PaintReportJobs(QPagedPaintDevice& device, const QVector<ReportJob>& jobs, int* sheets)
 {
     if (sheets)
         *sheets = 0;
@@ -82,8 +100,8 @@ Status PaintReports(QPagedPaintDevice& device, const QStringList& reports, int* 
     const double columnWidth = ColumnWidth(device);
 
     int painted = 0;
-    for (const QString& report : reports) {
-        for (const QStringList& page : ReportPages(report)) {
+    for (const ReportJob& job : jobs) {
+        for (const QStringList& page : ReportPages(job.text)) {
             const SheetLayout layout =
                 LayoutReportSheet(paperSize, paper.minimumMargins(), int(page.size()), columnWidth);
             QFont font = ReportFont();
@@ -107,6 +125,14 @@ Status PaintReports(QPagedPaintDevice& device, const QStringList& reports, int* 
                 painter.drawText(QPointF(left * scaleX, (baseline + i * layout.linePitch) * scaleY),
                                  page[i]);
         }
+        if (job.chart) {
+            if (painted > 0)
+                device.newPage();
+            ++painted;
+            const ChartPageLayout layout =
+                LayoutChartPage(*job.chart, paperSize, paper.minimumMargins());
+            PaintChartPage(painter, *job.chart, layout, paintOrigin, scaleX, scaleY);
+        }
     }
     painter.end();
     if (sheets)
@@ -123,6 +149,12 @@ QPageSize DefaultPdfPaper()
 
 Status WriteReportPdf(const QString& path, const QStringList& reports, int* sheets,
                       const QPageSize& paper)
+{
+    return WriteReportJobsPdf(path, TextJobs(reports), sheets, paper);
+}
+
+Status WriteReportJobsPdf(const QString& path, const QVector<ReportJob>& jobs, int* sheets,
+                          const QPageSize& paper)
 {
     if (sheets)
         *sheets = 0;
@@ -142,7 +174,7 @@ Status WriteReportPdf(const QString& path, const QStringList& reports, int* shee
         QPageLayout layout(paper, QPageLayout::Portrait, QMarginsF(), QPageLayout::Point);
         layout.setMode(QPageLayout::FullPageMode);
         writer.setPageLayout(layout);
-        status = PaintReports(writer, reports, sheets);
+        status = PaintReportJobs(writer, jobs, sheets);
     }
     if (!status)
         return status;
@@ -152,4 +184,9 @@ Status WriteReportPdf(const QString& path, const QStringList& reports, int* shee
 Status PdfReportPrinter::PrintReports(const QStringList& reports)
 {
     return WriteReportPdf(m_path, reports, &m_sheets);
+}
+
+Status PdfReportPrinter::PrintReportJobs(const QVector<ReportJob>& jobs)
+{
+    return WriteReportJobsPdf(m_path, jobs, &m_sheets);
 }

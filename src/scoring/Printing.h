@@ -63,6 +63,11 @@ SheetLayout LayoutReportSheet(const QSizeF& paper, const QMarginsF& minimumMargi
 // with 68 when the device cannot be painted on.
 Status PaintReports(QPagedPaintDevice& device, const QStringList& reports, int* sheets = nullptr);
 
+// The same, each job's chart (when it has one) on a sheet of its own right
+// after the job's text, within the same margins.
+Status PaintReportJobs(QPagedPaintDevice& device, const QVector<ReportJob>& jobs,
+                       int* sheets = nullptr);
+
 // The paper of a new PDF file: Letter in a US locale, A4 elsewhere.
 QPageSize DefaultPdfPaper();
 
@@ -70,6 +75,8 @@ QPageSize DefaultPdfPaper();
 // the given paper.
 Status WriteReportPdf(const QString& path, const QStringList& reports, int* sheets = nullptr,
                       const QPageSize& paper = DefaultPdfPaper());
+Status WriteReportJobsPdf(const QString& path, const QVector<ReportJob>& jobs,
+                          int* sheets = nullptr, const QPageSize& paper = DefaultPdfPaper());
 
 // Prints every job into one PDF file at path: the headless command's
 // printer, and the tests'.
@@ -78,6 +85,7 @@ class PdfReportPrinter : public ReportPrinter
 public:
     explicit PdfReportPrinter(QString path) : m_path(std::move(path)) {}
     Status PrintReports(const QStringList& reports) override;
+    Status PrintReportJobs(const QVector<ReportJob>& jobs) override;
     int sheets() const { return m_sheets; }
 
 private:

@@ -9,4 +9,8 @@ struct ReportOptions
     bool chkComparison = false; // the pretest-versus-posttest comparison
     bool chkCompPage = false;   // the comparison explanation page
     bool chkSumPage = false;    // the one-page summary report
+    // The profile chart page after each client's reports. The writer
+    // neither reads nor clears it: the chart goes with the report to the
+    // viewer and the printer, never into REPORT.PRN.
+    bool chkProfileChart = false;
 };

@@ -2,6 +2,7 @@
 
 #include "IndividualReport.h"
 #include "Norms.h"
+#include "ProfileChart.h"
 #include "ReportChannel.h"
 #include "ReportPrinter.h"
 #include "ScaleScorer.h"
@@ -78,9 +79,12 @@ QString ReportFiles::BatchCopy(int k)
     return QStringLiteral("\\temp%1").arg(k);
 }
 
-Status WriteClientReport(RunState& state, ReportOptions& options, QByteArray* text)
+Status WriteClientReport(RunState& state, ReportOptions& options, QByteArray* text,
+                         std::optional<ProfileChart>* chart)
 {
     text->clear();
+    if (chart)
+        chart->reset();
     // A site may replace the tables while the program runs; every report
     // reads them as they are on disk (unchanged files are not parsed again),
     // and a broken file stops the report, not the program.
@@ -106,24 +110,40 @@ Status WriteClientReport(RunState& state, ReportOptions& options, QByteArray* te
     // must not use them up.
     ReportOptions working = options;
     ReportChannel channel;
-    if (Status status = WriteIndividualReport(state, working, channel); !status)
+    WrittenReports written;
+    if (Status status = WriteIndividualReport(state, working, channel, &written); !status)
         return status;
     options = working;
     *text = channel.bytes();
+    // The arrays hold what the last report written scored: the comparison
+    // comes last and scores both administrations.
+    if (chart && options.chkProfileChart) {
+        if (written.comparison)
+            *chart = BuildComparisonChart(state);
+        else if (written.individual || written.onePage)
+            *chart = BuildProfileChart(state, t);
+    }
     return Status::success();
 }
 
 namespace {
 
-// ScoreAndReport, leaving the report's text in *text.
-Status scoreAndReport(RunState& state, ReportOptions& options, QByteArray* text)
+// ScoreAndReport, leaving the report's text in *text and its chart in
+// *chart.
+Status scoreAndReport(RunState& state, ReportOptions& options, QByteArray* text,
+                      std::optional<ProfileChart>* chart)
 {
     const QString path = state.siteFile(ReportFiles::Report);
-    Status status = WriteClientReport(state, options, text);
+    state.ReportCharts.remove(path);
+    Status status = WriteClientReport(state, options, text, chart);
     if (status)
         status = writeWhole(path, *text);
-    if (!status)
+    if (!status) {
         QFile::remove(path);
+        chart->reset();
+    } else if (*chart) {
+        state.ReportCharts.insert(path, **chart);
+    }
     return status;
 }
 
@@ -132,7 +152,16 @@ Status scoreAndReport(RunState& state, ReportOptions& options, QByteArray* text)
 Status ScoreAndReport(RunState& state, ReportOptions& options)
 {
     QByteArray text;
-    return scoreAndReport(state, options, &text);
+    std::optional<ProfileChart> chart;
+    return scoreAndReport(state, options, &text, &chart);
+}
+
+std::optional<ProfileChart> ReportChartOf(const RunState& state, const QString& path)
+{
+    const auto found = state.ReportCharts.constFind(path);
+    if (found == state.ReportCharts.cend())
+        return std::nullopt;
+    return *found;
 }
 
 Status ReadReportFile(const RunState& state, QString* text)
@@ -148,7 +177,8 @@ Status PrintReport(const RunState& state, ReportPrinter& printer)
     QString text;
     if (Status status = ReadReportFile(state, &text); !status)
         return status;
-    return printer.PrintReports({text});
+    return printer.PrintReportJobs(
+        {ReportJob{text, ReportChartOf(state, state.siteFile(ReportFiles::Report))}});
 }
 
 ReportOptions BatchReportOptions(const ReportOptions& chosen, int k)
@@ -174,7 +204,8 @@ Status WriteReportBatch(RunState& state, ReportOptions& options, const QVector<i
         state.CurrentClient = slot;
         ReportOptions working = BatchReportOptions(options, k);
         QByteArray text;
-        Status status = scoreAndReport(state, working, &text);
+        std::optional<ProfileChart> chart;
+        Status status = scoreAndReport(state, working, &text, &chart);
         if (status && k == 1) {
             options.chkComparison = working.chkComparison;
             options.chkCompPage = working.chkCompPage;
@@ -183,6 +214,8 @@ Status WriteReportBatch(RunState& state, ReportOptions& options, const QVector<i
         // The copy of REPORT.PRN, from the text just written to it.
         if (status)
             status = writeWhole(copy, text);
+        if (status && chart)
+            state.ReportCharts.insert(copy, *chart);
         if (!status) {
             if (failedSlot)
                 *failedSlot = slot;
@@ -199,31 +232,32 @@ namespace {
 
 Status printBatch(const RunState& state, const QStringList& copies, ReportPrinter& printer)
 {
-    QStringList reports;
+    QVector<ReportJob> reports;
     for (const QString& copy : copies) {
         if (Status status = copyOver(copy, state.siteFile(ReportFiles::Report)); !status)
             return status;
         QString text;
         if (Status status = ReadReportFile(state, &text); !status)
             return status;
-        reports.append(text);
+        reports.append(ReportJob{text, ReportChartOf(state, copy)});
     }
     if (reports.isEmpty())
         return Status::success();
-    return printer.PrintReports(reports);
+    return printer.PrintReportJobs(reports);
 }
 
 } // namespace
 
-Status PrintReportBatch(const RunState& state, const QStringList& copies, ReportPrinter& printer)
+Status PrintReportBatch(RunState& state, const QStringList& copies, ReportPrinter& printer)
 {
     const Status status = printBatch(state, copies, printer);
     RemoveBatchCopies(state);
     QFile::remove(state.siteFile(ReportFiles::Report));
+    state.ReportCharts.remove(state.siteFile(ReportFiles::Report));
     return status;
 }
 
-bool RemoveBatchCopies(const RunState& state)
+bool RemoveBatchCopies(RunState& state)
 {
     static const QRegularExpression copyName(QStringLiteral("^temp[0-9]+$"),
                                              QRegularExpression::CaseInsensitiveOption);
@@ -232,6 +266,12 @@ bool RemoveBatchCopies(const RunState& state)
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
         if (copyName.match(name).hasMatch() && !folder.remove(name))
             removed = false;
+    }
+    for (auto it = state.ReportCharts.begin(); it != state.ReportCharts.end();) {
+        if (copyName.match(QFileInfo(it.key()).fileName()).hasMatch())
+            it = state.ReportCharts.erase(it);
+        else
+            ++it;
     }
     return removed;
 }

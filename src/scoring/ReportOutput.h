@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+
+struct ProfileChart;
 struct RunState;
 class ReportPrinter;
 
@@ -25,19 +28,29 @@ QString BatchCopy(int k);
 // are those of the supervisor's Reports tab; the writer clears some of
 // them, but only when the whole report was written. Fails with the error
 // of the tables, the explanation files, or the save of the posttest's
-// StoredScore; *text is then empty.
-Status WriteClientReport(RunState& state, ReportOptions& options, QByteArray* text);
+// StoredScore; *text is then empty. *chart, when given, receives the
+// profile chart of what was written when options ask for one: the
+// comparison's when the report holds one, else that of the individual or
+// one-page report; none for a report without a profile (the explanation
+// page alone) or a failed one.
+Status WriteClientReport(RunState& state, ReportOptions& options, QByteArray* text,
+                         std::optional<ProfileChart>* chart = nullptr);
 
 // WriteClientReport into REPORT.PRN in the program folder. The file is
 // replaced in one step, so it is never left half written; on any failure
 // no REPORT.PRN remains, so an older report cannot be taken for this one
-// (a folder that cannot be written at all keeps the one it has).
+// (a folder that cannot be written at all keeps the one it has). The
+// report's chart, when the options ask for one, is kept in ReportCharts
+// for REPORT.PRN (and any older one dropped).
 Status ScoreAndReport(RunState& state, ReportOptions& options);
+
+// The chart kept for the report file at path, if any.
+std::optional<ProfileChart> ReportChartOf(const RunState& state, const QString& path);
 
 // The whole of REPORT.PRN as one text.
 Status ReadReportFile(const RunState& state, QString* text);
 
-// Prints REPORT.PRN as one job.
+// Prints REPORT.PRN as one job, with its chart when it has one.
 Status PrintReport(const RunState& state, ReportPrinter& printer);
 
 // The choices the k-th report of a batch (counted from 1) starts from: the
@@ -52,23 +65,26 @@ ReportOptions BatchReportOptions(const ReportOptions& chosen, int k);
 // Afterwards options holds the user's choices with the comparison and its
 // explanation page cleared as the first report cleared them. The copies of
 // an earlier batch are removed first, so none of a larger batch is left
-// among this one's. Stops at the first client whose report fails, with
+// among this one's. Each copy's chart is kept in ReportCharts as
+// REPORT.PRN's is. Stops at the first client whose report fails, with
 // *failedSlot set to it (0 otherwise); the copies made so far are removed
 // again and *copies is empty, as nothing of the batch will be printed.
 Status WriteReportBatch(RunState& state, ReportOptions& options, const QVector<int>& clientSlots,
                         QStringList* copies, int* failedSlot = nullptr);
 
 // The second half: each copy in turn is copied back over REPORT.PRN and
-// read, then the printer prints them all, each as its own job. Printed or
-// not, the copies and REPORT.PRN are then removed: each holds a client's
-// full report under the client's name, and nothing reads them again.
-Status PrintReportBatch(const RunState& state, const QStringList& copies, ReportPrinter& printer);
+// read, then the printer prints them all, each as its own job followed by
+// its chart. Printed or not, the copies and REPORT.PRN are then removed
+// with their charts: each holds a client's full report under the client's
+// name, and nothing reads them again.
+Status PrintReportBatch(RunState& state, const QStringList& copies, ReportPrinter& printer);
 
 // Removes every batch copy ("temp" followed by a number, in any letter
 // case, no extension) from the program folder: after a batch, before the
 // next, and when the program starts and ends (a batch cut short by a crash
-// leaves its copies). False when a copy could not be removed.
-bool RemoveBatchCopies(const RunState& state);
+// leaves its copies), and forgets their charts. False when a copy could not
+// be removed.
+bool RemoveBatchCopies(RunState& state);
 
 // The printed pages of a report text: a new page at every form feed, each
 // page as its lines without their ends. The line a form feed opened starts

@@ -1,8 +1,20 @@
 #pragma once
 
+#include "ProfileChart.h"
 #include "core/FileErrors.h"
 
 #include <QStringList>
+#include <QVector>
+
+#include <optional>
+
+// One print job: a report text as REPORT.PRN holds it, and the profile
+// chart that follows its pages when one was asked for.
+struct ReportJob
+{
+    QString text;
+    std::optional<ProfileChart> chart;
+};
 
 // Where reports are printed: the system's printer in the program, a PDF
 // file for the report command and the tests. The printer lays the texts
@@ -17,4 +29,15 @@ public:
     // (no printer, PDF refused) is not a failure: nothing is printed and
     // success is returned. Fails when a device cannot be written.
     virtual Status PrintReports(const QStringList& reports) = 0;
+
+    // The same with each job's chart on a sheet of its own after its text.
+    // A printer that draws no charts (the lists and test doubles) prints
+    // the texts.
+    virtual Status PrintReportJobs(const QVector<ReportJob>& jobs)
+    {
+        QStringList reports;
+        for (const ReportJob& job : jobs)
+            reports.append(job.text);
+        return PrintReports(reports);
+    }
 };

@@ -166,4 +166,7 @@ void ScoreScales(RunState& s, int t)
     // 95% of the 79 True/False items, truncated as the whole-number limit.
     if (CountTrueAnswers(s, t) > (79 * 95) / 100)
         s.RawScore[1][t] = 99;
+
+    for (int scale = 1; scale <= 7; ++scale)
+        s.AdminOmittedCount[scale][t] = s.OmittedCount[scale];
 }

@@ -9,8 +9,8 @@ struct RunState;
 // 2 Alcohol, 3 Drugs, 4 Distress, 5 Resistance, 6 and 7 the fixed-weight
 // scales.
 
-// Fills RawScore[1..7][t], OmittedCount, EndorsedCount and ItemScore, and
-// resets Percentile[1..7][t] to 0. Reads PretestTruthRaw when t is 2; any t
+// Fills RawScore[1..7][t], OmittedCount (and AdminOmittedCount[..][t]), EndorsedCount
+// and ItemScore, and resets Percentile[1..7][t] to 0. Reads PretestTruthRaw when t is 2; any t
 // other than 1 or 2 changes nothing. Items outside 1..148 in a keyed list,
 // and answers outside 0..5, are taken as not answered; no table or array is
 // read out of its bounds.

@@ -40,10 +40,18 @@ SystemReportPrinter::SystemReportPrinter(Prompter& prompter, PdfPathChooser choo
 
 Status SystemReportPrinter::PrintReports(const QStringList& reports)
 {
+    QVector<ReportJob> jobs;
+    for (const QString& report : reports)
+        jobs.append(ReportJob{report, std::nullopt});
+    return PrintReportJobs(jobs);
+}
+
+Status SystemReportPrinter::PrintReportJobs(const QVector<ReportJob>& jobs)
+{
     const QPrinterInfo info = findPrinter ? findPrinter() : QPrinterInfo();
     if (info.isNull())
-        return saveAsPdf(reports);
-    for (const QString& report : reports) {
+        return saveAsPdf(jobs);
+    for (const ReportJob& job : jobs) {
         QPrinter printer(info, QPrinter::HighResolution);
         printer.setDocName(QStringLiteral("Corvane report"));
         // Qt starts every printer on its own default paper (A4 or Letter by
@@ -55,13 +63,13 @@ Status SystemReportPrinter::PrintReports(const QStringList& reports)
         printer.setPageOrientation(QPageLayout::Portrait);
         // The report sets its own margins, no narrower than the printer's.
         printer.setFullPage(true);
-        if (Status status = PaintReports(printer, {report}); !status)
+        if (Status status = PaintReportJobs(printer, {job}); !status)
             return status;
     }
     return Status::success();
 }
 
-Status SystemReportPrinter::saveAsPdf(const QStringList& reports)
+Status SystemReportPrinter::saveAsPdf(const QVector<ReportJob>& jobs)
 {
     const Prompter::Answer answer = m_prompter.ask(
         QStringLiteral("No printer is installed on this computer.\r\rWould you like to save the "
@@ -72,5 +80,5 @@ Status SystemReportPrinter::saveAsPdf(const QStringList& reports)
     const QString path = m_choosePdf(m_parent);
     if (path.isEmpty())
         return Status::success();
-    return WriteReportPdf(path, reports);
+    return WriteReportJobsPdf(path, jobs);
 }

@@ -27,12 +27,13 @@ public:
     SystemReportPrinter(Prompter& prompter, PdfPathChooser choosePdf, QWidget* parent = nullptr);
 
     Status PrintReports(const QStringList& reports) override;
+    Status PrintReportJobs(const QVector<ReportJob>& jobs) override;
 
     // Where the printer is looked for; tests put a machine without one here.
     std::function<QPrinterInfo()> findPrinter;
 
 private:
-    Status saveAsPdf(const QStringList& reports);
+    Status saveAsPdf(const QVector<ReportJob>& jobs);
 
     Prompter& m_prompter;
     PdfPathChooser m_choosePdf;

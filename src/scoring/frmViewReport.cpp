@@ -1,5 +1,6 @@
 #include "frmViewReport.h"
 
+#include "ChartPage.h"
 #include "Printing.h"
 #include "ReportOutput.h"
 #include "ui/ScreenConventions.h"
@@ -11,8 +12,10 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -54,7 +57,18 @@ frmViewReport::frmViewReport(RunState& state, ReportPrinter& printer, PdfPathCho
     cmdSavePdf->setObjectName(QStringLiteral("cmdSavePdf"));
     cmdCancel = new QPushButton(QStringLiteral("&Close"), fraAll);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    for (QPushButton* button : {cmdPrintReport, cmdSavePdf, cmdCancel}) {
+    cmdChart = new QPushButton(QStringLiteral("Profile C&hart"), fraAll);
+    cmdChart->setObjectName(QStringLiteral("cmdChart"));
+    cmdChart->setVisible(false);
+    scrChart = new QScrollArea(fraAll);
+    scrChart->setObjectName(QStringLiteral("scrChart"));
+    scrChart->setAlignment(Qt::AlignHCenter);
+    scrChart->setBackgroundRole(QPalette::Dark);
+    scrChart->setVisible(false);
+    imgChart = new QLabel;
+    imgChart->setObjectName(QStringLiteral("imgChart"));
+    scrChart->setWidget(imgChart);
+    for (QPushButton* button : {cmdPrintReport, cmdSavePdf, cmdChart, cmdCancel}) {
         button->setAutoDefault(true);
         button->setMinimumWidth(140);
         button->installEventFilter(this);
@@ -64,10 +78,12 @@ frmViewReport::frmViewReport(RunState& state, ReportPrinter& printer, PdfPathCho
     buttons->addStretch(1);
     buttons->addWidget(cmdPrintReport);
     buttons->addWidget(cmdSavePdf);
+    buttons->addWidget(cmdChart);
     buttons->addWidget(cmdCancel);
     buttons->addStretch(1);
     auto* layout = new QVBoxLayout(fraAll);
     layout->addWidget(Text1, 1);
+    layout->addWidget(scrChart, 1);
     layout->addLayout(buttons);
 
     // Wide enough for the report's 80 columns beside the scroll bar.
@@ -82,6 +98,7 @@ frmViewReport::frmViewReport(RunState& state, ReportPrinter& printer, PdfPathCho
     connect(cmdPrintReport, &QPushButton::clicked, this, &frmViewReport::printReport);
     connect(cmdSavePdf, &QPushButton::clicked, this, &frmViewReport::savePdf);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdChart, &QPushButton::clicked, this, [this] { showChart(!scrChart->isVisible()); });
 }
 
 void frmViewReport::showEvent(QShowEvent* event)
@@ -106,13 +123,30 @@ void frmViewReport::resizeEvent(QResizeEvent* event)
 
 bool frmViewReport::eventFilter(QObject* watched, QEvent* event)
 {
+    // Past the text's last page comes the chart's, and back.
+    if (event->type() == QEvent::KeyPress && m_chart) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const QScrollBar* textBar = Text1->verticalScrollBar();
+        const QScrollBar* chartBar = scrChart->verticalScrollBar();
+        if (key == Qt::Key_PageDown && !scrChart->isVisible() &&
+            textBar->value() == textBar->maximum()) {
+            showChart(true);
+            return true;
+        }
+        if (key == Qt::Key_PageUp && scrChart->isVisible() &&
+            chartBar->value() == chartBar->minimum()) {
+            showChart(false);
+            return true;
+        }
+    }
     // The page and arrow keys always scroll the report, wherever the focus is.
-    if (event->type() == QEvent::KeyPress && watched != Text1) {
+    QWidget* page = scrChart->isVisible() ? static_cast<QWidget*>(scrChart) : Text1;
+    if (event->type() == QEvent::KeyPress && watched != Text1 && watched != scrChart) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (movesThroughReport(key->key())) {
-            Text1->setFocus(Qt::OtherFocusReason);
+            page->setFocus(Qt::OtherFocusReason);
             QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers());
-            QCoreApplication::sendEvent(Text1, &copy);
+            QCoreApplication::sendEvent(page, &copy);
             return true;
         }
     }
@@ -124,8 +158,32 @@ void frmViewReport::loadReport()
     QString text;
     const Status status = ReadReportFile(m_state, &text);
     Text1->setPlainText(ReportDisplayText(text));
+    m_chart = ReportChartOf(m_state, m_state.siteFile(ReportFiles::Report));
+    cmdChart->setVisible(m_chart.has_value());
+    if (m_chart) {
+        // The page as wide as the text beside it; at 1024x768 that keeps
+        // the chart's smallest type at about ten pixels.
+        const QPageSize paper = DefaultPdfPaper();
+        const int width = qMax(400, Text1->width() - scrChart->verticalScrollBar()->sizeHint().width() - 8);
+        const double dpi = 72.0 * width / paper.size(QPageSize::Point).width();
+        imgChart->setPixmap(QPixmap::fromImage(RenderChartPage(*m_chart, paper, dpi)));
+        imgChart->adjustSize();
+        Text1->installEventFilter(this);
+        scrChart->installEventFilter(this);
+    }
     if (!status)
         showError(status, QStringLiteral("Client Report"));
+}
+
+void frmViewReport::showChart(bool shown)
+{
+    Text1->setVisible(!shown);
+    scrChart->setVisible(shown);
+    cmdChart->setText(shown ? QStringLiteral("Report &Text") : QStringLiteral("Profile C&hart"));
+    QWidget* focus = shown ? static_cast<QWidget*>(scrChart) : Text1;
+    focus->setFocus(Qt::OtherFocusReason);
+    if (shown)
+        scrChart->verticalScrollBar()->setValue(0);
 }
 
 void frmViewReport::printReport()
@@ -149,7 +207,7 @@ void frmViewReport::savePdf()
     QString text;
     Status status = ReadReportFile(m_state, &text);
     if (status)
-        status = WriteReportPdf(path, {text});
+        status = WriteReportJobsPdf(path, {ReportJob{text, m_chart}});
     MouseDefault();
     setButtonsEnabled(true);
     if (!status)
@@ -178,5 +236,6 @@ void frmViewReport::done(int result)
         if (QFile::exists(path))
             QFile::remove(path);
     }
+    m_state.ReportCharts.remove(m_state.siteFile(ReportFiles::Report));
     QDialog::done(result);
 }

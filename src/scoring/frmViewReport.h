@@ -1,18 +1,25 @@
 #pragma once
 
+#include "ProfileChart.h"
 #include "SystemReportPrinter.h"
 
 #include <QDialog>
 
+#include <optional>
+
 class QFrame;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class ReportPrinter;
 struct RunState;
 
 // The report viewer: shows REPORT.PRN, prints it, saves it as PDF. Closing
 // it deletes REPORT.PRN and REPORT.SCR, so a report is printed from here
-// or written anew.
+// or written anew. When the report has a profile chart, the chart page
+// follows the text: "Profile C&hart" (or Page Down at the text's end)
+// turns to it, and printing and the PDF carry it.
 class frmViewReport : public QDialog
 {
     Q_OBJECT
@@ -30,6 +37,7 @@ protected:
 
 private:
     void loadReport();
+    void showChart(bool shown);
     void printReport();
     void savePdf();
     void setButtonsEnabled(bool enabled);
@@ -40,10 +48,14 @@ private:
     PdfPathChooser m_choosePdf;
     bool m_loaded = false;
     QSize m_frameSize;
+    std::optional<ProfileChart> m_chart;
 
     QFrame* fraAll = nullptr;
     QPlainTextEdit* Text1 = nullptr;
     QPushButton* cmdPrintReport = nullptr;
     QPushButton* cmdCancel = nullptr;
     QPushButton* cmdSavePdf = nullptr;
+    QPushButton* cmdChart = nullptr;
+    QScrollArea* scrChart = nullptr;
+    QLabel* imgChart = nullptr;
 };

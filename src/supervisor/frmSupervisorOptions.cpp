@@ -230,9 +230,19 @@ QWidget* frmSupervisorOptions::buildReportsTab()
     chkCompPage = addCheck("chkCompPage", "Print comparison explanation page.");
     chkSumPage = addCheck("chkSumPage", "One-page summary report");
     chkSumPage->setVisible(false);
+    // Unlike the report choices, the chart is a site's habit: it stays as
+    // a supervisor last left it.
+    chkProfileChart = addCheck("chkProfileChart", "Print profile chart");
+    chkProfileChart->setChecked(m_state.settings.ReadPrintChart());
+    setBold(chkProfileChart, chkProfileChart->isChecked());
+    connect(chkProfileChart, &QCheckBox::clicked, this, [this](bool checked) {
+        if (Status status = m_state.settings.WritePrintChart(checked); !status)
+            showError(status, QStringLiteral("Print profile chart"));
+    });
     for (QWidget* caption : {static_cast<QWidget*>(chkPostReport),
                              static_cast<QWidget*>(chkComparison),
-                             static_cast<QWidget*>(chkCompPage)})
+                             static_cast<QWidget*>(chkCompPage),
+                             static_cast<QWidget*>(chkProfileChart)})
         reserveBoldWidth(caption);
     for (QRadioButton* option : optPrintOption)
         reserveBoldWidth(option);
@@ -359,6 +369,7 @@ ReportOptions frmSupervisorOptions::optionsFromBoxes() const
     options.chkComparison = chkComparison->isChecked();
     options.chkCompPage = chkCompPage->isChecked();
     options.chkSumPage = chkSumPage->isChecked();
+    options.chkProfileChart = chkProfileChart->isChecked();
     return options;
 }
 

@@ -100,6 +100,7 @@ private:
     QCheckBox* chkComparison = nullptr;
     QCheckBox* chkCompPage = nullptr;
     QCheckBox* chkSumPage = nullptr;
+    QCheckBox* chkProfileChart = nullptr;
     QPushButton* cmdExportCsv = nullptr;
     QGroupBox* frCurrentClient = nullptr;
     QLabel* lblNameDisplay = nullptr;

@@ -188,6 +188,9 @@ void TestReportCommand::badInputWritesNothing_data()
         << "remove database" << QStringList{"--disk",       "post",         "--client", "1",
                                             "--comparison", "--pretest-id", kPretestId}
         << "no client database at";
+    QTest::newRow("chart with text output")
+        << none << QStringList{"--disk", "pre", "--client", "1", "--chart"}
+        << "--chart draws the profile chart into a PDF and needs --pdf FILE";
     QTest::newRow("PDF printing missing")
         << "remove PDF module" << QStringList{"--disk", "pre", "--client", "1", "--pdf", "out.pdf"}
         << "cannot print into PDF: ";
@@ -271,6 +274,18 @@ void TestReportCommand::everyClientStartsOnANewPage()
     const int pages = int(ReportPages(reports[0]).size() + ReportPages(reports[1]).size());
     QVERIFY(pages >= 4);
     QCOMPARE(PdfPageCount(f.folder.file(QStringLiteral("all.pdf"))), pages);
+
+    // With the chart, each client's report is followed by its chart page.
+    const Outcome charted =
+        f.run({"--disk", "pre", "--client", "all", "--pdf", "chart.pdf", "--chart"});
+    QCOMPARE(charted.exitCode, 0);
+    QCOMPARE(charted.err, QByteArray());
+    QCOMPARE(PdfPageCount(f.folder.file(QStringLiteral("chart.pdf"))), pages + 2);
+    // Refused with standard output too, and nothing written.
+    const Outcome refused = f.run({"--disk", "pre", "--client", "all", "--chart"});
+    QCOMPARE(refused.exitCode, 2);
+    QCOMPARE(refused.out, QByteArray());
+    QVERIFY(refused.err.contains("needs --pdf FILE"));
 }
 
 void TestReportCommand::eachClientStartsFromTheChosenOptions()
@@ -462,7 +477,8 @@ void TestReportCommand::help()
     const Outcome outcome = f.run({"--help"});
     QCOMPARE(outcome.exitCode, 0);
     for (const char* option : {"--disk", "--client", "--posttest-report", "--comparison",
-                               "--pretest-id", "--explanation", "--one-page", "--output", "--pdf"})
+                               "--pretest-id", "--explanation", "--one-page", "--output", "--pdf",
+                               "--chart"})
         QVERIFY2(outcome.out.contains(option), option);
     const QString help = QString::fromLocal8Bit(outcome.out).simplified();
     QVERIFY(help.contains(QStringLiteral("after the individual report")));

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -24,7 +25,14 @@ public:
         jobs += reports;
         return result;
     }
+    Status PrintReportJobs(const QVector<ReportJob>& printed) override
+    {
+        for (const ReportJob& job : printed)
+            charts += job.chart ? 1 : 0;
+        return ReportPrinter::PrintReportJobs(printed);
+    }
     QStringList jobs;
+    int charts = 0;
     Status result;
     std::function<void()> whilePrinting;
 };
@@ -42,10 +50,11 @@ QList<ClientRecord> pretests(int count)
 // The viewer over client 1's report, with REPORT.SCR lying beside it.
 struct ViewerFixture
 {
-    ViewerFixture() : f("pretest", pretests(2))
+    explicit ViewerFixture(bool chart = false) : f("pretest", pretests(2))
     {
         f.state->CurrentClient = 1;
         ReportOptions options;
+        options.chkProfileChart = chart;
         ok = ScoreAndReport(*f.state, options).ok();
         TestFolder::writeFile(f.file(QStringLiteral("REPORT.SCR")), "scratch");
         report = QString::fromUtf8(TestFolder::readFile(f.file(QStringLiteral("REPORT.PRN"))));
@@ -97,6 +106,7 @@ private slots:
     void closingTheViewerDeletesTheReport_data();
     void closingTheViewerDeletesTheReport();
     void viewerSavesThePdf();
+    void viewerTurnsToTheChart();
     void noPrinterOffersAPdf_data();
     void noPrinterOffersAPdf();
 
@@ -186,6 +196,47 @@ void TestViewReport::viewerSavesThePdf()
     v.pdfPath.clear();
     QTest::mouseClick(v.button("cmdSavePdf"), Qt::LeftButton);
     QVERIFY(!QFile::exists(v.f.file(QStringLiteral("client.pdf"))));
+    VERIFY_PROMPTS(v.f.prompter);
+}
+
+// The chart page follows the text: the button or Page Down past the end
+// turns to it, Page Up at its top turns back; printing and the PDF carry
+// it, and closing forgets it with the report.
+void TestViewReport::viewerTurnsToTheChart()
+{
+    {
+        ViewerFixture plain;
+        QVERIFY(plain.button("cmdChart")->isHidden());
+    }
+    ViewerFixture v(true);
+    QVERIFY(v.ok);
+    auto* chart = v.viewer->findChild<QWidget*>("scrChart");
+    auto* image = v.viewer->findChild<QLabel*>("imgChart");
+    QVERIFY(!v.button("cmdChart")->isHidden());
+    QVERIFY(v.text()->isVisible() && !chart->isVisible());
+
+    QTest::mouseClick(v.button("cmdChart"), Qt::LeftButton);
+    QVERIFY(chart->isVisible() && !v.text()->isVisible());
+    QVERIFY(!image->pixmap().isNull());
+    // The whole viewer, chart page and all, on a 1024x768 screen; the page
+    // as wide as the report's text.
+    QVERIFY(v.viewer->width() <= 1024 && v.viewer->height() <= 768);
+    QVERIFY(image->pixmap().width() >= 600);
+    QTest::keyClick(chart, Qt::Key_PageUp);
+    QVERIFY(v.text()->isVisible() && !chart->isVisible());
+    v.text()->verticalScrollBar()->setValue(v.text()->verticalScrollBar()->maximum());
+    QTest::keyClick(v.text(), Qt::Key_PageDown);
+    QVERIFY(chart->isVisible());
+
+    QTest::mouseClick(v.button("cmdPrintReport"), Qt::LeftButton);
+    QCOMPARE(v.printer.jobs, QStringList{v.report});
+    QCOMPARE(v.printer.charts, 1);
+    v.pdfPath = v.f.file(QStringLiteral("client.pdf"));
+    QTest::mouseClick(v.button("cmdSavePdf"), Qt::LeftButton);
+    QCOMPARE(PdfPageCount(v.pdfPath), int(ReportPages(v.report).size()) + 1);
+
+    QTest::mouseClick(v.button("cmdCancel"), Qt::LeftButton);
+    QVERIFY(v.f.state->ReportCharts.isEmpty());
     VERIFY_PROMPTS(v.f.prompter);
 }
 

@@ -119,6 +119,7 @@ private slots:
     void emptyDatabase();
     void rangeOptionHidesComparison();
     void printAllClientsLeavesNoCopies();
+    void profileChartIsRemembered();
     void comparisonIdMismatch_data();
     void comparisonIdMismatch();
     void secondComparisonAsksForThePretestAgain();
@@ -280,6 +281,40 @@ void TestSupervisorOptions::printAllClientsLeavesNoCopies()
              QStringList());
     QCOMPARE(fx.state->CurrentClient, 1);
     QVERIFY(s.closed());
+}
+
+// "Print profile chart" starts off, is kept in the settings file when
+// ticked, and the current client's report then reaches the viewer with its
+// chart.
+void TestSupervisorOptions::profileChartIsRemembered()
+{
+    ReportFixture fx("pretest", clients(1));
+    QVERIFY(fx.loaded);
+    fx.state->CurrentClient = 1;
+    ScriptRunner runner;
+    runner.entries = {QStringLiteral("K")};
+    bool viewedWithChart = false;
+    runner.actions[QStringLiteral("frmViewReport")] = [&](QDialog& viewer) {
+        viewedWithChart = !viewer.findChild<QPushButton*>(QStringLiteral("cmdChart"))->isHidden();
+    };
+    RecordingPrinter printer;
+    {
+        Screen s(fx, runner, printer);
+        auto* box = s.get<QCheckBox>(QStringLiteral("chkProfileChart"));
+        QCOMPARE(box->text(), QStringLiteral("Print profile chart"));
+        QVERIFY(!box->isChecked());
+        box->click();
+        QVERIFY(fx.state->settings.ReadPrintChart());
+        QVERIFY(TestFolder::readFile(fx.state->settings.path()).contains("PrintChart=True"));
+        s.execute(frmSupervisorOptions::ReportsTab);
+        QVERIFY(viewedWithChart);
+    }
+    Screen again(fx, runner, printer);
+    auto* box = again.get<QCheckBox>(QStringLiteral("chkProfileChart"));
+    QVERIFY(box->isChecked());
+    box->click();
+    QVERIFY(!fx.state->settings.ReadPrintChart());
+    VERIFY_PROMPTS(fx.prompter);
 }
 
 void TestSupervisorOptions::comparisonIdMismatch_data()

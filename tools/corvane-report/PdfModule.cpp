@@ -12,9 +12,9 @@ extern "C" Q_DECL_EXPORT int CorvanePdfMain(int* argc, char** argv, int (*run)(v
     return run(context);
 }
 
-extern "C" Q_DECL_EXPORT void CorvanePdfWrite(const QString& path, const QStringList& reports,
-                                              Status* status)
+extern "C" Q_DECL_EXPORT void CorvanePdfWriteJobs(const QString& path,
+                                                  const QVector<ReportJob>& jobs, Status* status)
 {
     PdfReportPrinter printer(path);
-    *status = printer.PrintReports(reports);
+    *status = printer.PrintReportJobs(jobs);
 }

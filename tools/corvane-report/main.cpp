@@ -43,7 +43,9 @@ const char* const kDescription =
     "page go with the first report only. With --pretest-id same, each\n"
     "posttest client is linked to the first pretest with its own ID number\n"
     "and every client gets its comparison; a client without such a pretest\n"
-    "gets its other reports and a warning naming it.\n"
+    "gets its other reports and a warning naming it. --chart adds the profile\n"
+    "chart page after each client's reports in the PDF; the text has no\n"
+    "chart, so --chart needs --pdf.\n"
     "\n"
     "The scoring and report texts, cvntest.ini and the client database\n"
     "(CVNClnt.mdb, in the folder that NetPath names, or the database server\n"
@@ -109,6 +111,10 @@ struct Request
     QString pdf;
 };
 
+const char* const kChartNeedsPdf =
+    "--chart draws the profile chart into a PDF and needs --pdf FILE; the report text "
+    "(standard output or --output) cannot carry a chart";
+
 // Reads the command line into *request; returns -1 to go on, or the exit code.
 int parseCommandLine(const QStringList& arguments, Request* request)
 {
@@ -147,14 +153,17 @@ int parseCommandLine(const QStringList& arguments, Request* request)
     const QCommandLineOption pdf(QStringLiteral("pdf"),
                                  QStringLiteral("Prints the reports into the PDF file FILE."),
                                  QStringLiteral("FILE"));
-    parser.addOptions(
-        {help, disk, client, posttest, comparison, pretestId, explanation, onePage, output, pdf});
+    const QCommandLineOption chart(
+        QStringLiteral("chart"),
+        QStringLiteral("Print profile chart: a page after each client's reports (with --pdf)."));
+    parser.addOptions({help, disk, client, posttest, comparison, pretestId, explanation, onePage,
+                       chart, output, pdf});
 
     QString error;
     if (!ParseCommandLine(parser, arguments, help,
                           QStringLiteral("--disk FOLDER --client N|all [--posttest-report] "
                                          "[--comparison --pretest-id ID|same] [--explanation] "
-                                         "[--one-page] [--output FILE | --pdf FILE]"),
+                                         "[--one-page] [--output FILE | --pdf FILE [--chart]]"),
                           {&disk, &client, &pretestId, &output, &pdf}, &error))
         return error.isEmpty() ? 0 : fail(error, kUsageError);
     if (!parser.isSet(disk))
@@ -163,6 +172,8 @@ int parseCommandLine(const QStringList& arguments, Request* request)
         return fail(QStringLiteral("--client N|all is missing; see --help"), kUsageError);
     if (parser.isSet(output) && parser.isSet(pdf))
         return fail(QStringLiteral("--output and --pdf cannot be given together"), kUsageError);
+    if (parser.isSet(chart) && !parser.isSet(pdf))
+        return fail(QString::fromLatin1(kChartNeedsPdf), kUsageError);
     if (parser.isSet(comparison) != parser.isSet(pretestId))
         return fail(parser.isSet(comparison)
                         ? QStringLiteral("--comparison needs --pretest-id ID")
@@ -180,6 +191,7 @@ int parseCommandLine(const QStringList& arguments, Request* request)
     request->options.chkComparison = parser.isSet(comparison);
     request->options.chkCompPage = parser.isSet(explanation);
     request->options.chkSumPage = parser.isSet(onePage);
+    request->options.chkProfileChart = parser.isSet(chart);
     if (request->disk.isEmpty())
         return fail(QStringLiteral("--disk names no folder"), kUsageError);
     if (request->output.isEmpty() && parser.isSet(output))
@@ -365,7 +377,7 @@ int run(const QStringList& arguments, PdfWriteFunction writePdf)
 
     // Every report is written before anything goes out, so a failure leaves
     // no partial output behind.
-    QStringList reports;
+    QVector<ReportJob> reports;
     QByteArray text;
     int k = 0;
     for (int client : clients) {
@@ -389,7 +401,8 @@ int run(const QStringList& arguments, PdfWriteFunction writePdf)
             }
         }
         QByteArray report;
-        if (Status status = WriteClientReport(state, options, &report); !status)
+        std::optional<ProfileChart> chart;
+        if (Status status = WriteClientReport(state, options, &report, &chart); !status)
             return fail(QStringLiteral("the report of client %1 cannot be written: ").arg(client) +
                         describe(status));
         if (!prompter.first().isEmpty())
@@ -400,7 +413,7 @@ int run(const QStringList& arguments, PdfWriteFunction writePdf)
             text += "\f\r\n";
         text += report;
         if (!request.pdf.isEmpty())
-            reports.append(QString::fromUtf8(report));
+            reports.append(ReportJob{QString::fromUtf8(report), chart});
     }
 
     if (!request.pdf.isEmpty()) {
