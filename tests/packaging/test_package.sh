@@ -71,7 +71,14 @@ cat >"$work/start.sh" <<'INNER'
 as_user() { runuser -u nobody -- env -i HOME="$HOME_OF_USER" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb "$@"; }
 as_user corvane >"$WORK/program.txt" 2>&1 &
 pid=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Corvane$' | head -1)
+# Searched afresh until found: a window that closes while xdotool walks the
+# tree (the splash) makes one search fail.
+window=
+for _ in $(seq 1 120); do
+    window=$(xdotool search --onlyvisible --name '^Corvane$' 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.5
+done
 [ -n "$window" ] || { echo "the main menu did not appear"; cat "$WORK/program.txt"; kill $pid; exit 1; }
 sleep 1
 xdotool windowfocus --sync "$window" 2>/dev/null || true

@@ -28,7 +28,14 @@ unset QT_QPA_PLATFORM
 
 "$work"/corvane >"$work"/out.txt 2>&1 &
 app_pid=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Corvane$' | head -1)
+# Searched afresh until found: a window that closes while xdotool walks the
+# tree (the splash) makes one search fail.
+window=
+for _ in $(seq 1 120); do
+    window=$(xdotool search --onlyvisible --name '^Corvane$' 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.5
+done
 if [ -z "$window" ]; then
     echo "the main menu did not appear"
     cat "$work"/out.txt
