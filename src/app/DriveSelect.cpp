@@ -140,6 +140,9 @@ DriveSelectOutcome DriveSelect(RunState& state, bool startup, DriveChooser& choo
         if (status.ok() && valid) {
             if (Status saved = state.settings.WriteINIFilePath(location); !saved)
                 prompter.ask(saved.message());
+            // At start-up the database opens later; Startup hands it over then.
+            if (state.ClientDB.isOpen())
+                chooser.diskLoaded(state);
             return DriveSelectOutcome::Accepted;
         }
         if (status.ok()) {

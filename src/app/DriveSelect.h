@@ -15,6 +15,9 @@ class DriveChooser
 public:
     virtual ~DriveChooser() = default;
     virtual QString chooseDrive(const QString& inUse) = 0;
+    // A data disk has just been loaded with the pretest database open: the
+    // screen side settles what a crash left between the two.
+    virtual void diskLoaded(RunState&) {}
 };
 
 enum class DriveSelectOutcome {
@@ -28,7 +31,9 @@ enum class DriveSelectOutcome {
 // Chooses and checks the data disk: at start-up from the saved location
 // first, otherwise (and after each failure) from the drive dialog. No new
 // location from the dialog counts as an unsuccessful selection. Every
-// question and message goes through state.services.prompter.
+// question and message goes through state.services.prompter. A disk
+// accepted while the pretest database is open is handed to the chooser's
+// diskLoaded.
 DriveSelectOutcome DriveSelect(RunState& state, bool startup, DriveChooser& chooser);
 
 // Checks one location and makes it current: sets DataPath, TypeFile,

@@ -213,11 +213,14 @@ bool Startup::run()
             s.services.prompter->ask(status.message(), QStringLiteral("Scoring Tables"),
                                      Buttons::Ok, Icon::Exclamation);
     }
-    return attempt([&] {
-        Status status;
-        const int rows = s.ClientDB.rowCount(&status);
-        if (rows >= 0)
-            s.PretestCount = rows;
-        return status;
-    });
+    if (!attempt([&] {
+            Status status;
+            const int rows = s.ClientDB.rowCount(&status);
+            if (rows >= 0)
+                s.PretestCount = rows;
+            return status;
+        }))
+        return false;
+    m_chooser.diskLoaded(s);
+    return true;
 }

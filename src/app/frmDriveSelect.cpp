@@ -1,5 +1,7 @@
 #include "frmDriveSelect.h"
 
+#include "MissingPretests.h"
+
 #include "ui/ScreenConventions.h"
 #include "core/DataLocation.h"
 #include "ui/ModalRunner.h"
@@ -202,4 +204,9 @@ QString DialogDriveChooser::chooseDrive(const QString& inUse)
     if (m_runner.run(dialog) != QDialog::Accepted)
         return {};
     return dialog.NewDrive;
+}
+
+void DialogDriveChooser::diskLoaded(RunState& state)
+{
+    OfferMissingPretests(state, m_runner, m_parent);
 }

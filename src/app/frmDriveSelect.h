@@ -62,6 +62,8 @@ public:
                        QWidget* parent = nullptr);
     void setParent(QWidget* parent) { m_parent = parent; }
     QString chooseDrive(const QString& inUse) override;
+    // Offers the pretests the disk holds without a row (OfferMissingPretests).
+    void diskLoaded(RunState& state) override;
 
 private:
     QString m_programFolder;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -319,13 +320,55 @@ bool ClientDatabase::isOpen() const
     return IsSqlConnectionOpen(m_connection);
 }
 
+namespace {
+
+// What the driver says, without what it quotes of the statement or the row
+// (a literal cut short, a failing row, a key): client names and answers stay
+// out of every message. Column names stay, so the message still names the
+// field.
+QString withoutValues(const QString& text)
+{
+    static const QRegularExpression literal(QStringLiteral("'(?:[^']|'')*'?"));
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"]*)\"?"));
+    QStringList kept;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        // The statement echoed with a pointer under it, and the details that
+        // list a row's or a key's values.
+        if (trimmed.startsWith(QLatin1String("LINE ")) ||
+            trimmed.startsWith(QLatin1String("DETAIL:")) || trimmed == QLatin1String("^"))
+            continue;
+        QString cleaned = line;
+        cleaned.replace(literal, QStringLiteral("'…'"));
+        QString out;
+        qsizetype from = 0;
+        for (auto match = quoted.globalMatch(cleaned); match.hasNext();) {
+            const QRegularExpressionMatch m = match.next();
+            out += cleaned.mid(from, m.capturedStart() - from);
+            bool isColumn = m.captured(1).compare(QLatin1String("ClientTable"),
+                                                  Qt::CaseInsensitive) == 0;
+            for (const ClientTableColumn& column : ClientTableColumns)
+                isColumn = isColumn ||
+                           m.captured(1).compare(QLatin1String(column.name),
+                                                 Qt::CaseInsensitive) == 0;
+            out += isColumn ? m.captured(0) : QStringLiteral("\"…\"");
+            from = m.capturedEnd();
+        }
+        out += cleaned.mid(from);
+        kept << out;
+    }
+    return kept.join(QLatin1Char('\n')).trimmed();
+}
+
+} // namespace
+
 Status ClientDatabase::sqlError(const QSqlError& error) const
 {
     Status status = m_engine == ClientEngine::Server
                         ? Status::fromPostgres(error.nativeErrorCode(), m_path)
                         : Status::fromSqlite(resultCode(error), m_path);
     if (!error.text().isEmpty())
-        status.detail = m_path + QLatin1Char('\r') + error.text();
+        status.detail = m_path + QLatin1Char('\r') + withoutValues(error.text());
     return status;
 }
 
@@ -414,11 +457,24 @@ public:
                                          r.TodayDate.str(), r.TAdmin.str(), r.Answers.str()})
                 query.bindValue(i++, value);
         }
+        m_sent = int(m_pending.size());
         m_pending.clear();
         return query.exec() || fail(query);
     }
 
     const QSqlError& error() const { return m_error; }
+
+    // The failure of the batch that ended with row last (counted from 1 in
+    // the order handed over), naming its rows: the driver does not say
+    // which of them it refused.
+    Status failure(Status status, int last) const
+    {
+        const int first = last - m_sent + 1;
+        status.detail += first == last
+                             ? QStringLiteral("\r(row %1)").arg(last)
+                             : QStringLiteral("\r(one of rows %1 to %2)").arg(first).arg(last);
+        return status;
+    }
 
 private:
     static QString statement(qsizetype rows)
@@ -438,6 +494,8 @@ private:
     bool fail(const QSqlQuery& query)
     {
         m_error = query.lastError();
+        if (!m_pending.isEmpty())
+            m_sent = int(m_pending.size());
         m_pending.clear();
         return false;
     }
@@ -446,6 +504,7 @@ private:
     QSqlQuery m_rest;
     bool m_fullPrepared = false;
     QVector<ClientRecord> m_pending;
+    int m_sent = 0; // rows of the last batch sent
     QSqlError m_error;
 };
 
@@ -468,15 +527,17 @@ Status ClientDatabase::insertAll(const QVector<ClientRecord>& records)
         if (!db.transaction())
             return sqlError(db.lastError());
         BatchInserter inserter(db);
+        int handed = 0;
         for (const ClientRecord& record : records) {
+            ++handed;
             if (!inserter.add(record)) {
                 db.rollback();
-                return sqlError(inserter.error());
+                return inserter.failure(sqlError(inserter.error()), handed);
             }
         }
         if (!inserter.flush()) {
             db.rollback();
-            return sqlError(inserter.error());
+            return inserter.failure(sqlError(inserter.error()), handed);
         }
         if (!db.commit()) {
             const Status status = sqlError(db.lastError());
@@ -766,13 +827,16 @@ Status ClientDatabase::appendRows(bool intoEmptyOnly,
     }
 
     BatchInserter inserter(db);
+    int handed = 0;
     const RowVisitor add = [&](const ClientRecord& r) {
-        return inserter.add(r) ? Status::success() : sqlError(inserter.error());
+        ++handed;
+        return inserter.add(r) ? Status::success()
+                               : inserter.failure(sqlError(inserter.error()), handed);
     };
     if (Status status = fill(add); !status)
         return fail(status);
     if (!inserter.flush())
-        return fail(sqlError(inserter.error()));
+        return fail(inserter.failure(sqlError(inserter.error()), handed));
     if (!db.commit())
         return fail(sqlError(db.lastError()));
     return Status::success();

@@ -44,6 +44,18 @@ Status LoadClients(RunState& state, QString* notice)
 
 namespace {
 
+std::function<void(SaveStep)>& saveStepHook()
+{
+    static std::function<void(SaveStep)> hook;
+    return hook;
+}
+
+void reached(SaveStep step)
+{
+    if (saveStepHook())
+        saveStepHook()(step);
+}
+
 // Takes a record written at slot index off the client file again: the file
 // goes back to the records before it.
 Status unwriteClientRecord(const QString& clientFile, int index, qint64 lengthBefore)
@@ -56,36 +68,83 @@ Status unwriteClientRecord(const QString& clientFile, int index, qint64 lengthBe
     return Status::success();
 }
 
-// A new pretest: the row is checked and added under the database's lock,
-// and the disk is written before that is committed. A taken ID or a failed
-// disk write thus leaves neither; only a failed commit leaves a record on
-// the disk, and that is taken off again. A record on the disk without its
-// row would be a pretest no posttest could ever be linked to.
-Status savePretest(RunState& state, int index)
+// The pair file as it was before an append (-1: there was none).
+qint64 pairFileLength(const RunState& state)
+{
+    const QFileInfo info(DataLocation::ExistingPath(state.PairFile));
+    return info.exists() ? info.size() : -1;
+}
+
+void unwritePair(const RunState& state, qint64 lengthBefore)
+{
+    const QString path = DataLocation::ExistingPath(state.PairFile);
+    if (lengthBefore < 0)
+        QFile::remove(path);
+    else
+        QFile(path).resize(lengthBefore);
+}
+
+// The new client's record and, with withPair, its pair record: both on the
+// disk, or (after a failure, which is returned) neither.
+Status writeNewClient(RunState& state, int index, bool withPair, qint64 clientLength,
+                      qint64 pairLength)
 {
     const ClientRecord& record = state.Clients[index];
-    const qint64 lengthBefore = QFileInfo(DataLocation::ExistingPath(state.ClientFile)).size();
+    if (Status status = ClientFiles::WriteClientRecord(state.ClientFile, index, record); !status)
+        return status;
+    if (withPair) {
+        if (Status status = AppendPair(state); !status) {
+            unwritePair(state, pairLength);
+            unwriteClientRecord(state.ClientFile, index, clientLength);
+            return status;
+        }
+    }
+    return Status::success();
+}
+
+// A new pretest: the row is checked and added under the database's lock,
+// and the disk (client and pair record) is written before that is
+// committed. A taken ID or a failed disk write thus leaves neither; only a
+// failed commit leaves records on the disk, and they are taken off again. A
+// crash before the commit leaves a record without its row, which
+// PretestsWithoutRow finds at the next start.
+Status savePretest(RunState& state, int index, bool withPair)
+{
+    const ClientRecord& record = state.Clients[index];
+    const qint64 clientLength = QFileInfo(DataLocation::ExistingPath(state.ClientFile)).size();
+    const qint64 pairLength = withPair ? pairFileLength(state) : 0;
     bool written = false;
     bool added = false;
     const Status status = state.ClientDB.insertIfNewId(record, &added, [&] {
-        Status wrote = ClientFiles::WriteClientRecord(state.ClientFile, index, record);
+        Status wrote = writeNewClient(state, index, withPair, clientLength, pairLength);
         written = wrote.ok();
+        if (written)
+            reached(SaveStep::DiskWritten);
         return wrote;
     });
     if (!status) {
-        if (written)
-            unwriteClientRecord(state.ClientFile, index, lengthBefore);
+        if (written) {
+            if (withPair)
+                unwritePair(state, pairLength);
+            unwriteClientRecord(state.ClientFile, index, clientLength);
+        }
         return status;
     }
     if (!added)
         return Status::error(ErrorNumber::DbIdTaken, record.SSN.trimmed());
+    reached(SaveStep::Committed);
     ++state.PretestCount;
     return Status::success();
 }
 
 } // namespace
 
-Status SaveClient(RunState& state, int index)
+void SetSaveStepHook(std::function<void(SaveStep)> hook)
+{
+    saveStepHook() = std::move(hook);
+}
+
+Status SaveClient(RunState& state, int index, bool withPair)
 {
     const ClientRecord& record = state.Clients[index];
     // The saved record itself decides, so a new record saved before it is
@@ -93,13 +152,51 @@ Status SaveClient(RunState& state, int index)
     const bool pretestRow =
         record.NameDeleted != QLatin1String("1") && record.TAdmin == QLatin1String("1");
     if (pretestRow && !state.EditingClient)
-        return savePretest(state, index);
+        return savePretest(state, index, withPair);
+    if (withPair && !state.EditingClient)
+        return writeNewClient(state, index, true,
+                              QFileInfo(DataLocation::ExistingPath(state.ClientFile)).size(),
+                              pairFileLength(state));
     if (Status status = ClientFiles::WriteClientRecord(state.ClientFile, index, record); !status)
         return status;
     if (!pretestRow)
         return Status::success();
     bool found = false;
     return state.ClientDB.updateFirstBySsn(record, &found);
+}
+
+Status PretestsWithoutRow(const RunState& state, QVector<int>* clientSlots)
+{
+    clientSlots->clear();
+    for (int n = 1; n <= state.ClientCount; ++n) {
+        const ClientRecord& record = state.Clients[n];
+        const QString id = record.SSN.trimmed();
+        if (record.TAdmin != QLatin1String("1") || record.NameDeleted == QLatin1String("1") ||
+            id.isEmpty())
+            continue;
+        Status error;
+        const bool present = state.ClientDB.containsTrimmedSsn(id, &error);
+        if (!error)
+            return error;
+        if (!present)
+            clientSlots->append(n);
+    }
+    return Status::success();
+}
+
+Status AddPretestRows(RunState& state, const QVector<int>& clientSlots, QVector<int>* taken)
+{
+    taken->clear();
+    for (int n : clientSlots) {
+        bool added = false;
+        if (Status status = state.ClientDB.insertIfNewId(state.Clients[n], &added); !status)
+            return status;
+        if (added)
+            ++state.PretestCount;
+        else
+            taken->append(n);
+    }
+    return Status::success();
 }
 
 void ShowIdTaken(Prompter& prompter)

@@ -8,6 +8,9 @@
 #include "core/FileErrors.h"
 
 #include <QString>
+#include <QVector>
+
+#include <functional>
 
 class Prompter;
 struct RunState;
@@ -29,7 +32,26 @@ Status LoadClients(RunState& state, QString* notice = nullptr);
 // (another workstation may have taken it since the client information was
 // checked): otherwise it fails with DbIdTaken and the disk is not written.
 // The disk and the table change together or not at all.
-Status SaveClient(RunState& state, int index);
+// With withPair, PairRec goes to the pair file with the record, before the
+// table's commit: the disk then holds both or neither, and a program that
+// stops after the commit has lost nothing.
+Status SaveClient(RunState& state, int index, bool withPair = false);
+
+// The steps of a new pretest's save at which a crash leaves the disk and the
+// table apart: a test stops the program at each to prove what it leaves.
+enum class SaveStep { DiskWritten, Committed };
+// Called at each such step; unset in the program.
+void SetSaveStepHook(std::function<void(SaveStep)> hook);
+
+// The clients of the data disk in use (slots) whose pretest record has no
+// row in "ClientTable": what a crash between the disk's write and the
+// table's commit leaves. Records with a deleted name or without an ID
+// number are none the table would hold.
+Status PretestsWithoutRow(const RunState& state, QVector<int>* clientSlots);
+
+// Adds the rows of these clients, each only while its ID number is still
+// free; *taken gets the slots whose ID another client has meanwhile.
+Status AddPretestRows(RunState& state, const QVector<int>& clientSlots, QVector<int>* taken);
 
 // The message for an ID number already in "ClientTable", as the client
 // information screen gives it.

@@ -1,5 +1,6 @@
 #include "SecretCode.h"
 
+#include "core/ProfileFile.h"
 #include "core/Settings.h"
 
 #include <QStringList>
@@ -127,6 +128,20 @@ bool AcceptSecretCode(Settings& settings, const QString& entry, Status* error)
         break;
     }
     return IsSecretCode(entry, QStringLiteral("K"));
+}
+
+bool DefaultSecretCodeNoticeDue(Settings& settings)
+{
+    ProfileFile file(settings.path());
+    const QString section = QStringLiteral("Settings");
+    const QString key = QStringLiteral("DefaultCodeNoticed");
+    if (file.readString(section, key, {}) == QLatin1String("True"))
+        return false;
+    // A plain "K" written by hand counts too, as does its hash.
+    if (!AcceptSecretCode(settings, QStringLiteral("K")))
+        return false;
+    file.writeString(section, key, QStringLiteral("True"));
+    return true;
 }
 
 Status ChangeSecretCode(Settings& settings, const QString& newCode)

@@ -43,6 +43,12 @@ StoredSecretCode CheckStoredSecretCode(const Settings& settings);
 // stays as the site left it.
 bool AcceptSecretCode(Settings& settings, const QString& entry, Status* error = nullptr);
 
+// Whether to tell the supervisor who has just entered the code that it is
+// the published default "K": true the first time only. [Settings]
+// DefaultCodeNoticed in the settings file records that it was said; a file
+// that cannot be written has it said again next time.
+bool DefaultSecretCodeNoticeDue(Settings& settings);
+
 // The fewest characters a new code may have: the default "K" is published,
 // and a code of one or two letters is found by trying.
 constexpr int SecretCodeMinLength = 4;

@@ -453,9 +453,29 @@ bool frmSupervisorOptions::unlock()
 {
     // Once per visit: the supervisor who entered the code may export and then
     // print without typing it again, and the next visit asks afresh.
-    if (!m_unlocked)
+    if (!m_unlocked) {
         m_unlocked = CheckSecretCode(m_state, m_runner, this);
+        if (m_unlocked)
+            noticeDefaultCode();
+    }
     return m_unlocked;
+}
+
+void frmSupervisorOptions::noticeDefaultCode()
+{
+    // A supervisor changing the code already needs no word about it.
+    if (sstSupervisorOperations->currentIndex() == SecretCodeTab ||
+        !DefaultSecretCodeNoticeDue(m_state.settings))
+        return;
+    if (m_state.services.prompter->ask(
+            QStringLiteral("The secret code is still the standard code K, which is published "
+                           "with the program: anyone who has read its guides can open these "
+                           "options.\r\rYes: change it now, as the Secret Code tab does.\r"
+                           "No: keep it for now (this is said only once; the Secret Code tab "
+                           "changes it at any time)."),
+            kChangeTitle, Prompter::Buttons::YesNo,
+            Prompter::Icon::Exclamation) == Prompter::Answer::Yes)
+        changeSecretCode();
 }
 
 void frmSupervisorOptions::runReports()

@@ -75,6 +75,9 @@ private:
     void changeSecretCode();
     void exportCsv();
     bool emptyDatabase(bool empty, const QString& title);
+    // Once per settings file, after the code was first entered: says that
+    // the code is still the published default and offers to change it.
+    void noticeDefaultCode();
     // Says so when CurrentClient holds no client, and returns true then.
     bool noCurrentClient(const QString& title);
     void showError(const Status& status, const QString& title);

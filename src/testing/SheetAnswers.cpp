@@ -12,7 +12,9 @@ SheetSaveResult SaveSheetAnswers(RunState& state, const QString& answers)
     const QString pairBefore = state.PairRec.SecondAnswers.str();
     record.Answers = answers;
     state.PairRec.SecondAnswers = answers;
-    result.status = SaveClient(state, state.CurrentClient);
+    // A new client's pair record is written with it, before the pretest's
+    // row is committed: a crash after the commit must not lose it.
+    result.status = SaveClient(state, state.CurrentClient, !state.EditingClient);
     if (!result.status) {
         // Cancel after a failed save must find the record it started from.
         record = before;
@@ -22,7 +24,6 @@ SheetSaveResult SaveSheetAnswers(RunState& state, const QString& answers)
     result.clientSaved = true;
     if (!state.EditingClient) {
         CountNewClient(state);
-        result.status = AppendPair(state);
         // The pair record belongs to this client alone; left in memory, it
         // would begin the next client's with another person's name.
         state.PairRec = PairRecord();

@@ -19,10 +19,11 @@ struct SheetSaveResult
 
 // Puts answers (148 digits) into the Answers field of Clients[CurrentClient]
 // and the second answers of PairRec, and saves the record. For a new client
-// (EditingClient false), whose record is slot ClientCount + 1, the record is
-// then counted, PairRec appended to the pair file and emptied (the next
-// client starts its own); an edit does none of this.
-// A pair file that cannot be written is reported with clientSaved true.
+// (EditingClient false), whose record is slot ClientCount + 1, PairRec is
+// appended to the pair file with the record, and the record is then counted
+// and PairRec emptied (the next client starts its own); an edit does none of
+// this. A pair file that cannot be written fails the save as a whole:
+// neither record stays on the disk, and no row is added.
 SheetSaveResult SaveSheetAnswers(RunState& state, const QString& answers);
 
 // After the save of a new pretest client met its ID number taken in the

@@ -21,12 +21,14 @@ public:
     QStringList queue;
     QStringList openedOn; // the disk in use each time the dialog opened
     int shown = 0;
+    int loaded = 0; // disks handed over to settle what a crash left
     QString chooseDrive(const QString& inUse) override
     {
         ++shown;
         openedOn << inUse;
         return queue.isEmpty() ? QString() : queue.takeFirst();
     }
+    void diskLoaded(RunState&) override { ++loaded; }
 };
 
 // Lets a test act while a message is up, as the user does when told to
@@ -98,6 +100,7 @@ private slots:
     void dialogLeftWithoutAPick();
     void fileNamesMatchWithoutCase_data();
     void fileNamesMatchWithoutCase();
+    void diskLoadedOnceTheDatabaseIsOpen();
 
 private:
     // Accepts location as the start-up disk, as the program does on start.
@@ -535,6 +538,26 @@ void TestDriveSelect::fileNamesMatchWithoutCase()
     QCOMPARE(ClientRecord::fromBytes(TestFolder::readFile(m_state->ClientFile)).Name.trimmed(),
              QStringLiteral("Ann Edited"));
     QCOMPARE(QFileInfo(disk + QLatin1Char('/') + pairName).size(), qint64(PairRecord::Size));
+}
+
+// A disk loaded while the pretest database is open goes to the screen side,
+// which offers the pretests a crash left without a row; at start-up the
+// database opens later, and Startup hands the disk over then.
+void TestDriveSelect::diskLoadedOnceTheDatabaseIsOpen()
+{
+    startOn(m_diskA);
+    QCOMPARE(m_chooser.loaded, 0);
+    QVERIFY(QFile::copy(m_folder->file(QStringLiteral("OrgCVNClnt.mdb")),
+                        m_folder->file(QStringLiteral("CVNClnt.mdb"))));
+    QVERIFY(m_state->ClientDB.open(m_folder->file(QStringLiteral("CVNClnt.mdb"))).ok());
+    m_chooser.queue << m_diskA;
+    QCOMPARE(DriveSelect(*m_state, false, m_chooser), DriveSelectOutcome::Accepted);
+    QCOMPARE(m_chooser.loaded, 1);
+    // Given up, the previous disk comes back as it was: nothing new to settle.
+    m_prompter.expect(kTryAgain, Answer::No);
+    QCOMPARE(DriveSelect(*m_state, false, m_chooser), DriveSelectOutcome::Reverted);
+    QCOMPARE(m_chooser.loaded, 1);
+    VERIFY_PROMPTS(m_prompter);
 }
 
 QTEST_GUILESS_MAIN(TestDriveSelect)

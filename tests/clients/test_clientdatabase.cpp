@@ -47,6 +47,7 @@ private slots:
     void olderServerTableIsCompletedSilently();
     void workstationWithTableRightsOnly();
     void unreachableServerIsNamed();
+    void refusedRowsAreNamedNotQuoted();
     void serverRestartedBetweenActions();
     // Stops the shared server: keep it last.
     void serverStoppedMidRun();
@@ -590,6 +591,32 @@ void TestClientDatabase::unreachableServerIsNamed()
 
 // The server restarted while a workstation was idle: its next actions
 // connect again by themselves and carry on, the save of a new pretest too.
+// A row the server refuses: the message names the rows and the field the
+// server names, never a client's name or answers, which the server's own
+// text lists ("Failing row contains ...").
+void TestClientDatabase::refusedRowsAreNamedNotQuoted()
+{
+    if (!PostgresServer::available())
+        QSKIP("PostgreSQL server programs are not installed");
+    QVERIFY(m_server.dropClientTable());
+    ClientDatabase db;
+    QVERIFY(db.openServer(m_server.server()).ok());
+    QVERIFY(m_server.exec({QStringLiteral("ALTER TABLE ClientTable ADD CONSTRAINT no_hidden "
+                                          "CHECK (Name NOT LIKE 'Hidden%')")}));
+    QVector<ClientRecord> records{TestFolder::sampleRecord(QStringLiteral("Open One"), "1"),
+                                  TestFolder::sampleRecord(QStringLiteral("Hidden Name"), "2")};
+    records[1].Answers = QString(74, QLatin1Char('1')) + QString(74, QLatin1Char('5'));
+    const Status status = db.insertAll(records);
+    QVERIFY(!status);
+    const QString message = status.message();
+    QVERIFY2(!message.contains(QLatin1String("Hidden")), qPrintable(message));
+    QVERIFY2(!message.contains(QLatin1String("Open One")), qPrintable(message));
+    QVERIFY2(!message.contains(QLatin1String("1111")), qPrintable(message));
+    QVERIFY2(message.contains(QLatin1String("rows 1 to 2")), qPrintable(message));
+    QVERIFY2(message.contains(QLatin1String("check constraint")), qPrintable(message));
+    QCOMPARE(db.rowCount(), 0);
+}
+
 void TestClientDatabase::serverRestartedBetweenActions()
 {
     if (!PostgresServer::available())

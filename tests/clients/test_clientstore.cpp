@@ -116,6 +116,7 @@ private slots:
     void saveClientRules_data();
     void saveClientRules();
     void saveClientWritesInPlace();
+    void pretestsWithoutRowAreFoundAndAdded();
 
     void clearClientKeepsAdministrationAndScore();
 
@@ -340,6 +341,48 @@ void TestClientStore::saveClientWritesInPlace()
     const QByteArray appended = TestFolder::readFile(m_state->ClientFile);
     QCOMPARE(appended.left(after.size()), after);
     QCOMPARE(appended.mid(after.size()), m_state->Clients[4].toBytes());
+}
+
+// What a crash between the disk's write and the table's commit leaves: a
+// pretest on the disk without its row. Only such pretests are found, and
+// each is added only while its ID number is still free.
+void TestClientStore::pretestsWithoutRowAreFoundAndAdded()
+{
+    QList<ClientRecord> records{
+        TestFolder::sampleRecord(QStringLiteral("HAS ROW"), QStringLiteral("  101")),
+        TestFolder::sampleRecord(QStringLiteral("LOST"), QStringLiteral("102")),
+        TestFolder::sampleRecord(QStringLiteral("DELETED"), QStringLiteral("103")),
+        TestFolder::sampleRecord(QStringLiteral("POSTTEST"), QStringLiteral("104"),
+                                 QStringLiteral("2")),
+        TestFolder::sampleRecord(QStringLiteral("NO ID"), QString()),
+        TestFolder::sampleRecord(QStringLiteral("TAKEN"), QStringLiteral("106"))};
+    records[2].NameDeleted = QStringLiteral("1");
+    useDisk(bytesOf(records));
+    QVERIFY(LoadClients(*m_state).ok());
+    QVERIFY(m_state->ClientDB.open(databasePath()).ok());
+    // The row's ID padded differently is the same ID.
+    QVERIFY(m_state->ClientDB.insert(
+        TestFolder::sampleRecord(QStringLiteral("HAS ROW"), QStringLiteral("101"))).ok());
+
+    QVector<int> lost;
+    QVERIFY(PretestsWithoutRow(*m_state, &lost).ok());
+    QCOMPARE(lost, (QVector<int>{2, 6}));
+
+    // Another workstation gives the last one's ID to its own client meanwhile.
+    QVERIFY(m_state->ClientDB.insert(
+        TestFolder::sampleRecord(QStringLiteral("OTHER"), QStringLiteral("106"))).ok());
+    QVector<int> taken;
+    QVERIFY(AddPretestRows(*m_state, lost, &taken).ok());
+    QCOMPARE(taken, QVector<int>{6});
+    QCOMPARE(m_state->PretestCount, 1);
+    ClientRecord row;
+    bool found = false;
+    QVERIFY(m_state->ClientDB.firstBySsn(records[1].SSN.str(), &row, &found).ok());
+    QVERIFY(found);
+    QCOMPARE(row.Name.trimmed(), QStringLiteral("LOST"));
+    QCOMPARE(row.Answers, records[1].Answers);
+    QVERIFY(PretestsWithoutRow(*m_state, &lost).ok());
+    QVERIFY(lost.isEmpty());
 }
 
 void TestClientStore::clearClientKeepsAdministrationAndScore()

@@ -173,9 +173,12 @@ struct Journey
                                   QFileDevice::ExeOwner);
         pretestDisk = folder.makeDisk(QStringLiteral("disks/pretest"), "pretest");
         posttestDisk = folder.makeDisk(QStringLiteral("disks/posttest"), "posttest");
+        // The notice that the code is still the default was given: journeys
+        // enter the supervisor's options with it.
         TestFolder::writeFile(folder.file(QStringLiteral("cvntest.ini")),
                               "[Path]\r\nFilePath=disks/pretest\r\nNetPath=c:\r\nSndPath=" +
-                                  shipped.toLocal8Bit() + "\r\n");
+                                  shipped.toLocal8Bit() +
+                                  "\r\n[Settings]\r\nDefaultCodeNoticed=True\r\n");
     }
 
     // The program started again over a folder a journey laid out before,

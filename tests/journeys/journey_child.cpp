@@ -2,10 +2,16 @@
 // its program folder (CORVANE_JOURNEY_FOLDER); it gives the pretest on
 // screen, answers the first CORVANE_JOURNEY_ITEMS items, says so on its
 // standard output and waits there for the journey to kill it.
+// saveThenWaitToBeKilled (named on the command line) saves a new pretest
+// typed from paper instead and waits at the step of its save named by
+// CORVANE_JOURNEY_SAVE_STEP.
 
 #include "JourneySteps.h"
+#include "clients/ClientStore.h"
+#include "testing/SheetAnswers.h"
 
 #include <QEventLoop>
+#include <QThread>
 #include <QtTest>
 
 #include <cstdio>
@@ -43,6 +49,38 @@ private slots:
         pressOn(j.menuButton(1));
         QVERIFY2(!waiting, "the journey did not kill this program");
         QFAIL("the test screen did not appear");
+    }
+
+    void saveThenWaitToBeKilled()
+    {
+        const QString folder = qEnvironmentVariable("CORVANE_JOURNEY_FOLDER");
+        const QString stepName = qEnvironmentVariable("CORVANE_JOURNEY_SAVE_STEP");
+        if (stepName.isEmpty())
+            QSKIP("not this journey");
+        const SaveStep step =
+            stepName == QLatin1String("committed") ? SaveStep::Committed : SaveStep::DiskWritten;
+
+        Journey j(folder);
+        j.prompter.expect(QStringLiteral("No pretest database was found"));
+        QVERIFY(j.start());
+        RunState& s = *j.state;
+        SetSaveStepHook([&](SaveStep reached) {
+            if (reached != step)
+                return;
+            std::printf("reached %s\n", qPrintable(stepName));
+            std::fflush(stdout);
+            // Killed here. Should the journey be gone, this ends on its own.
+            QThread::sleep(120);
+        });
+        // A new pretest whose answers were typed from its sheet, as the
+        // answer grids save it.
+        s.EditingClient = false;
+        BeginNewClient(s);
+        s.CurrentClient = s.ClientCount + 1;
+        s.Clients[s.CurrentClient] = TestFolder::sampleRecord(
+            kPretestName, kPretestId);
+        SaveSheetAnswers(s, QString(148, QLatin1Char('3')));
+        QFAIL("the journey did not kill this program");
     }
 };
 

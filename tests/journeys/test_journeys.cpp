@@ -89,6 +89,8 @@ private slots:
     void paperEntryThenVerifyCorrectsTwoAnswers();
     void testCutShortIsTakenUpAfterARestart();
     void testLeftForLaterOutlastsTheNextTest();
+    void testSaveKilledLosesNoPretest_data();
+    void testSaveKilledLosesNoPretest();
     void diskMessagesAtStartUp();
     void diskMessagesInTheProgram();
     void deleteNamesThenDatabaseListAndExport();
@@ -405,6 +407,71 @@ void TestJourneys::testCutShortIsTakenUpAfterARestart()
     checkPretestSaved(j, onScreenAnswers());
 }
 
+void TestJourneys::testSaveKilledLosesNoPretest_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("committed");
+    QTest::newRow("disk written, not committed") << QStringLiteral("written") << false;
+    QTest::newRow("committed") << QStringLiteral("committed") << true;
+}
+
+// The program killed while it saves a new pretest typed from paper: at each
+// step the disk keeps the client and its pair record, and a pretest left
+// without its row is offered at the next start, behind the secret code,
+// and added.
+void TestJourneys::testSaveKilledLosesNoPretest()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, committed);
+    Journey j;
+    QProcess first;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("CORVANE_JOURNEY_FOLDER"), j.root);
+    env.insert(QStringLiteral("CORVANE_JOURNEY_SAVE_STEP"), step);
+    QDir().mkpath(j.folder.file(QStringLiteral("tmp")));
+    env.insert(QStringLiteral("TMPDIR"), j.folder.file(QStringLiteral("tmp")));
+    first.setProcessEnvironment(env);
+    first.setProcessChannelMode(QProcess::MergedChannels);
+    first.start(QStringLiteral(CORVANE_JOURNEY_CHILD), {QStringLiteral("saveThenWaitToBeKilled")});
+    QVERIFY2(first.waitForStarted(30000), qPrintable(first.errorString()));
+    const QByteArray ready = "reached " + step.toLatin1() + '\n';
+    QByteArray said;
+    while (!said.contains(ready) && first.waitForReadyRead(120000))
+        said += first.readAll();
+    QVERIFY2(said.contains(ready), said.constData());
+    first.kill();
+    QVERIFY(first.waitForFinished(30000));
+    QCOMPARE(first.exitStatus(), QProcess::CrashExit);
+
+    // What the killed program left on the disk: the client and its pair.
+    const QVector<ClientRecord> onDisk = j.diskClients(j.pretestDisk, QStringLiteral("CVNPRE.DAT"));
+    QCOMPARE(onDisk.size(), 1);
+    QCOMPARE(onDisk[0].SSN.trimmed(), kPretestId);
+    const QByteArray pairs = TestFolder::readFile(j.pretestDisk + QStringLiteral("/CVN.DAT"));
+    QCOMPARE(pairs.size(), PairRecord::Size);
+    QCOMPARE(pairs.right(148), QByteArray(148, '3'));
+
+    // Started again: a pretest without its row is offered behind the code.
+    if (!committed) {
+        j.prompter.expect(QStringLiteral("1 pretest(s) on this data disk have no row"));
+        j.runner.expect(QStringLiteral("frmMyInputBox"), typeCode);
+        j.prompter.expect(QStringLiteral("Client 1 on the disk: %1, ID number %2")
+                              .arg(kPretestName, kPretestId),
+                          Prompter::Answer::Yes);
+        j.prompter.expect(QStringLiteral("1 pretest(s) added to the pretest database."));
+    }
+    QVERIFY(j.start());
+    VERIFY_PROMPTS(j.prompter);
+    VERIFY_SCREENS(j.runner);
+    QVector<ClientRecord> rows;
+    QVERIFY(j.state->ClientDB.readAll(&rows));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].SSN.trimmed(), kPretestId);
+    QCOMPARE(rows[0].Answers.str(), QString(148, QLatin1Char('3')));
+    QCOMPARE(j.state->PretestCount, 1);
+}
+
 // A test cut short that staff leave for later: the next client's test on
 // screen must not write over its journal.
 void TestJourneys::testLeftForLaterOutlastsTheNextTest()
@@ -490,14 +557,17 @@ void TestJourneys::diskMessagesAtStartUp()
          [&](Journey& j) { TestFolder::writeFile(clientFile(j), records(1) + "PART"); },
          {{QStringLiteral("The client file on this data disk ends with an incomplete record, "
                           "which was not loaded."),
-           Answer::Ok}},
+           Answer::Ok},
+          // A new pretest database holds none of the disk's pretests.
+          {QStringLiteral("1 pretest(s) on this data disk have no row"), Answer::Cancel}},
          true,
          1},
         {"more records than a disk takes",
          [&](Journey& j) { TestFolder::writeFile(clientFile(j), records(52)); },
          {{QStringLiteral("The client file holds 52 records; only the first 51 can be used, and "
                           "no new client can be added to this disk."),
-           Answer::Ok}},
+           Answer::Ok},
+          {QStringLiteral("51 pretest(s) on this data disk have no row"), Answer::Cancel}},
          true,
          51},
     };

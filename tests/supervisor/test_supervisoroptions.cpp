@@ -1,6 +1,7 @@
 #include "../scoring/ReportFixture.h"
 #include "app/DriveSelect.h"
 #include "app/frmMainMenu.h"
+#include "core/ProfileFile.h"
 #include "ui/ModalRunner.h"
 #include "scoring/ReportPrinter.h"
 #include "scoring/frmPrintSelected.h"
@@ -80,9 +81,16 @@ public:
 
 struct Screen
 {
-    Screen(ReportFixture& fx, ScriptRunner& runner, RecordingPrinter& printer)
+    // The notice that the code is still the default is taken as said
+    // unless a test is about it.
+    Screen(ReportFixture& fx, ScriptRunner& runner, RecordingPrinter& printer,
+           bool defaultCodeSaid = true)
         : form(*fx.state, runner, printer, [](QWidget*) { return QString(); })
     {
+        if (defaultCodeSaid)
+            ProfileFile(fx.state->settings.path())
+                .writeString(QStringLiteral("Settings"), QStringLiteral("DefaultCodeNoticed"),
+                             QStringLiteral("True"));
         form.show();
     }
     template <typename T> T* get(const QString& name) { return form.findChild<T*>(name); }
@@ -135,6 +143,8 @@ private slots:
     void maintainIsWorkedFromTheKeyboard();
     void changeSecretCode_data();
     void changeSecretCode();
+    void defaultCodeIsSaidOnce_data();
+    void defaultCodeIsSaidOnce();
     void exportCsvBehindCode();
     void dataChoicesAskForTheCode_data();
     void dataChoicesAskForTheCode();
@@ -721,6 +731,60 @@ void TestSupervisorOptions::exportCsvBehindCode()
     QCOMPARE(runner.shown, QStringList{QStringLiteral("frmMaintain")});
 }
 
+void TestSupervisorOptions::defaultCodeIsSaidOnce_data()
+{
+    QTest::addColumn<QString>("siteCode"); // empty: the default applies
+    QTest::addColumn<int>("answer");       // to the notice; -1: no notice
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("codeAfter");
+    QTest::newRow("changed at once")
+        << QString() << int(Answer::Yes) << QStringList{"K", "Owl7", "Owl7"} << "Owl7";
+    QTest::newRow("kept for now") << QString() << int(Answer::No) << QStringList{"k"} << "K";
+    QTest::newRow("the site's own code") << "Owl7" << -1 << QStringList{"Owl7"} << "Owl7";
+}
+
+// The published default is said once, when a supervisor first enters with
+// it, with the change offered there; the choice made goes on after it.
+void TestSupervisorOptions::defaultCodeIsSaidOnce()
+{
+    QFETCH(QString, siteCode);
+    QFETCH(int, answer);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, codeAfter);
+    ReportFixture fx("pretest", clients(1));
+    QVERIFY(fx.loaded);
+    QVERIFY(fx.state->ClientDB.insert(TestFolder::sampleRecord(QStringLiteral("Row"), "9")).ok());
+    fx.state->PretestCount = 1;
+    if (!siteCode.isEmpty())
+        QVERIFY(ChangeSecretCode(fx.state->settings, siteCode).ok());
+    ScriptRunner runner;
+    RecordingPrinter printer;
+    runner.entries = entries;
+    if (answer >= 0)
+        fx.prompter.expect(QStringLiteral("The secret code is still the standard code K"),
+                           Answer(answer));
+    if (answer == int(Answer::Yes))
+        fx.prompter.expect(QStringLiteral("The Secret Code has been changed."));
+    {
+        Screen s(fx, runner, printer, false);
+        s.execute(frmSupervisorOptions::DatabaseTab);
+    }
+    VERIFY_PROMPTS(fx.prompter);
+    QCOMPARE(runner.shown.last(), QStringLiteral("frmMaintain"));
+    QVERIFY(AcceptSecretCode(fx.state->settings, codeAfter));
+
+    // The next visit goes straight to the choice.
+    runner.shown.clear();
+    runner.entries = {codeAfter};
+    {
+        Screen s(fx, runner, printer, false);
+        s.execute(frmSupervisorOptions::DatabaseTab);
+    }
+    VERIFY_PROMPTS(fx.prompter);
+    QCOMPARE(runner.shown, (QStringList{QStringLiteral("frmMyInputBox"),
+                                        QStringLiteral("frmMaintain")}));
+}
+
 void TestSupervisorOptions::dataChoicesAskForTheCode_data()
 {
     QTest::addColumn<int>("tab");
@@ -793,6 +857,8 @@ void TestSupervisorOptions::mainMenuOpensSupervisorOptions()
     auto* button = menu.findChild<QPushButton*>(QStringLiteral("cmdMenuChoice2"));
     QVERIFY(button->isEnabled());
     runner.entries = {QStringLiteral("K")};
+    // The first entry with the default code says so, once.
+    fx.prompter.expect(QStringLiteral("The secret code is still the standard code K"), Answer::No);
     button->click();
     QVERIFY(menuHidden);
     QVERIFY(menu.findChild<QWidget*>(QStringLiteral("frMainMenu"))->isVisible());

@@ -17,6 +17,8 @@ private slots:
     void newClientIsCountedAndPaired();
     void editRewritesWithoutPairOrCount();
     void failedSaveKeepsMemoryAsItWas();
+    void unwritablePairFileSavesNothing_data();
+    void unwritablePairFileSavesNothing();
     void verifiedAnswersAlwaysSaveAsAnEdit();
     void verificationOfTheFreeSlotWritesNothing();
 };
@@ -97,6 +99,36 @@ void TestSheetAnswers::failedSaveKeepsMemoryAsItWas()
     QCOMPARE(f.state.PairRec.SecondAnswers.str(), QString(148, QLatin1Char(' ')));
     QCOMPARE(f.state.ClientCount, 2);
     QCOMPARE(f.tableRows().size(), 2);
+}
+
+void TestSheetAnswers::unwritablePairFileSavesNothing_data()
+{
+    QTest::addColumn<QString>("tadmin");
+    QTest::newRow("pretest") << QStringLiteral("1");
+    QTest::newRow("posttest") << QStringLiteral("2");
+}
+
+// The pair record goes with its client or neither stays: a client saved
+// without it could never be verified against the sheet.
+void TestSheetAnswers::unwritablePairFileSavesNothing()
+{
+    QFETCH(QString, tadmin);
+    DiskFixture f;
+    f.state.CurrentClient = 3;
+    f.state.EditingClient = false;
+    f.state.Clients[3].TAdmin = tadmin;
+    const QByteArray clientFile = TestFolder::readFile(f.state.ClientFile);
+    // A folder where the pair file should be: no record can be appended.
+    QVERIFY(QDir().mkpath(f.state.PairFile));
+
+    const SheetSaveResult result = SaveSheetAnswers(f.state, kTyped);
+    QVERIFY(!result.status);
+    QVERIFY(!result.clientSaved);
+    QCOMPARE(TestFolder::readFile(f.state.ClientFile), clientFile);
+    QCOMPARE(f.tableRows().size(), 2);
+    QCOMPARE(f.state.ClientCount, 2);
+    QCOMPARE(f.state.PretestCount, 0);
+    QCOMPARE(f.state.PairRec.SecondAnswers.str(), QString(148, QLatin1Char(' ')));
 }
 
 void TestSheetAnswers::verifiedAnswersAlwaysSaveAsAnEdit()
