@@ -71,33 +71,9 @@ cat >"$work/start.sh" <<'INNER'
 as_user() { runuser -u nobody -- env -i HOME="$HOME_OF_USER" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb "$@"; }
 as_user corvane >"$WORK/program.txt" 2>&1 &
 pid=$!
-# Searched afresh until found: a window that closes while xdotool walks the
-# tree (the splash) makes one search fail.
-window=
-for _ in $(seq 1 120); do
-    # A fresh pretest database holds no row of the demo disk's pretests,
-    # which the program offers to add: left for later here.
-    offer=$(xdotool search --onlyvisible --name '^Pretest Database$' 2>/dev/null | head -1)
-    if [ -n "$offer" ]; then
-        xdotool windowfocus --sync "$offer" 2>/dev/null
-        xdotool key --clearmodifiers Escape
-        sleep 0.5
-        continue
-    fi
-    window=$(xdotool search --onlyvisible --name '^Corvane$' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.5
-done
+window=$("$SOURCE"/tests/smoke/main_menu_window.sh)
 [ -n "$window" ] || { echo "the main menu did not appear"; cat "$WORK/program.txt"; kill $pid; exit 1; }
 sleep 1
-# The offer may come up just after the menu: give it a moment.
-for _ in $(seq 1 6); do
-    sleep 0.5
-    offer=$(xdotool search --onlyvisible --name '^Pretest Database$' 2>/dev/null | head -1)
-    [ -n "$offer" ] || continue
-    xdotool windowfocus --sync "$offer" 2>/dev/null
-    xdotool key --clearmodifiers Escape
-done
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key --clearmodifiers alt+x
 for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
@@ -106,7 +82,7 @@ wait $pid
 INNER
 chmod 755 "$work/start.sh"
 chown nobody "$work/start.sh"
-WORK="$work" HOME_OF_USER="$home" "$source"/tests/smoke/with_wm.sh 1024x768 "$work/start.sh" ||
+SOURCE="$source" WORK="$work" HOME_OF_USER="$home" "$source"/tests/smoke/with_wm.sh 1024x768 "$work/start.sh" ||
     fail "the installed program"
 grep -q 'FilePath=disks/demo-pretest' "$site/cvntest.ini" || fail "the program did not open on the demo disk"
 grep -qi 'SystemDB' "$site/cvntest.ini" || fail "the program wrote no settings into the site folder"

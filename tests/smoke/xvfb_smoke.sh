@@ -28,36 +28,12 @@ unset QT_QPA_PLATFORM
 
 "$work"/corvane >"$work"/out.txt 2>&1 &
 app_pid=$!
-# Searched afresh until found: a window that closes while xdotool walks the
-# tree (the splash) makes one search fail.
-window=
-for _ in $(seq 1 120); do
-    # A fresh pretest database holds no row of the demo disk's pretests,
-    # which the program offers to add: left for later here.
-    offer=$(xdotool search --onlyvisible --name '^Pretest Database$' 2>/dev/null | head -1)
-    if [ -n "$offer" ]; then
-        xdotool windowfocus --sync "$offer" 2>/dev/null
-        xdotool key --clearmodifiers Escape
-        sleep 0.5
-        continue
-    fi
-    window=$(xdotool search --onlyvisible --name '^Corvane$' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.5
-done
+window=$("$(dirname "$0")"/main_menu_window.sh)
 if [ -z "$window" ]; then
     echo "the main menu did not appear"
     cat "$work"/out.txt
     exit 1
 fi
-# The offer may come up just after the menu: give it a moment.
-for _ in $(seq 1 6); do
-    sleep 0.5
-    offer=$(xdotool search --onlyvisible --name '^Pretest Database$' 2>/dev/null | head -1)
-    [ -n "$offer" ] || continue
-    xdotool windowfocus --sync "$offer" 2>/dev/null
-    xdotool key --clearmodifiers Escape
-done
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key --clearmodifiers alt+x
 for _ in $(seq 1 300); do
