@@ -99,6 +99,22 @@ QString makeDisk(const QString& folder, const QByteArray& kind, const QList<Clie
     return folder;
 }
 
+// Makes state's data disk the one at disk, of kind ("pretest" or
+// "posttest"), with its clients loaded, as the report entry finds it.
+Status useDisk(RunState& state, const QString& disk, const QString& kind)
+{
+    LoadCodeTables(state);
+    state.SectionBounds = {0, 79, 105, 134, 148};
+    state.SectionOptions = {0, 5, 5, 4, 4};
+    state.DataPath = state.DataFolder = disk;
+    state.TypeFile = DataLocation::FilePath(disk, QStringLiteral("\\TID"));
+    state.DiskType = kind;
+    state.ClientFile = DataLocation::FilePath(
+        disk, kind == QLatin1String("posttest") ? QStringLiteral("\\CVNPOST.DAT")
+                                                : QStringLiteral("\\CVNPRE.DAT"));
+    return LoadClients(state);
+}
+
 void BM_PosttestReportToFile(benchmark::State& bench)
 {
     QTemporaryDir dir;
@@ -108,14 +124,7 @@ void BM_PosttestReportToFile(benchmark::State& bench)
     SilentPrompter prompter;
     Clock clock;
     RunState state(dir.path(), Services{&prompter, &clock});
-    LoadCodeTables(state);
-    state.SectionBounds = {0, 79, 105, 134, 148};
-    state.SectionOptions = {0, 5, 5, 4, 4};
-    state.DataPath = state.DataFolder = disk;
-    state.TypeFile = DataLocation::FilePath(disk, QStringLiteral("\\TID"));
-    state.DiskType = QStringLiteral("posttest");
-    state.ClientFile = DataLocation::FilePath(disk, QStringLiteral("\\CVNPOST.DAT"));
-    if (Status status = LoadClients(state); !status) {
+    if (Status status = useDisk(state, disk, QStringLiteral("posttest")); !status) {
         bench.SkipWithError(qPrintable(status.message()));
         return;
     }
@@ -150,13 +159,7 @@ void BM_ReportBeyondTheFirst(benchmark::State& bench)
     SilentPrompter prompter;
     Clock clock;
     RunState state(dir.path(), Services{&prompter, &clock});
-    LoadCodeTables(state);
-    state.SectionBounds = {0, 79, 105, 134, 148};
-    state.SectionOptions = {0, 5, 5, 4, 4};
-    state.DataPath = state.DataFolder = disk;
-    state.DiskType = QStringLiteral("pretest");
-    state.ClientFile = DataLocation::FilePath(disk, QStringLiteral("\\CVNPRE.DAT"));
-    if (Status status = LoadClients(state); !status) {
+    if (Status status = useDisk(state, disk, QStringLiteral("pretest")); !status) {
         bench.SkipWithError(qPrintable(status.message()));
         return;
     }
@@ -200,13 +203,7 @@ void BM_ReportWithChartToPdf(benchmark::State& bench)
     SilentPrompter prompter;
     Clock clock;
     RunState state(dir.path(), Services{&prompter, &clock});
-    LoadCodeTables(state);
-    state.SectionBounds = {0, 79, 105, 134, 148};
-    state.SectionOptions = {0, 5, 5, 4, 4};
-    state.DataPath = state.DataFolder = disk;
-    state.DiskType = QStringLiteral("pretest");
-    state.ClientFile = DataLocation::FilePath(disk, QStringLiteral("\\CVNPRE.DAT"));
-    if (Status status = LoadClients(state); !status) {
+    if (Status status = useDisk(state, disk, QStringLiteral("pretest")); !status) {
         bench.SkipWithError(qPrintable(status.message()));
         return;
     }

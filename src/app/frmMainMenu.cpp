@@ -397,13 +397,14 @@ void frmMainMenu::editCurrentClient()
     Activate();
 }
 
-void frmMainMenu::offerInterruptedTest()
+bool frmMainMenu::offerInterruptedTest()
 {
     frMainMenu->hide();
     const bool added = m_steps->offerInterruptedTest(this);
     frMainMenu->show();
     if (added)
         Activate();
+    return added;
 }
 
 void frmMainMenu::addNewClient()
@@ -411,12 +412,9 @@ void frmMainMenu::addNewClient()
     if (m_state.ClientCount >= RunState::MaxClients)
         return;
     // A test cut short is settled before a new client takes the next slot.
-    frMainMenu->hide();
-    if (m_steps->offerInterruptedTest(this)) {
-        frMainMenu->show();
-        Activate();
+    if (offerInterruptedTest())
         return;
-    }
+    frMainMenu->hide();
     m_state.EditingClient = false;
     BeginNewClient(m_state);
     bool endProgram = false;

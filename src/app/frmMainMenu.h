@@ -48,8 +48,9 @@ public:
     void setStartFocus();
     // Offers a test cut short (see OfferInterruptedTest) with the client
     // list and the menu hidden: once taken up, the client is at the keyboard
-    // until the code is given, and sees no other client's name.
-    void offerInterruptedTest();
+    // until the code is given, and sees no other client's name. True when
+    // a test was taken up and completed (a client was added).
+    bool offerInterruptedTest();
 
     // True once start-up is complete: from then on every activation closes
     // the other open windows.

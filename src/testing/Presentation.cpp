@@ -43,6 +43,13 @@ bool isBlank(const QString& text)
     return text.isEmpty();
 }
 
+// Whether the item shows answer code (1..5): the first two always, the
+// others when the item has a text for them.
+bool answerShown(const Question& q, int code)
+{
+    return code >= 1 && code <= 5 && (code <= 2 || !isBlank(q.Answers[code]));
+}
+
 // Playing errors that mean "no such sound here" rather than a fault.
 bool isSilentSoundError(int number)
 {
@@ -227,9 +234,7 @@ QString Presentation::checkAnswers(const std::array<int, ItemCount + 1>& answerC
         const int code = answerCodes[item];
         if (code == 0)
             continue;
-        const Question& q = m_rows[item - 1];
-        const bool shown = code >= 1 && code <= 5 && (code <= 2 || !isBlank(q.Answers[code]));
-        if (!shown)
+        if (!answerShown(m_rows[item - 1], code))
             return QStringLiteral("Item %1 has answer %2, which the item does not show.")
                 .arg(item)
                 .arg(code);
@@ -412,10 +417,8 @@ void Presentation::getNextQuestion()
 void Presentation::displayRow()
 {
     const Question& q = row();
-    m_visible[0] = true;
-    m_visible[1] = true;
-    for (int k = 3; k <= 5; ++k)
-        m_visible[k - 1] = !isBlank(q.Answers[k]);
+    for (int k = 0; k < 5; ++k)
+        m_visible[k] = answerShown(q, k + 1);
 }
 
 void Presentation::goBack()

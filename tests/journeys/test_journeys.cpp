@@ -77,6 +77,38 @@ void checkPretestSaved(Journey& j, const QString& answers)
     QVERIFY(!QFile::exists(j.pretestDisk + QStringLiteral("/CVNTEST.JNL")));
 }
 
+// Runs the journey's child program over j's folder, with the extra
+// environment and arguments, until it says `ready`, then kills it as a power
+// cut would. Returns what went wrong; empty when it was killed there.
+QString runChildAndKill(Journey& j, const QStringList& arguments,
+                        const QList<QPair<QString, QString>>& variables, const QByteArray& ready)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("CORVANE_JOURNEY_FOLDER"), j.root);
+    for (const auto& [name, value] : variables)
+        env.insert(name, value);
+    // Its own temporary files go with the journey's folder: killed, it
+    // cannot remove them.
+    QDir().mkpath(j.folder.file(QStringLiteral("tmp")));
+    env.insert(QStringLiteral("TMPDIR"), j.folder.file(QStringLiteral("tmp")));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral(CORVANE_JOURNEY_CHILD), arguments);
+    if (!child.waitForStarted(30000))
+        return child.errorString();
+    QByteArray said;
+    while (!said.contains(ready) && child.waitForReadyRead(120000))
+        said += child.readAll();
+    if (!said.contains(ready))
+        return QString::fromLocal8Bit(said);
+    child.kill();
+    if (!child.waitForFinished(30000) || child.exitStatus() != QProcess::CrashExit)
+        return QStringLiteral("the child did not end as killed");
+    return {};
+}
+
 } // namespace
 
 class TestJourneys : public QObject
@@ -352,27 +384,10 @@ void TestJourneys::testCutShortIsTakenUpAfterARestart()
 {
     const int answeredBefore = 90; // past the end of the first part
     Journey j;
-    QProcess first;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("CORVANE_JOURNEY_FOLDER"), j.root);
-    env.insert(QStringLiteral("CORVANE_JOURNEY_ITEMS"), QString::number(answeredBefore));
-    // Its own temporary files go with the journey's folder: killed, it
-    // cannot remove them.
-    QDir().mkpath(j.folder.file(QStringLiteral("tmp")));
-    env.insert(QStringLiteral("TMPDIR"), j.folder.file(QStringLiteral("tmp")));
-    first.setProcessEnvironment(env);
-    first.setProcessChannelMode(QProcess::MergedChannels);
-    first.start(QStringLiteral(CORVANE_JOURNEY_CHILD), {});
-    QVERIFY2(first.waitForStarted(30000), qPrintable(first.errorString()));
-    const QByteArray ready = "answered " + QByteArray::number(answeredBefore) + '\n';
-    QByteArray said;
-    while (!said.contains(ready) && first.waitForReadyRead(120000))
-        said += first.readAll();
-    QVERIFY2(said.contains(ready), said.constData());
-    first.kill();
-    QVERIFY(first.waitForFinished(30000));
-    QCOMPARE(first.exitStatus(), QProcess::CrashExit);
+    const QString killed = runChildAndKill(
+        j, {}, {{QStringLiteral("CORVANE_JOURNEY_ITEMS"), QString::number(answeredBefore)}},
+        "answered " + QByteArray::number(answeredBefore) + '\n');
+    QVERIFY2(killed.isEmpty(), qPrintable(killed));
 
     // What the killed program left: the answers so far in the journal,
     // nothing in the client file.
@@ -424,25 +439,11 @@ void TestJourneys::testSaveKilledLosesNoPretest()
     QFETCH(QString, step);
     QFETCH(bool, committed);
     Journey j;
-    QProcess first;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("CORVANE_JOURNEY_FOLDER"), j.root);
-    env.insert(QStringLiteral("CORVANE_JOURNEY_SAVE_STEP"), step);
-    QDir().mkpath(j.folder.file(QStringLiteral("tmp")));
-    env.insert(QStringLiteral("TMPDIR"), j.folder.file(QStringLiteral("tmp")));
-    first.setProcessEnvironment(env);
-    first.setProcessChannelMode(QProcess::MergedChannels);
-    first.start(QStringLiteral(CORVANE_JOURNEY_CHILD), {QStringLiteral("saveThenWaitToBeKilled")});
-    QVERIFY2(first.waitForStarted(30000), qPrintable(first.errorString()));
-    const QByteArray ready = "reached " + step.toLatin1() + '\n';
-    QByteArray said;
-    while (!said.contains(ready) && first.waitForReadyRead(120000))
-        said += first.readAll();
-    QVERIFY2(said.contains(ready), said.constData());
-    first.kill();
-    QVERIFY(first.waitForFinished(30000));
-    QCOMPARE(first.exitStatus(), QProcess::CrashExit);
+    const QString killed =
+        runChildAndKill(j, {QStringLiteral("saveThenWaitToBeKilled")},
+                        {{QStringLiteral("CORVANE_JOURNEY_SAVE_STEP"), step}},
+                        "reached " + step.toLatin1() + '\n');
+    QVERIFY2(killed.isEmpty(), qPrintable(killed));
 
     // What the killed program left on the disk: the client and its pair.
     const QVector<ClientRecord> onDisk = j.diskClients(j.pretestDisk, QStringLiteral("CVNPRE.DAT"));
