@@ -23,6 +23,7 @@ set(allowed_app core ui clients scoring supervisor testing app)
 # - the lock after an on-screen test is the supervisor's code prompt, and
 #   the simplest honest dependency is to call it.
 set(exceptions
+    "core/RunState.h -> clients/AuditTrail.h"
     "core/RunState.h -> clients/ClientDatabase.h"
     "core/RunState.h -> clients/ClientRecord.h"
     "core/RunState.h -> scoring/ProfileChart.h"

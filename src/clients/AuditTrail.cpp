@@ -85,13 +85,13 @@ QString AuditTrail::HashOf(const AuditEntry& e)
 
 Status AuditTrail::ensure()
 {
-    if (m_ensured)
+    if (!m_ensuredFor.isNull() && m_ensuredFor == m_database.path())
         return Status::success();
     QSqlQuery query(QSqlDatabase::database(m_database.connectionName(), false));
     // A workstation's user on the server may read and add, not create: a
     // table that is there is not created again.
     if (query.exec(QStringLiteral("SELECT 1 FROM AuditTrail LIMIT 1"))) {
-        m_ensured = true;
+        m_ensuredFor = m_database.path();
         return Status::success();
     }
     const bool server = m_database.engine() == ClientEngine::Server;
@@ -109,7 +109,7 @@ Status AuditTrail::ensure()
         if (!query.exec(statement))
             return m_database.failure(query.lastError());
     }
-    m_ensured = true;
+    m_ensuredFor = m_database.path();
     return Status::success();
 }
 

@@ -90,5 +90,7 @@ private:
     Status lastHash(QString* hash) const;
 
     ClientDatabase& m_database;
-    bool m_ensured = false;
+    // The database the table was last found in: another one opened since
+    // (a disk switch, a reconnection) is looked at again.
+    QString m_ensuredFor;
 };

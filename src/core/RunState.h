@@ -10,6 +10,7 @@
 // screens receive as a whole without removing a single dependency.
 
 #include "Settings.h"
+#include "clients/AuditTrail.h"
 #include "clients/ClientDatabase.h"
 #include "clients/ClientRecord.h"
 #include "scoring/ProfileChart.h"
@@ -75,6 +76,11 @@ struct RunState
 
     ClientDatabase ClientDB;
     int PretestCount = 0;
+    // Who did what to which client's data: a table of the client database.
+    AuditTrail Trail{ClientDB};
+    // Start and end entries that could not be written when they happened;
+    // the next entry that can be written takes them along.
+    QVector<AuditEvent> AuditPending;
 
     QStringList GenderNames;
     QStringList RaceNames;

@@ -1,0 +1,72 @@
+#include "Audit.h"
+
+#include "core/Prompter.h"
+#include "core/RunState.h"
+
+#include <QDateTime>
+
+namespace {
+
+// Entries held back by a failure go first, each saying when it happened.
+Status writePending(RunState& state)
+{
+    while (!state.AuditPending.isEmpty()) {
+        if (Status status = state.Trail.record(state.AuditPending.first()); !status)
+            return status;
+        state.AuditPending.removeFirst();
+    }
+    return Status::success();
+}
+
+} // namespace
+
+AuditEvent AuditAbout(const RunState& state, const QString& action, const QString& detail,
+                      int slot)
+{
+    AuditEvent event;
+    event.action = action;
+    event.detail = detail;
+    event.disk = state.DataFolder.isEmpty() ? state.DataPath : state.DataFolder;
+    if (slot >= 1 && slot <= state.ClientCount) {
+        event.clientNo = slot;
+        event.clientId = state.Clients[slot].SSN.trimmed();
+    }
+    return event;
+}
+
+AuditEvent AuditAbout(const RunState& state, const QString& action, const QString& detail,
+                      const ClientRecord& client, int slot)
+{
+    AuditEvent event = AuditAbout(state, action, detail);
+    event.clientNo = slot;
+    event.clientId = client.SSN.trimmed();
+    return event;
+}
+
+bool AuditBefore(RunState& state, const AuditEvent& event)
+{
+    Status status = writePending(state);
+    if (status)
+        status = state.Trail.record(event);
+    if (status)
+        return true;
+    if (state.services.prompter)
+        state.services.prompter->ask(
+            QStringLiteral("This cannot be done now: its entry in the audit trail could not be "
+                           "written, and nothing is done without one.\r\r%1\r\rNothing has "
+                           "been changed. Once the cause is put right, try again.")
+                .arg(status.message()),
+            QStringLiteral("Audit Trail"), Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+    return false;
+}
+
+void AuditQuietly(RunState& state, const AuditEvent& event)
+{
+    if (writePending(state) && state.Trail.record(event))
+        return;
+    AuditEvent late = event;
+    const QString when = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    late.detail = (late.detail.isEmpty() ? QString() : late.detail + QStringLiteral("; "))
+                  + QStringLiteral("happened at %1, recorded late").arg(when);
+    state.AuditPending.append(late);
+}
