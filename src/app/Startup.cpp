@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "DriveSelect.h"
+#include "clients/Audit.h"
 #include "clients/ClientStore.h"
 #include "core/DataLocation.h"
 #include "core/FileModes.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -221,6 +223,8 @@ bool Startup::run()
             return status;
         }))
         return false;
+    AuditQuietly(s, AuditAbout(s, QStringLiteral("program started"),
+                               QCoreApplication::applicationVersion()));
     m_chooser.diskLoaded(s);
     return true;
 }

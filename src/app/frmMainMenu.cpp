@@ -3,6 +3,7 @@
 #include "DiskSwitch.h"
 #include "DriveSelect.h"
 #include "ui/ScreenConventions.h"
+#include "clients/Audit.h"
 #include "clients/NonDeviantSample.h"
 #include "clients/frmClientInfo.h"
 #include "ui/ModalRunner.h"
@@ -525,6 +526,7 @@ void frmMainMenu::closeEvent(QCloseEvent* event)
     if (m_ended)
         return;
     m_ended = true;
+    AuditQuietly(m_state, AuditAbout(m_state, QStringLiteral("program ended")));
     m_state.ClientDB.close();
     RemoveBatchCopies(m_state);
     emit programEnded();

@@ -43,20 +43,29 @@ AuditEvent AuditAbout(const RunState& state, const QString& action, const QStrin
     return event;
 }
 
-bool AuditBefore(RunState& state, const AuditEvent& event)
+Status AuditRecord(RunState& state, const AuditEvent& event)
 {
     Status status = writePending(state);
     if (status)
         status = state.Trail.record(event);
     if (status)
+        return status;
+    status.detail = (status.detail.isEmpty() ? QString() : status.detail + QLatin1Char('\r')) +
+                    QStringLiteral("The entry for \"%1\" could not be written to the audit "
+                                   "trail, and nothing is done without one: it has not been "
+                                   "done. Once the cause is put right, try again.")
+                        .arg(event.action);
+    return status;
+}
+
+bool AuditBefore(RunState& state, const AuditEvent& event)
+{
+    const Status status = AuditRecord(state, event);
+    if (status)
         return true;
     if (state.services.prompter)
-        state.services.prompter->ask(
-            QStringLiteral("This cannot be done now: its entry in the audit trail could not be "
-                           "written, and nothing is done without one.\r\r%1\r\rNothing has "
-                           "been changed. Once the cause is put right, try again.")
-                .arg(status.message()),
-            QStringLiteral("Audit Trail"), Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+        state.services.prompter->ask(status.message(), QStringLiteral("Audit Trail"),
+                                     Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
     return false;
 }
 

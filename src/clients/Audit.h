@@ -18,8 +18,12 @@ AuditEvent AuditAbout(const RunState& state, const QString& action, const QStrin
 AuditEvent AuditAbout(const RunState& state, const QString& action, const QString& detail,
                       const ClientRecord& client, int slot = 0);
 
-// Writes the entry for an action about to be carried out. When it cannot be
-// written, says why and returns false: the caller leaves the action undone.
+// Writes the entry for an action about to be carried out. A failure names
+// the audit trail; the caller leaves the action undone and shows it.
+Status AuditRecord(RunState& state, const AuditEvent& event);
+
+// AuditRecord for screens: when the entry cannot be written, says why and
+// returns false, and the caller leaves the action undone.
 bool AuditBefore(RunState& state, const AuditEvent& event);
 
 // Writes an entry without ever standing in the way (the program's start and

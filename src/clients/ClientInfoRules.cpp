@@ -1,6 +1,7 @@
 #include "ClientInfoRules.h"
 
 #include "ClientRecord.h"
+#include "Audit.h"
 #include "ClientStore.h"
 #include "core/Clock.h"
 #include "core/RunState.h"
@@ -301,7 +302,25 @@ Status AcceptClientInfo(RunState& state, const ClientInfoValues& values, int edi
     fill(record, values, state);
     if (editing) {
         record.EditCount = QString::number(qBound(0, editCount, 9));
-        if (Status status = SaveClient(state, state.CurrentClient); !status) {
+        // The fields that changed, never their values.
+        QStringList fields;
+        const auto note = [&fields](bool differ, const char* field) {
+            if (differ)
+                fields << QLatin1String(field);
+        };
+        note(record.Name != before.Name, "name");
+        note(record.SSN != before.SSN, "ID number");
+        note(record.Age != before.Age, "age");
+        note(record.Gender != before.Gender, "gender");
+        note(record.Race != before.Race, "race");
+        note(record.MaritalStatus != before.MaritalStatus, "marital status");
+        note(record.Education != before.Education, "education");
+        Status status = AuditRecord(
+            state, AuditAbout(state, QStringLiteral("client edited"), fields.join(QLatin1String(", ")),
+                              before, state.CurrentClient));
+        if (status)
+            status = SaveClient(state, state.CurrentClient);
+        if (!status) {
             record = before;
             state.EntryConfirmed = false;
             return status;

@@ -1,5 +1,6 @@
 #include "ClientStore.h"
 
+#include "Audit.h"
 #include "ClientFiles.h"
 #include "core/DataLocation.h"
 #include "core/Prompter.h"
@@ -189,6 +190,10 @@ Status AddPretestRows(RunState& state, const QVector<int>& clientSlots, QVector<
     taken->clear();
     for (int n : clientSlots) {
         bool added = false;
+        if (Status status = AuditRecord(state, AuditAbout(state, QStringLiteral("pretest row added"),
+                                                          QStringLiteral("from the data disk"), n));
+            !status)
+            return status;
         if (Status status = state.ClientDB.insertIfNewId(state.Clients[n], &added); !status)
             return status;
         if (added)

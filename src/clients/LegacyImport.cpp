@@ -1,5 +1,6 @@
 #include "LegacyImport.h"
 
+#include "Audit.h"
 #include "ClientDatabase.h"
 #include "core/RunState.h"
 #include "core/TextCodec.h"
@@ -145,6 +146,13 @@ Status ImportLegacyData(RunState& state, LegacyImportResult* result)
         if (Status status = database.open(state.ClientDBPath); !status)
             return status;
     }
+    // Not through the run's trail: the run's database is not open yet.
+    AuditTrail trail(database);
+    if (Status status = trail.record(AuditAbout(state, QStringLiteral("legacy import"),
+                                                QStringLiteral("%1 client records from DATA.CVN")
+                                                    .arg(records.records.size())));
+        !status)
+        return status;
     if (Status status = database.insertAll(records.records); !status)
         return status;
     database.close();

@@ -1,5 +1,6 @@
 #include "NonDeviantSample.h"
 
+#include "Audit.h"
 #include "ClientStore.h"
 #include "core/Clock.h"
 #include "core/RunState.h"
@@ -33,7 +34,11 @@ Status AddNonDeviantSample(RunState& state)
     record.EditCount = "0";
     record.NameDeleted = "0";
     record.StoredScore = "0";
-    if (Status status = SaveClient(state, n); !status) {
+    Status status = AuditRecord(state, AuditAbout(state, QStringLiteral("client added"),
+                                                  QStringLiteral("nondeviant sample"), record, n));
+    if (status)
+        status = SaveClient(state, n);
+    if (!status) {
         record = before;
         return status;
     }

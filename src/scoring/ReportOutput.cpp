@@ -8,6 +8,7 @@
 #include "ScaleScorer.h"
 #include "ScoringClient.h"
 #include "ScoringTables.h"
+#include "clients/Audit.h"
 #include "core/FileModes.h"
 #include "core/RunState.h"
 
@@ -282,4 +283,39 @@ QString ReportDisplayText(const QString& text)
     shown.remove(QLatin1Char('\f'));
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return shown;
+}
+
+QString ReportsChosen(const RunState& state, const ReportOptions& options)
+{
+    QStringList reports;
+    const bool posttestDisk = state.DiskType.trimmed() == QLatin1String("posttest");
+    if (!posttestDisk || options.chkPostReport)
+        reports << QStringLiteral("individual");
+    if (options.chkComparison)
+        reports << QStringLiteral("comparison");
+    if (options.chkCompPage)
+        reports << QStringLiteral("comparison explanation");
+    if (options.chkSumPage)
+        reports << QStringLiteral("summary");
+    if (options.chkProfileChart)
+        reports << QStringLiteral("profile chart");
+    return reports.join(QLatin1String(", "));
+}
+
+Status AuditReportBatch(RunState& state, const ReportOptions& options,
+                        const QVector<int>& clientSlots)
+{
+    // An entry per client, so that a client's entries tell every report
+    // printed of them, in a batch or alone.
+    for (int k = 0; k < clientSlots.size(); ++k) {
+        const QString detail =
+            QStringLiteral("in a batch of %1: %2")
+                .arg(clientSlots.size())
+                .arg(ReportsChosen(state, BatchReportOptions(options, k + 1)));
+        if (Status status = AuditRecord(state, AuditAbout(state, QStringLiteral("report printed"),
+                                                           detail, clientSlots[k]));
+            !status)
+            return status;
+    }
+    return Status::success();
 }

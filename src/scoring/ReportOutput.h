@@ -72,6 +72,16 @@ ReportOptions BatchReportOptions(const ReportOptions& chosen, int k);
 Status WriteReportBatch(RunState& state, ReportOptions& options, const QVector<int>& clientSlots,
                         QStringList* copies, int* failedSlot = nullptr);
 
+// The reports that options ask for, in words ("individual, comparison,
+// profile chart"), for the audit trail.
+QString ReportsChosen(const RunState& state, const ReportOptions& options);
+
+// Writes the audit trail's entry for each client of a batch about to be
+// printed ("report printed", "in a batch of n"): when one cannot be
+// written, nothing of the batch may be printed.
+Status AuditReportBatch(RunState& state, const ReportOptions& options,
+                        const QVector<int>& clientSlots);
+
 // The second half: each copy in turn is copied back over REPORT.PRN and
 // read, then the printer prints them all, each as its own job followed by
 // its chart. Printed or not, the copies and REPORT.PRN are then removed

@@ -147,7 +147,9 @@ void frmPrintSelected::printSelected()
     MouseWait();
     QStringList copies;
     int failedSlot = 0;
-    Status status = WriteReportBatch(m_state, m_options, clientSlots, &copies, &failedSlot);
+    Status status = AuditReportBatch(m_state, m_options, clientSlots);
+    if (status)
+        status = WriteReportBatch(m_state, m_options, clientSlots, &copies, &failedSlot);
     // Nothing is printed unless every report was written: a partial batch
     // would be printed again in full once the fault is mended.
     if (status)

@@ -3,6 +3,7 @@
 #include "ChartPage.h"
 #include "Printing.h"
 #include "ReportOutput.h"
+#include "clients/Audit.h"
 #include "ui/ScreenConventions.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
@@ -186,8 +187,21 @@ void frmViewReport::showChart(bool shown)
         scrChart->verticalScrollBar()->setValue(0);
 }
 
+bool frmViewReport::recorded(const QString& done, const QString& detail)
+{
+    if (!m_audit)
+        return true;
+    AuditEvent event = *m_audit;
+    event.action += done;
+    if (!detail.isEmpty())
+        event.detail += (event.detail.isEmpty() ? QString() : QStringLiteral("; ")) + detail;
+    return AuditBefore(m_state, event);
+}
+
 void frmViewReport::printReport()
 {
+    if (!recorded(QStringLiteral(" printed")))
+        return;
     setButtonsEnabled(false);
     MouseWait();
     const Status status = PrintReport(m_state, m_printer);
@@ -201,6 +215,8 @@ void frmViewReport::savePdf()
 {
     const QString path = m_choosePdf ? m_choosePdf(this) : QString();
     if (path.isEmpty())
+        return;
+    if (!recorded(QStringLiteral(" saved as PDF"), QStringLiteral("file ") + path))
         return;
     setButtonsEnabled(false);
     MouseWait();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProfileChart.h"
+#include "clients/AuditTrail.h"
 #include "SystemReportPrinter.h"
 
 #include <QDialog>
@@ -30,6 +31,11 @@ public:
 
     void done(int result) override;
 
+    // What the report is of, for the audit trail: printing it records
+    // subject's action followed by " printed", saving it " saved as PDF"
+    // (with the file), and neither is done when the entry cannot be written.
+    void setAuditSubject(const AuditEvent& subject) { m_audit = subject; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -38,6 +44,8 @@ protected:
 private:
     void loadReport();
     void showChart(bool shown);
+    // Whether the action may go on: its entry written, or no subject given.
+    bool recorded(const QString& done, const QString& detail = {});
     void printReport();
     void savePdf();
     void setButtonsEnabled(bool enabled);
@@ -49,6 +57,7 @@ private:
     bool m_loaded = false;
     QSize m_frameSize;
     std::optional<ProfileChart> m_chart;
+    std::optional<AuditEvent> m_audit;
 
     QFrame* fraAll = nullptr;
     QPlainTextEdit* Text1 = nullptr;

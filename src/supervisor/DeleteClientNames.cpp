@@ -1,6 +1,7 @@
 #include "DeleteClientNames.h"
 
 #include "ui/ScreenConventions.h"
+#include "clients/Audit.h"
 #include "clients/ClientMaintenance.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
@@ -19,6 +20,14 @@ void DeleteClientNames(RunState& state)
         MouseDefault();
         return;
     }
+    int named = 0;
+    for (int n = 1; n <= state.ClientCount; ++n)
+        named += state.Clients[n].NameDeleted != QLatin1String("1");
+    if (!AuditBefore(state, AuditAbout(state, QStringLiteral("names deleted"),
+                                       QStringLiteral("%1 of %2 clients still named")
+                                           .arg(named)
+                                           .arg(state.ClientCount))))
+        return;
     MouseWait();
     int scrambled = 0;
     ScrambleStep failedStep = ScrambleStep::ClientFile;

@@ -1,6 +1,7 @@
 #include "SecretCodePrompt.h"
 
 #include "SecretCode.h"
+#include "clients/Audit.h"
 #include "ui/ModalRunner.h"
 #include "core/Clock.h"
 #include "core/Prompter.h"
@@ -13,6 +14,16 @@ bool CheckSecretCode(RunState& state, ModalRunner& runner, QWidget* parent)
     static const Clock systemClock;
     const Clock& clock = state.services.clock ? *state.services.clock : systemClock;
     const auto waitLeft = [&] { return SecretCodeWaitLeft(state.settings, clock.now()); };
+    // The wrong codes of this prompt go into the audit trail as one count
+    // (never the codes), without standing in the way of the right one.
+    int wrong = 0;
+    const auto noteWrong = [&](const char* then) {
+        if (wrong > 0)
+            AuditQuietly(state, AuditAbout(state, QStringLiteral("wrong secret code"),
+                                           QStringLiteral("%1 wrong at one prompt, %2")
+                                               .arg(wrong)
+                                               .arg(QLatin1String(then))));
+    };
     for (;;) {
         // A fresh prompt each pass, so that nothing of a refused entry remains.
         frmMyInputBox prompt(prompter, parent);
@@ -23,14 +34,17 @@ bool CheckSecretCode(RunState& state, ModalRunner& runner, QWidget* parent)
         prompt.setPasswordInput(true);
         prompt.setWait(waitLeft);
         runner.run(prompt);
-        if (prompt.Cancelled())
+        if (prompt.Cancelled()) {
+            noteWrong("then cancelled");
             return false;
+        }
         // An entry made before the wait ended is not tried at all.
         if (waitLeft() > 0)
             continue;
         Status kept;
         if (AcceptSecretCode(state.settings, prompt.InputValue(), &kept)) {
             EndWrongSecretCodes(state.settings);
+            noteWrong("then the right code");
             if (!kept)
                 prompter.ask(QStringLiteral("The secret code could not be stored as a hash; it "
                                             "stays readable in the settings file.\r") +
@@ -40,6 +54,7 @@ bool CheckSecretCode(RunState& state, ModalRunner& runner, QWidget* parent)
             return true;
         }
         CountWrongSecretCode(state.settings, clock.now());
+        ++wrong;
         prompter.ask(QStringLiteral("Incorrect Secret Code.  Please try again."),
                      QStringLiteral("Secret Code"), Prompter::Buttons::Ok,
                      Prompter::Icon::Critical);

@@ -2,6 +2,7 @@
 
 #include "ui/PretestListColumns.h"
 #include "ui/ScreenConventions.h"
+#include "clients/Audit.h"
 #include "clients/ClientMaintenance.h"
 #include "clients/PretestListModel.h"
 #include "core/Clock.h"
@@ -177,6 +178,11 @@ void frmMaintain::deleteClient()
                      QStringLiteral("Confirm Delete"), Prompter::Buttons::OkCancel,
                      Prompter::Icon::Question) != Prompter::Answer::Ok)
         return;
+    AuditEvent deleted = AuditAbout(m_state, QStringLiteral("client deleted"),
+                                    QStringLiteral("pretest row"));
+    deleted.clientId = m_state.SelectedSSN.trimmed();
+    if (!AuditBefore(m_state, deleted))
+        return;
     bool found = false;
     if (Status status = DeletePretestClient(m_state, m_state.SelectedSSN, &found); !status)
         showError(status, QStringLiteral("Confirm Delete"));
@@ -187,6 +193,13 @@ void frmMaintain::printList()
 {
     const QDate today =
         m_state.services.clock ? m_state.services.clock->today() : QDate::currentDate();
+    const AuditEvent subject =
+        AuditAbout(m_state, QStringLiteral("pretest list"),
+                   QStringLiteral("%1 pretest rows").arg(m_state.PretestCount));
+    AuditEvent viewed = subject;
+    viewed.action = QStringLiteral("pretest list viewed");
+    if (!AuditBefore(m_state, viewed))
+        return;
     MouseWait();
     const Status status = WriteClientList(m_state, today.toString(QStringLiteral("MM/dd/yyyy")));
     MouseDefault();
@@ -195,6 +208,7 @@ void frmMaintain::printList()
         return;
     }
     frmViewReport viewer(m_state, m_printer, m_choosePdf, this);
+    viewer.setAuditSubject(subject);
     m_runner.run(viewer);
 }
 

@@ -4,6 +4,7 @@
 #include "SecretCode.h"
 #include "SecretCodePrompt.h"
 #include "ui/ScreenConventions.h"
+#include "clients/Audit.h"
 #include "clients/ClientMaintenance.h"
 #include "clients/ClientStore.h"
 #include "ui/ModalRunner.h"
@@ -531,6 +532,12 @@ void frmSupervisorOptions::reportCurrentClient(ReportOptions& options)
         }
         m_state.EntryConfirmed = true;
     }
+    AuditEvent subject = AuditAbout(m_state, QStringLiteral("report"),
+                                    ReportsChosen(m_state, options), m_state.CurrentClient);
+    AuditEvent viewed = subject;
+    viewed.action = QStringLiteral("report viewed");
+    if (!AuditBefore(m_state, viewed))
+        return;
     MouseWait();
     const Status status = ScoreAndReport(m_state, options);
     MouseDefault();
@@ -539,6 +546,7 @@ void frmSupervisorOptions::reportCurrentClient(ReportOptions& options)
         return;
     }
     frmViewReport viewer(m_state, m_printer, m_choosePdf, this);
+    viewer.setAuditSubject(subject);
     m_runner.run(viewer);
 }
 
@@ -550,7 +558,9 @@ void frmSupervisorOptions::printAllClients(ReportOptions& options)
     MouseWait();
     QStringList copies;
     int failedSlot = 0;
-    Status status = WriteReportBatch(m_state, options, clientSlots, &copies, &failedSlot);
+    Status status = AuditReportBatch(m_state, options, clientSlots);
+    if (status)
+        status = WriteReportBatch(m_state, options, clientSlots, &copies, &failedSlot);
     // Nothing is printed unless every report was written, as in the
     // selected batch: a partial run would be printed again in full.
     if (status)
@@ -602,6 +612,8 @@ void frmSupervisorOptions::changeSecretCode()
                      kChangeTitle, Prompter::Buttons::Ok, Prompter::Icon::Critical);
         return;
     }
+    if (!AuditBefore(m_state, AuditAbout(m_state, QStringLiteral("secret code changed"))))
+        return;
     if (Status status = ChangeSecretCode(m_state.settings, entries[0]); !status) {
         showError(status, kChangeTitle);
         return;
@@ -616,6 +628,13 @@ void frmSupervisorOptions::exportCsv()
         return;
     const QString path = m_chooseCsv(this);
     if (path.isEmpty())
+        return;
+    Status counted;
+    const int tableRows = m_state.ClientDB.rowCount(&counted);
+    if (!AuditBefore(m_state, AuditAbout(m_state, QStringLiteral("pretest table exported"),
+                                         QStringLiteral("file %1; %2 rows")
+                                             .arg(QDir::toNativeSeparators(path))
+                                             .arg(counted ? tableRows : m_state.PretestCount))))
         return;
     MouseWait();
     int rows = 0;

@@ -1,6 +1,7 @@
 #include "OnScreenTest.h"
 
 #include "Presentation.h"
+#include "clients/Audit.h"
 #include "clients/TestJournal.h"
 #include "clients/ClientInfoRules.h"
 #include "clients/ClientStore.h"
@@ -19,16 +20,23 @@ const QString kInterruptedTitle = QStringLiteral("Interrupted Test");
 
 // Shift+Alt+F10 ends the test only for staff: the secret code first
 // (Cancel returns to the item), then a confirmation.
-void abandonBehindCode(RunState& state, ModalRunner& runner, frmPresentQA& screen)
+void abandonBehindCode(RunState& state, ModalRunner& runner, Presentation& presentation,
+                       frmPresentQA& screen)
 {
-    screen.setAbandonCheck([&state, &runner, &screen] {
+    screen.setAbandonCheck([&state, &runner, &presentation, &screen] {
         if (!CheckSecretCode(state, runner, &screen))
             return false;
-        return state.services.prompter->ask(
-                   QStringLiteral("Abandon this test?\rThe answers given so far are lost and the "
-                                  "client is not added."),
-                   QStringLiteral("Abandon Test"), Prompter::Buttons::YesNo,
-                   Prompter::Icon::Exclamation) == Prompter::Answer::Yes;
+        if (state.services.prompter->ask(
+                QStringLiteral("Abandon this test?\rThe answers given so far are lost and the "
+                               "client is not added."),
+                QStringLiteral("Abandon Test"), Prompter::Buttons::YesNo,
+                Prompter::Icon::Exclamation) != Prompter::Answer::Yes)
+            return false;
+        return AuditBefore(state, AuditAbout(state, QStringLiteral("test abandoned"),
+                                             QStringLiteral("at item %1")
+                                                 .arg(qMax(1, presentation.currentItem())),
+                                             state.Clients[state.CurrentClient],
+                                             state.CurrentClient));
     });
 }
 
@@ -38,7 +46,7 @@ void abandonBehindCode(RunState& state, ModalRunner& runner, frmPresentQA& scree
 void runAndLock(RunState& state, ModalRunner& runner, Presentation& presentation,
                 frmPresentQA& screen, QWidget* parent, const std::function<void()>& beforeLock = {})
 {
-    abandonBehindCode(state, runner, screen);
+    abandonBehindCode(state, runner, presentation, screen);
     runner.run(screen);
     const Presentation::Outcome outcome = presentation.outcome();
     if (outcome == Presentation::Outcome::Completed || outcome == Presentation::Outcome::NotSaved) {
@@ -240,6 +248,9 @@ bool OfferInterruptedTest(RunState& state, ModalRunner& runner, QWidget* parent)
                          kInterruptedTitle, Prompter::Buttons::YesNo,
                          Prompter::Icon::Exclamation) != Prompter::Answer::Yes)
             return false;
+        if (!AuditBefore(state, AuditAbout(state, QStringLiteral("test discarded"), whereNext,
+                                           journal.record)))
+            return false;
         if (Status status = TestJournal::Remove(path); !status)
             prompter.ask(status.message(), kInterruptedTitle, Prompter::Buttons::Ok,
                          Prompter::Icon::Critical);
@@ -250,6 +261,11 @@ bool OfferInterruptedTest(RunState& state, ModalRunner& runner, QWidget* parent)
     // its end must not be answered to the end first.
     const int slot = state.ClientCount + 1;
     if (!settleTakenId(state, runner, parent, journal, path)) {
+        state.Clients[slot] = ClientRecord();
+        return false;
+    }
+    if (!AuditBefore(state, AuditAbout(state, QStringLiteral("test taken up"), whereNext,
+                                       journal.record, slot))) {
         state.Clients[slot] = ClientRecord();
         return false;
     }

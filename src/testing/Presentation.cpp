@@ -4,6 +4,7 @@
 #include "Instructions.h"
 #include "ItemBank.h"
 #include "clients/TestJournal.h"
+#include "clients/Audit.h"
 #include "clients/ClientStore.h"
 #include "core/DataLocation.h"
 #include "core/Prompter.h"
@@ -443,8 +444,16 @@ void Presentation::finish()
     stopSound();
     ClientRecord& record = m_state.Clients[m_state.CurrentClient];
     record.Answers = AnswerString();
+    bool recorded = false;
     for (;;) {
-        const Status status = SaveClient(m_state, m_state.CurrentClient);
+        // The entry first: a client is not added without it.
+        Status status = recorded ? Status::success()
+                                 : AuditRecord(m_state, AuditAbout(m_state, QStringLiteral("client added"),
+                                                                   QStringLiteral("on screen, ") + m_language,
+                                                                   record, m_state.CurrentClient));
+        recorded = status.ok();
+        if (status)
+            status = SaveClient(m_state, m_state.CurrentClient);
         if (status)
             break;
         if (status.number == ErrorNumber::DbIdTaken) {
@@ -456,9 +465,11 @@ void Presentation::finish()
             m_outcome = Outcome::NotSaved;
             return;
         }
-        QString text = QStringLiteral("The answers could not be saved on the data disk.\r") +
+        QString text = (recorded ? QStringLiteral("The answers could not be saved on the data disk.\r")
+                                 : QStringLiteral("The answers could not be saved.\r")) +
                        status.message() +
-                       QStringLiteral("\r\rCheck the data disk, then press OK to try again.");
+                       (recorded ? QStringLiteral("\r\rCheck the data disk, then press OK to try again.")
+                                 : QStringLiteral("\r\rPress OK to try again."));
         const bool journalKept = !m_journal.isNull() && (!m_journalBehind || rewriteJournal());
         text += !journalKept
                     ? QStringLiteral("  Cancel gives up, and the answers are lost.")
@@ -470,6 +481,10 @@ void Presentation::finish()
                                            Prompter::Icon::Critical) != Prompter::Answer::Ok) {
             m_state.EntryConfirmed = false;
             m_outcome = Outcome::NotSaved;
+            if (journalKept)
+                AuditQuietly(m_state, AuditAbout(m_state, QStringLiteral("test cut short"),
+                                                 QStringLiteral("answers kept in the test journal"),
+                                                 record, m_state.CurrentClient));
             return;
         }
     }

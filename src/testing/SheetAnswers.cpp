@@ -1,5 +1,6 @@
 #include "SheetAnswers.h"
 
+#include "clients/Audit.h"
 #include "clients/ClientInfoRules.h"
 #include "clients/ClientStore.h"
 #include "core/RunState.h"
@@ -8,6 +9,13 @@ SheetSaveResult SaveSheetAnswers(RunState& state, const QString& answers)
 {
     SheetSaveResult result;
     ClientRecord& record = state.Clients[state.CurrentClient];
+    result.status = AuditRecord(
+        state, AuditAbout(state,
+                          state.EditingClient ? QStringLiteral("answers changed")
+                                              : QStringLiteral("client added"),
+                          QStringLiteral("from paper"), record, state.CurrentClient));
+    if (!result.status)
+        return result;
     const ClientRecord before = record;
     const QString pairBefore = state.PairRec.SecondAnswers.str();
     record.Answers = answers;
@@ -62,6 +70,16 @@ Status SaveVerifiedAnswers(RunState& state, const QString& answers)
                              QStringLiteral("No client %1 on the data disk.")
                                  .arg(state.CurrentClient));
     ClientRecord& record = state.Clients[state.CurrentClient];
+    const bool corrected = !answers.isNull() && answers != record.Answers.str();
+    if (Status status = AuditRecord(
+            state, AuditAbout(state,
+                              corrected ? QStringLiteral("answers changed")
+                                        : QStringLiteral("answers verified"),
+                              corrected ? QStringLiteral("in data verification")
+                                        : QStringLiteral("a second entry agreed"),
+                              state.CurrentClient));
+        !status)
+        return status;
     const ClientRecord before = record;
     if (!answers.isNull())
         record.Answers = answers;
