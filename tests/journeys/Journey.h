@@ -14,6 +14,8 @@
 #include "app/StartupScreens.h"
 #include "app/frmDriveSelect.h"
 #include "app/frmMainMenu.h"
+#include "clients/AuditTrail.h"
+#include "clients/ClientDatabase.h"
 #include "clients/ClientFiles.h"
 #include "clients/LegacyImport.h"
 #include "core/Clock.h"
@@ -233,6 +235,32 @@ struct Journey
         ClientFiles::ClientFileContent content;
         ClientFiles::ReadClientFile(disk + QLatin1Char('/') + file, &content);
         return content.records;
+    }
+
+    // The audit trail the journey's actions left, oldest first: "action ID"
+    // for each entry, or "action" when it names no client; "trail broken at
+    // n" first when the chain does not verify. Read through the program's
+    // database while it runs, from the file once it has ended.
+    QStringList trail() const
+    {
+        ClientDatabase ended;
+        const bool running = state && state->ClientDB.isOpen();
+        if (!running && !ended.open(root + QStringLiteral("/CVNClnt.mdb")))
+            return {QStringLiteral("no client database")};
+        AuditTrail own(ended);
+        const AuditTrail& trail = running ? state->Trail : own;
+        QStringList lines;
+        qint64 bad = 0;
+        if (!trail.verify(&bad))
+            return {QStringLiteral("the trail cannot be read")};
+        if (bad)
+            lines << QStringLiteral("trail broken at %1").arg(bad);
+        QVector<AuditEntry> entries;
+        if (!trail.read({}, 0, 100000, &entries))
+            return {QStringLiteral("the trail cannot be read")};
+        for (auto it = entries.crbegin(); it != entries.crend(); ++it)
+            lines << (it->clientId.isEmpty() ? it->action : it->action + QLatin1Char(' ') + it->clientId);
+        return lines;
     }
 
     TestFolder folder; // unused by a journey over a folder it was given

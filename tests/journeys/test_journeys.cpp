@@ -267,6 +267,16 @@ void TestJourneys::pretestOnScreenThenPosttestComparisonPrinted()
     QVERIFY(command.waitForFinished(60000));
     QCOMPARE(command.exitCode(), 0);
     QCOMPARE(QString::fromLatin1(command.readAllStandardOutput()), viewed);
+
+    // Who did what to the client, each once, the command's run included.
+    const QString client = QLatin1Char(' ') + kPretestId;
+    QCOMPARE(j.trail(), QStringList({QStringLiteral("program started"),
+                                     QStringLiteral("client added") + client,
+                                     QStringLiteral("client added") + client,
+                                     QStringLiteral("report viewed") + client,
+                                     QStringLiteral("report saved as PDF") + client,
+                                     QStringLiteral("program ended"),
+                                     QStringLiteral("report written by corvane-report") + client}));
 }
 
 // A pretest given on screen in Spanish: the language chosen by its button
@@ -293,6 +303,8 @@ void TestJourneys::pretestOnScreenInSpanishSaved()
     QCOMPARE(caption, QStringLiteral("Presentación de preguntas"));
 
     checkPretestSaved(j, onScreenAnswers());
+    QCOMPARE(j.trail(), QStringList({QStringLiteral("program started"),
+                                     QStringLiteral("client added ") + kPretestId}));
 }
 
 // A Spanish-speaking client's pretest typed from a paper sheet with two
@@ -374,6 +386,9 @@ void TestJourneys::paperEntryThenVerifyCorrectsTwoAnswers()
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].Name.trimmed(), name);
     QCOMPARE(rows[0].Answers.str(), truth);
+    QCOMPARE(j.trail(), QStringList({QStringLiteral("program started"),
+                                     QStringLiteral("client added 777-00-1234"),
+                                     QStringLiteral("answers changed 777-00-1234")}));
 }
 
 // The program killed in the middle of a client's test and started again:
@@ -420,6 +435,11 @@ void TestJourneys::testCutShortIsTakenUpAfterARestart()
     VERIFY_SCREENS(j.runner);
 
     checkPretestSaved(j, onScreenAnswers());
+    // The killed run never said it ended; the second took the test up.
+    QCOMPARE(j.trail(), QStringList({QStringLiteral("program started"),
+                                     QStringLiteral("program started"),
+                                     QStringLiteral("test taken up ") + kPretestId,
+                                     QStringLiteral("client added ") + kPretestId}));
 }
 
 void TestJourneys::testSaveKilledLosesNoPretest_data()
@@ -471,6 +491,11 @@ void TestJourneys::testSaveKilledLosesNoPretest()
     QCOMPARE(rows[0].SSN.trimmed(), kPretestId);
     QCOMPARE(rows[0].Answers.str(), QString(148, QLatin1Char('3')));
     QCOMPARE(j.state->PretestCount, 1);
+    QStringList trail{QStringLiteral("program started"), QStringLiteral("client added ") + kPretestId,
+                      QStringLiteral("program started")};
+    if (!committed)
+        trail << QStringLiteral("pretest row added ") + kPretestId;
+    QCOMPARE(j.trail(), trail);
 }
 
 // A test cut short that staff leave for later: the next client's test on
@@ -867,6 +892,19 @@ void TestJourneys::deleteNamesThenDatabaseListAndExport()
     }
     QVERIFY(QFile::exists(j.pretestDisk + QStringLiteral("/CVNTEST.JNL")));
     QVERIFY(scanned > 6);
+
+    // Names deleted on both disks, the list and the exports: each once.
+    const QString id = QStringLiteral(" 888-00-4321");
+    QCOMPARE(j.trail(), QStringList({QStringLiteral("program started"),
+                                     QStringLiteral("client added") + id,
+                                     QStringLiteral("client added") + id,
+                                     QStringLiteral("names deleted"), QStringLiteral("names deleted"),
+                                     QStringLiteral("pretest table exported"),
+                                     QStringLiteral("pretest list viewed"),
+                                     QStringLiteral("pretest list saved as PDF"),
+                                     QStringLiteral("client deleted") + id,
+                                     QStringLiteral("pretest list viewed"),
+                                     QStringLiteral("pretest table exported")}));
 }
 
 QTEST_MAIN(TestJourneys)

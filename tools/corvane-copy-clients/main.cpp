@@ -3,6 +3,7 @@
 // for a site moving over to the server and for backups of the server.
 
 #include "../CommandText.h"
+#include "clients/AuditTrail.h"
 #include "clients/ClientDatabase.h"
 #include "core/Folders.h"
 #include "core/Settings.h"
@@ -260,6 +261,19 @@ int run(const QStringList& arguments)
     }
     if (Status status = server.openServer(request.server); !status)
         return fail(QStringLiteral("cannot reach the database server %1: ").arg(label) +
+                    describe(status, Side::Server, label));
+    // Every workstation's trail is the server's: the copy is recorded
+    // there, whichever way it goes, and is not made when it cannot be.
+    AuditEvent event;
+    event.action = QStringLiteral("pretest table copied by corvane-copy-clients");
+    event.detail = QStringLiteral("from %1 to %2%3")
+                       .arg(request.toServer ? request.file : serverName,
+                            request.toServer ? serverName : request.file,
+                            request.append ? QStringLiteral(", appended") : QString());
+    if (Status status = AuditTrail(server).record(event); !status)
+        return fail(QStringLiteral("nothing was copied: the audit trail on the server %1 cannot "
+                                   "be written: ")
+                        .arg(label) +
                     describe(status, Side::Server, label));
     if (request.toServer)
         return std::max(0, copyRows(file, server, request.append, request.file, serverName));

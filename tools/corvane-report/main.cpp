@@ -7,6 +7,7 @@
 #include "../CommandText.h"
 #include "PdfModule.h"
 #include "app/DriveSelect.h"
+#include "clients/Audit.h"
 #include "clients/ClientFiles.h"
 #include "clients/ClientStore.h"
 #include "core/Clock.h"
@@ -298,8 +299,7 @@ int openClientDatabase(RunState& state, const Request& request)
 {
     ClientServer server;
     if (state.settings.ReadDatabaseServer(&server)) {
-        if (!request.options.chkComparison)
-            return -1;
+        // Reached whatever the reports: the audit trail lives there.
         if (Status status = state.ClientDB.openServer(server); !status)
             return fail(QStringLiteral("cannot reach the client database on the server %1: ")
                             .arg(server.label()) +
@@ -327,6 +327,32 @@ int openClientDatabase(RunState& state, const Request& request)
     if (!request.options.chkComparison || request.pretestSame)
         return -1;
     return linkRequestedPretest(state, request);
+}
+
+// An audit entry for each client whose report is about to go out, none of
+// which goes out when one cannot be written. A site without a client
+// database has no audit trail to write to.
+int recordRun(RunState& state, const Request& request, const QVector<int>& clients)
+{
+    if (!state.ClientDB.isOpen())
+        return -1;
+    const QString where = !request.pdf.isEmpty()      ? QStringLiteral("into the PDF file ") + request.pdf
+                          : !request.output.isEmpty() ? QStringLiteral("into ") + request.output
+                                                      : QStringLiteral("to standard output");
+    int k = 0;
+    for (int client : clients) {
+        const ReportOptions options =
+            request.pretestSame ? request.options : BatchReportOptions(request.options, ++k);
+        const AuditEvent event = AuditAbout(
+            state, QStringLiteral("report written by corvane-report"),
+            QStringLiteral("%1; %2").arg(ReportsChosen(state, options), where), client);
+        if (Status status = AuditRecord(state, event); !status)
+            return fail(QStringLiteral("no report was written: the audit trail of the client "
+                                       "database %1 cannot be written (")
+                            .arg(state.ClientDB.path()) +
+                        describe(status) + QLatin1Char(')'));
+    }
+    return -1;
 }
 
 int writeText(const QString& path, const QByteArray& text)
@@ -416,6 +442,8 @@ int run(const QStringList& arguments, PdfWriteFunction writePdf)
             reports.append(ReportJob{QString::fromUtf8(report), chart});
     }
 
+    if (int code = recordRun(state, request, clients); code >= 0)
+        return code;
     if (!request.pdf.isEmpty()) {
         Status status = Status::error(ErrorNumber::DeviceUnavailable,
                                       QStringLiteral("no PDF printing in this run"));
