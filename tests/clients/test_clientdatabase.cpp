@@ -749,14 +749,17 @@ void TestClientDatabase::refusedRowIsNamedByPlaceAndField()
 void TestClientDatabase::serverLogHoldsNoClientValues_data()
 {
     QTest::addColumn<QString>("user");
-    QTest::addColumn<bool>("siteSetting");
+    // What the site set up for a workstation's user, as the guide says.
+    QTest::addColumn<QString>("setUp");
     QTest::addColumn<bool>("valuesLogged");
     // The test server's owner may set it for its own session.
-    QTest::newRow("owner: the program keeps them out") << "corvane" << false << false;
-    QTest::newRow("workstation user, role set up as the guide says")
-        << "logged_ws" << true << false;
+    QTest::newRow("owner: the program keeps them out") << "corvane" << "nothing" << false;
+    QTest::newRow("workstation user with the settings on its role")
+        << "logged_ws" << "role settings" << false;
+    QTest::newRow("workstation user allowed to set them: the program does")
+        << "logged_ws" << "right to set" << false;
     // What the guide warns of: the program cannot help it.
-    QTest::newRow("workstation user, nothing set up") << "logged_ws" << false << true;
+    QTest::newRow("workstation user, nothing set up") << "logged_ws" << "nothing" << true;
 }
 
 // Qt's driver sends bound values as literals in the statement it runs: a
@@ -765,7 +768,7 @@ void TestClientDatabase::serverLogHoldsNoClientValues_data()
 void TestClientDatabase::serverLogHoldsNoClientValues()
 {
     QFETCH(QString, user);
-    QFETCH(bool, siteSetting);
+    QFETCH(QString, setUp);
     QFETCH(bool, valuesLogged);
     if (!PostgresServer::available())
         QSKIP("PostgreSQL server programs are not installed");
@@ -774,16 +777,21 @@ void TestClientDatabase::serverLogHoldsNoClientValues()
         ClientDatabase owner;
         QVERIFY(owner.openServer(m_server.server()).ok());
     }
+    const bool roleSettings = setUp == QLatin1String("role settings");
+    const QString parameters = QStringLiteral("log_min_error_statement, log_error_verbosity");
     QVERIFY(m_server.exec(
         {QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = "
                         "'logged_ws') THEN CREATE ROLE logged_ws LOGIN; END IF; END $$"),
          QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ClientTable TO logged_ws"),
          QStringLiteral("ALTER TABLE ClientTable ADD CONSTRAINT no_hidden CHECK (Name NOT LIKE "
                         "'Hidden%')"),
-         siteSetting ? QStringLiteral("ALTER ROLE logged_ws SET log_min_error_statement = panic")
-                     : QStringLiteral("ALTER ROLE logged_ws RESET log_min_error_statement"),
-         siteSetting ? QStringLiteral("ALTER ROLE logged_ws SET log_error_verbosity = terse")
-                     : QStringLiteral("ALTER ROLE logged_ws RESET log_error_verbosity")}));
+         roleSettings ? QStringLiteral("ALTER ROLE logged_ws SET log_min_error_statement = panic")
+                      : QStringLiteral("ALTER ROLE logged_ws RESET log_min_error_statement"),
+         roleSettings ? QStringLiteral("ALTER ROLE logged_ws SET log_error_verbosity = terse")
+                      : QStringLiteral("ALTER ROLE logged_ws RESET log_error_verbosity"),
+         setUp == QLatin1String("right to set")
+             ? QStringLiteral("GRANT SET ON PARAMETER %1 TO logged_ws").arg(parameters)
+             : QStringLiteral("REVOKE SET ON PARAMETER %1 FROM logged_ws").arg(parameters)}));
     ClientServer server = m_server.server();
     server.user = user;
     const qsizetype logBefore = m_server.readLog().size();
