@@ -470,10 +470,8 @@ Status ClientDatabase::sqlError(const QSqlError& error) const
         (state == QLatin1String("42501") || state.startsWith(QLatin1String("28"))))
         status.explanation =
             QStringLiteral("The database server %1 refused the user %2 a right on the pretest "
-                           "database (the table ClientTable).\rAsk the site administrator to grant "
-                           "this user the rights listed under Users and rights in the "
-                           "administrator's guide: reading, adding, changing and deleting rows "
-                           "of ClientTable.")
+                           "database.\rAsk the site administrator to grant this user the rights "
+                           "listed under Users and rights in the administrator's guide.")
                 .arg(m_path, userNamed());
     return status;
 }

@@ -594,9 +594,8 @@ void TestClientDatabase::serverRefusalSaysWhatToDo_data()
     // refused right always was, but no word of a data disk.
     QTest::newRow("no rights on the table")
         << "rights" << int(ErrorNumber::PermissionDenied)
-        << "refused the user \"stranger\" a right on the pretest database (the table "
-           "ClientTable).\rAsk the site administrator to grant this user the rights listed "
-           "under Users and rights";
+        << "refused the user \"stranger\" a right on the pretest database.\rAsk the site "
+           "administrator to grant this user the rights listed under Users and rights";
 }
 
 // The server's refusal names the server (never a password) and says what
