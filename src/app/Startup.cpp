@@ -57,7 +57,7 @@ bool Startup::attempt(const std::function<Status()>& step)
         const Status status = step();
         if (status)
             return true;
-        if (status.number == ErrorNumber::PermissionDenied) {
+        if (status.number == ErrorNumber::PermissionDenied && !status.explained()) {
             const Answer answer = prompter.ask(
                 QStringLiteral("Data disk write protected!\r\rSet the data disk to writable and "
                                "replace in drive."),

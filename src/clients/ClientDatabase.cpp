@@ -234,8 +234,94 @@ Status ClientDatabase::connectServer() const
         options << QStringLiteral("sslmode=") + m_server.sslMode;
     db.setConnectOptions(options.join(QLatin1Char(';')));
     if (!db.open())
-        return sqlError(db.lastError());
+        return connectFailure(db.lastError());
+    // The driver sends a prepared statement's values as literals in the
+    // EXECUTE that runs it, and the server logs a statement it refuses, with
+    // the refusal's detail ("Failing row contains ..."): a client's name and
+    // answers would be in its log. Kept out for this session where the user
+    // may set that; the administrator's guide tells a site how to allow it,
+    // or to set it for every session. A user who may not is not refused, and
+    // the refusal, caught on the server, is logged nowhere.
+    QSqlQuery(db).exec(QStringLiteral(
+        "DO $$ BEGIN SET log_min_error_statement = panic; SET log_error_verbosity = terse; "
+        "EXCEPTION WHEN insufficient_privilege THEN NULL; END $$"));
     return Status::success();
+}
+
+namespace {
+
+// Why a connection failed, as libpq words it in English: the server answered
+// and refused the user, holds no such database, or was not reached. Words
+// not recognised (another language, a new message) are Unknown.
+enum class ConnectFailure { Unreached, LoginRefused, NoDatabase, Unknown };
+
+ConnectFailure connectFailureKind(const QString& text)
+{
+    const auto has = [&text](const char* words) {
+        return text.contains(QLatin1String(words), Qt::CaseInsensitive);
+    };
+    if (has("database \"") && has("does not exist"))
+        return ConnectFailure::NoDatabase;
+    if (has("authentication failed") || has("no pg_hba.conf entry") ||
+        has("no password supplied") || has("role \"") || has("not permitted to log in") ||
+        has("permission denied for database"))
+        return ConnectFailure::LoginRefused;
+    if (has("connection refused") || has("timeout expired") || has("could not translate host") ||
+        has("no route to host") || has("network is unreachable") ||
+        has("closed the connection unexpectedly") || has("is the server running") ||
+        has("the database system is"))
+        return ConnectFailure::Unreached;
+    return ConnectFailure::Unknown;
+}
+
+const QString kCheckReached = QStringLiteral(
+    "Check that the server is running and that this computer reaches it (the network, and "
+    "Server and Port under [Database] in cvntest.ini), then try again.");
+
+} // namespace
+
+QString ClientDatabase::userNamed() const
+{
+    return m_server.user.isEmpty() ? QStringLiteral("named after this computer's login")
+                                   : QLatin1Char('"') + m_server.user + QLatin1Char('"');
+}
+
+Status ClientDatabase::connectFailure(const QSqlError& error) const
+{
+    // No SQLSTATE comes with a failed connection: the number is 3051.
+    Status status = sqlError(error);
+    switch (connectFailureKind(error.databaseText())) {
+    case ConnectFailure::Unreached:
+        status.explanation =
+            QStringLiteral("The database server %1 could not be reached.\r").arg(m_path) +
+            kCheckReached;
+        break;
+    case ConnectFailure::LoginRefused:
+        status.explanation =
+            QStringLiteral("The database server %1 refused to let the user %2 log in.\rCheck the "
+                           "password in the file .pgpass of the user running Corvane, and ask the "
+                           "site administrator to let this user log in from this computer (see "
+                           "Several workstations in the administrator's guide).")
+                .arg(m_path, userNamed());
+        break;
+    case ConnectFailure::NoDatabase:
+        status.explanation =
+            QStringLiteral("The database server %1 holds no database named \"%2\".\rCheck Name "
+                           "under [Database] in cvntest.ini, or ask the site administrator to "
+                           "create the database (see Setting up the server in the "
+                           "administrator's guide).")
+                .arg(m_path, m_server.name);
+        break;
+    case ConnectFailure::Unknown:
+        status.explanation =
+            QStringLiteral("No connection could be made to the database server %1 as the user %2.\r"
+                           "Check that the server is running and that this computer reaches it; "
+                           "if it does, ask the site administrator whether this user may log in "
+                           "there.\rThe server's words: %3")
+                .arg(m_path, userNamed(), status.detail.section(QLatin1Char('\r'), 1));
+        break;
+    }
+    return status;
 }
 
 bool ClientDatabase::connectionLost() const
@@ -264,10 +350,15 @@ Status ClientDatabase::retried(const std::function<Status()>& action,
 Status ClientDatabase::lostConnection(const Status& cause) const
 {
     Status status = Status::error(cause.number ? cause.number : ErrorNumber::DbCannotOpen, m_path);
-    status.detail = QStringLiteral("The connection to the database server %1 was lost and could "
-                                   "not be made again. Check that the server is running and that "
-                                   "this computer reaches it, then try again.")
-                        .arg(m_path);
+    status.explanation =
+        QStringLiteral("The connection to the database server %1 was lost and could not be made "
+                       "again.\r")
+            .arg(m_path);
+    // A new connection the server refused says best what to do; a server
+    // not reached, or an action not tried again, gets the common advice.
+    status.explanation += cause.explained() && !cause.explanation.endsWith(kCheckReached)
+                              ? cause.explanation
+                              : kCheckReached;
     return status;
 }
 
@@ -330,6 +421,8 @@ QString withoutValues(const QString& text)
 {
     static const QRegularExpression literal(QStringLiteral("'(?:[^']|'')*'?"));
     static const QRegularExpression quoted(QStringLiteral("\"([^\"]*)\"?"));
+    // The bytes of a character the database could not store are the value's.
+    static const QRegularExpression bytes(QStringLiteral("0x[0-9a-fA-F]{2}(?: 0x[0-9a-fA-F]{2})*"));
     QStringList kept;
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         const QString trimmed = line.trimmed();
@@ -340,6 +433,7 @@ QString withoutValues(const QString& text)
             continue;
         QString cleaned = line;
         cleaned.replace(literal, QStringLiteral("'…'"));
+        cleaned.replace(bytes, QStringLiteral("…"));
         QString out;
         qsizetype from = 0;
         for (auto match = quoted.globalMatch(cleaned); match.hasNext();) {
@@ -369,6 +463,138 @@ Status ClientDatabase::sqlError(const QSqlError& error) const
                         : Status::fromSqlite(resultCode(error), m_path);
     if (!error.text().isEmpty())
         status.detail = m_path + QLatin1Char('\r') + withoutValues(error.text());
+    // A right the workstation's user lacks is the site administrator's to
+    // give; the data disk, which 70 stands for elsewhere, has no part in it.
+    const QString state = error.nativeErrorCode();
+    if (m_engine == ClientEngine::Server &&
+        (state == QLatin1String("42501") || state.startsWith(QLatin1String("28"))))
+        status.explanation =
+            QStringLiteral("The database server %1 refused the user %2 a right on the pretest "
+                           "database.\rAsk the site administrator to grant this user the rights "
+                           "listed under Users and rights in the administrator's guide.")
+                .arg(m_path, userNamed());
+    return status;
+}
+
+namespace {
+
+// The record's ten table fields, in table order.
+QStringList tableValues(const ClientRecord& r)
+{
+    return {r.Name.str(),   r.SSN.str(),       r.Age.str(),           r.Gender.str(),
+            r.Race.str(),   r.Education.str(), r.MaritalStatus.str(), r.TodayDate.str(),
+            r.TAdmin.str(), r.Answers.str()};
+}
+
+bool insertValues(QSqlQuery& query, const QStringList& values)
+{
+    query.prepare(
+        QStringLiteral("INSERT INTO ClientTable (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .arg(ClientTableColumnList()));
+    for (const QString& value : values)
+        query.addBindValue(value);
+    return query.exec();
+}
+
+} // namespace
+
+bool ClientDatabase::refusesContent(const QSqlError& error) const
+{
+    if (m_engine == ClientEngine::Server) {
+        // Data exceptions (a value too long, a character the database's
+        // encoding lacks), constraints, and a trigger's own refusal.
+        const QString state = error.nativeErrorCode();
+        return state.startsWith(QLatin1String("22")) || state.startsWith(QLatin1String("23")) ||
+               state == QLatin1String("P0001");
+    }
+    enum { TooBig = 18, Constraint = 19, Mismatch = 20 }; // a trigger's RAISE is a Constraint
+    switch (resultCode(error) & 0xff) {
+    case TooBig:
+    case Constraint:
+    case Mismatch:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int ClientDatabase::firstRefused(const QVector<QStringList>& tries, WriteValues write,
+                                 bool keepWritten) const
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction())
+        return -1;
+    QSqlQuery query(db);
+    int refused = -1;
+    for (int i = 0; i < tries.size() && refused < 0; ++i) {
+        if (!query.exec(QStringLiteral("SAVEPOINT corvane_try")))
+            break;
+        const bool written = write(query, tries[i]);
+        if (!written && !refusesContent(query.lastError()))
+            break;
+        if (!written)
+            refused = i;
+        if (!written || !keepWritten) {
+            if (!query.exec(QStringLiteral("ROLLBACK TO SAVEPOINT corvane_try")))
+                break;
+        }
+        if (!query.exec(QStringLiteral("RELEASE SAVEPOINT corvane_try")))
+            break;
+    }
+    db.rollback();
+    return refused;
+}
+
+Status ClientDatabase::refusedRow(const QSqlError& error, WriteValues write,
+                                  const QStringList& values, const QString& rowName) const
+{
+    Status status = sqlError(error);
+    QStringList where;
+    if (!rowName.isEmpty())
+        where << rowName;
+    if (refusesContent(error)) {
+        // The row again, from all blanks, one field more at each try, and
+        // nothing of it kept: the first try refused adds the field at fault.
+        // The ID goes first, so that a rewrite still finds its row.
+        static constexpr int order[] = {1, 0, 2, 3, 4, 5, 6, 7, 8, 9};
+        QVector<QStringList> tries;
+        QStringList tried;
+        for (const ClientTableColumn& column : ClientTableColumns)
+            tried << QString(column.width, QLatin1Char(' '));
+        tries << tried;
+        for (int field : order) {
+            tried[field] = values[field];
+            tries << tried;
+        }
+        if (const int at = firstRefused(tries, write, false); at > 0)
+            where << QStringLiteral("field \"%1\"")
+                         .arg(QLatin1String(ClientTableColumns[order[at - 1]].name));
+    }
+    if (!where.isEmpty())
+        status.detail +=
+            QStringLiteral("\r(") + where.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return status;
+}
+
+Status ClientDatabase::refusedBatch(const QSqlError& error, const QVector<ClientRecord>& batch,
+                                    int last, const RowName& rowName) const
+{
+    const RowName name =
+        rowName ? rowName : [](int row) { return QStringLiteral("row %1").arg(row); };
+    const int first = last - int(batch.size()) + 1;
+    if (refusesContent(error)) {
+        // The batch again, row by row, each kept for the next to meet.
+        QVector<QStringList> rows;
+        for (const ClientRecord& record : batch)
+            rows << tableValues(record);
+        if (const int at = firstRefused(rows, insertValues, true); at >= 0)
+            return refusedRow(error, insertValues, rows[at], name(first + at));
+    }
+    Status status = sqlError(error);
+    status.detail +=
+        first == last
+            ? QStringLiteral("\r(%1)").arg(name(last))
+            : QStringLiteral("\r(one of the rows from %1 to %2)").arg(name(first), name(last));
     return status;
 }
 
@@ -403,14 +629,7 @@ namespace {
 
 bool insertRow(QSqlQuery& query, const ClientRecord& r)
 {
-    query.prepare(QStringLiteral(
-        "INSERT INTO ClientTable (Name, SSN, Age, GENDER, Race, Education, MaritalStatus, "
-        "TodayDate, TAdmin, Answers) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const QString& value :
-         {r.Name.str(), r.SSN.str(), r.Age.str(), r.Gender.str(), r.Race.str(), r.Education.str(),
-          r.MaritalStatus.str(), r.TodayDate.str(), r.TAdmin.str(), r.Answers.str()})
-        query.addBindValue(value);
-    return query.exec();
+    return insertValues(query, tableValues(r));
 }
 
 // Adds rows several hundred to a statement: a copy of a site's table runs to
@@ -457,24 +676,14 @@ public:
                                          r.TodayDate.str(), r.TAdmin.str(), r.Answers.str()})
                 query.bindValue(i++, value);
         }
-        m_sent = int(m_pending.size());
-        m_pending.clear();
+        m_sent = std::exchange(m_pending, {});
         return query.exec() || fail(query);
     }
 
     const QSqlError& error() const { return m_error; }
-
-    // The failure of the batch that ended with row last (counted from 1 in
-    // the order handed over), naming its rows: the driver does not say
-    // which of them it refused.
-    Status failure(Status status, int last) const
-    {
-        const int first = last - m_sent + 1;
-        status.detail += first == last
-                             ? QStringLiteral("\r(row %1)").arg(last)
-                             : QStringLiteral("\r(one of rows %1 to %2)").arg(first).arg(last);
-        return status;
-    }
+    // The rows of the batch that failed: the driver does not say which of
+    // them was refused.
+    const QVector<ClientRecord>& sent() const { return m_sent; }
 
 private:
     static QString statement(qsizetype rows)
@@ -495,8 +704,7 @@ private:
     {
         m_error = query.lastError();
         if (!m_pending.isEmpty())
-            m_sent = int(m_pending.size());
-        m_pending.clear();
+            m_sent = std::exchange(m_pending, {});
         return false;
     }
 
@@ -504,7 +712,7 @@ private:
     QSqlQuery m_rest;
     bool m_fullPrepared = false;
     QVector<ClientRecord> m_pending;
-    int m_sent = 0; // rows of the last batch sent
+    QVector<ClientRecord> m_sent; // the last batch sent
     QSqlError m_error;
 };
 
@@ -520,7 +728,7 @@ Status ClientDatabase::insert(const ClientRecord& r)
     });
 }
 
-Status ClientDatabase::insertAll(const QVector<ClientRecord>& records)
+Status ClientDatabase::insertAll(const QVector<ClientRecord>& records, const RowName& rowName)
 {
     return retried([&]() -> Status {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -528,17 +736,17 @@ Status ClientDatabase::insertAll(const QVector<ClientRecord>& records)
             return sqlError(db.lastError());
         BatchInserter inserter(db);
         int handed = 0;
+        const auto fail = [&] {
+            db.rollback();
+            return refusedBatch(inserter.error(), inserter.sent(), handed, rowName);
+        };
         for (const ClientRecord& record : records) {
             ++handed;
-            if (!inserter.add(record)) {
-                db.rollback();
-                return inserter.failure(sqlError(inserter.error()), handed);
-            }
+            if (!inserter.add(record))
+                return fail();
         }
-        if (!inserter.flush()) {
-            db.rollback();
-            return inserter.failure(sqlError(inserter.error()), handed);
-        }
+        if (!inserter.flush())
+            return fail();
         if (!db.commit()) {
             const Status status = sqlError(db.lastError());
             db.rollback();
@@ -561,23 +769,33 @@ QString firstRowBySsn()
 
 } // namespace
 
-Status ClientDatabase::updateFirstBySsn(const ClientRecord& r, bool* found)
+namespace {
+
+// Rewrites the first row with values' ID (values in table order, the ID
+// itself left as it is).
+bool updateValues(QSqlQuery& query, const QStringList& values)
+{
+    query.prepare(
+        QStringLiteral("UPDATE ClientTable SET Name = ?, Age = ?, GENDER = ?, Race = ?, "
+                       "Education = ?, MaritalStatus = ?, TodayDate = ?, TAdmin = ?, Answers = ? "
+                       "WHERE %1")
+            .arg(firstRowBySsn()));
+    for (qsizetype i = 0; i < values.size(); ++i)
+        if (i != 1)
+            query.addBindValue(values[i]);
+    bindSsn(query, values[1]);
+    return query.exec();
+}
+
+} // namespace
+
+Status ClientDatabase::updateFirstBySsn(const ClientRecord& r, bool* found, const QString& rowName)
 {
     return retried([&]() -> Status {
         *found = false;
         QSqlQuery query(QSqlDatabase::database(m_connection, false));
-        query.prepare(
-            QStringLiteral("UPDATE ClientTable SET Name = ?, Age = ?, GENDER = ?, Race = ?, "
-                           "Education = ?, MaritalStatus = ?, TodayDate = ?, TAdmin = ?, Answers = ? "
-                           "WHERE %1")
-                .arg(firstRowBySsn()));
-        for (const QString& value :
-             {r.Name.str(), r.Age.str(), r.Gender.str(), r.Race.str(), r.Education.str(),
-              r.MaritalStatus.str(), r.TodayDate.str(), r.TAdmin.str(), r.Answers.str()})
-            query.addBindValue(value);
-        bindSsn(query, r.SSN);
-        if (!query.exec())
-            return sqlError(query.lastError());
+        if (!updateValues(query, tableValues(r)))
+            return refusedRow(query.lastError(), updateValues, tableValues(r), rowName);
         *found = query.numRowsAffected() > 0;
         return Status::success();
     });
@@ -598,7 +816,8 @@ Status ClientDatabase::deleteFirstBySsn(const QString& ssn, bool* found)
 }
 
 Status ClientDatabase::insertIfNewId(const ClientRecord& record, bool* added,
-                                     const std::function<Status()>& beforeCommit)
+                                     const std::function<Status()>& beforeCommit,
+                                     const QString& rowName)
 {
     // A commit the connection was lost in may have been made: the add is
     // then not made again, which could find its own row and call the ID taken.
@@ -631,8 +850,11 @@ Status ClientDatabase::insertIfNewId(const ClientRecord& record, bool* added,
                 db.rollback();
                 return Status::success();
             }
-            if (!insertRow(query, record))
-                return fail(query.lastError());
+            if (!insertRow(query, record)) {
+                const QSqlError error = query.lastError();
+                db.rollback();
+                return refusedRow(error, insertValues, tableValues(record), rowName);
+            }
             if (beforeCommit) {
                 if (Status status = beforeCommit(); !status) {
                     db.rollback();
@@ -792,7 +1014,7 @@ Status ClientDatabase::forEachRow(const RowVisitor& visit) const
 
 Status ClientDatabase::appendRows(bool intoEmptyOnly,
                                   const std::function<Status(const RowVisitor&)>& fill,
-                                  bool* refused, int* rowsBefore)
+                                  bool* refused, int* rowsBefore, const RowName& rowName)
 {
     *refused = false;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -828,15 +1050,22 @@ Status ClientDatabase::appendRows(bool intoEmptyOnly,
 
     BatchInserter inserter(db);
     int handed = 0;
+    // The batch is looked into once the copy is rolled back, the lock with it.
+    bool refusedByDatabase = false;
     const RowVisitor add = [&](const ClientRecord& r) {
         ++handed;
-        return inserter.add(r) ? Status::success()
-                               : inserter.failure(sqlError(inserter.error()), handed);
+        refusedByDatabase = !inserter.add(r);
+        return refusedByDatabase ? sqlError(inserter.error()) : Status::success();
     };
-    if (Status status = fill(add); !status)
-        return fail(status);
-    if (!inserter.flush())
-        return fail(inserter.failure(sqlError(inserter.error()), handed));
+    const Status filled = fill(add);
+    if (filled && !inserter.flush())
+        refusedByDatabase = true;
+    else if (!filled && !refusedByDatabase)
+        return fail(filled);
+    if (refusedByDatabase) {
+        db.rollback();
+        return refusedBatch(inserter.error(), inserter.sent(), handed, rowName);
+    }
     if (!db.commit())
         return fail(sqlError(db.lastError()));
     return Status::success();

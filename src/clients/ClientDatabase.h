@@ -6,13 +6,13 @@
 #include "core/FileErrors.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
 
 class QSqlError;
-
-#include <functional>
+class QSqlQuery;
 
 // Whether a database file can be tried at all: 3044 when its folder is
 // missing, 3024 when the file is, 3051 when the name is not a file.
@@ -52,6 +52,9 @@ public:
     // Connects to the server's database and creates "ClientTable" there
     // when it is missing. A server that cannot be reached, or refuses the
     // user, fails with 3051 naming the server; nothing is created then.
+    // Every failure of the server's (these, a right refused (70), a
+    // connection lost for good) is explained: it names the server and says
+    // what to do.
     Status openServer(const ClientServer& server);
     void close();
     bool isOpen() const;
@@ -68,15 +71,26 @@ public:
     // other workstation can come between. *added tells whether it went in.
     // beforeCommit, when given, runs once the row is in but not yet
     // committed: the row stays only when it succeeds, and its failure is
-    // returned. It does not run when the ID is taken.
+    // returned. It does not run when the ID is taken. rowName names the row
+    // in an error ("client 3 of the data disk").
     Status insertIfNewId(const ClientRecord& record, bool* added,
-                         const std::function<Status()>& beforeCommit = {});
+                         const std::function<Status()>& beforeCommit = {},
+                         const QString& rowName = {});
+    // Names a row for a message ("record 7 of DATA.CVN") by its place among
+    // the rows handed over, counted from 1. Unset: "row 7".
+    using RowName = std::function<QString(int)>;
+
+    // A row the database refuses for what it holds (a value, a constraint,
+    // a trigger) is named in the error's detail by its place and, where the
+    // row written again field by field shows it, by the field: "(record 7
+    // of DATA.CVN, field "Name")". Its values never are.
+
     // Adds a row for each record, in order, in one transaction: all of them
     // or, on failure, none.
-    Status insertAll(const QVector<ClientRecord>& records);
+    Status insertAll(const QVector<ClientRecord>& records, const RowName& rowName = {});
     // Rewrites every field but "SSN" of the first row whose ID number equals
     // the record's (11 characters). *found tells whether a row matched.
-    Status updateFirstBySsn(const ClientRecord& record, bool* found);
+    Status updateFirstBySsn(const ClientRecord& record, bool* found, const QString& rowName = {});
     // Deletes the first row (stored order) whose ID number equals ssn (11
     // characters); later rows with the same ID stay. *found tells whether
     // a row went.
@@ -124,7 +138,7 @@ public:
     // that no other workstation's add can come between. *rowsBefore (when
     // given): the rows the table held.
     Status appendRows(bool intoEmptyOnly, const std::function<Status(const RowVisitor&)>& fill,
-                      bool* refused, int* rowsBefore = nullptr);
+                      bool* refused, int* rowsBefore = nullptr, const RowName& rowName = {});
 
     // The open connection's name, for the other tables of the same
     // database (the audit trail), and its errors turned into statuses.
@@ -133,6 +147,26 @@ public:
 
 private:
     Status sqlError(const QSqlError& error) const;
+
+    // Writes one row's ten values (table order); false with the query's
+    // error set when refused.
+    using WriteValues = bool (*)(QSqlQuery&, const QStringList&);
+    // Whether the database refused a row for what it holds, not for a fault
+    // of the file, the server or the user's rights.
+    bool refusesContent(const QSqlError& error) const;
+    // Writes each of tries in order in a transaction of its own that is
+    // rolled back at the end: the place of the first refused for what it
+    // holds, or -1. With keepWritten the rows written stay until then, so a
+    // later one meets them as it did the first time.
+    int firstRefused(const QVector<QStringList>& tries, WriteValues write, bool keepWritten) const;
+    // The error of a refused write of values, naming rowName and the field.
+    // Call it with no transaction open.
+    Status refusedRow(const QSqlError& error, WriteValues write, const QStringList& values,
+                      const QString& rowName) const;
+    // The error of a refused batch (rows last - batch's size + 1 to last),
+    // naming the row refused, or the batch's rows when none is refused alone.
+    Status refusedBatch(const QSqlError& error, const QVector<ClientRecord>& batch, int last,
+                        const RowName& rowName) const;
     // (Re)makes the connection to m_server under m_connection.
     Status connectServer() const;
     // Whether the server's connection no longer answers.
@@ -144,6 +178,11 @@ private:
     Status retried(const std::function<Status()>& action,
                    const std::function<bool()>& mayRepeat = {}) const;
     Status lostConnection(const Status& cause) const;
+    // A failed connection, explained: the server not reached, the login
+    // refused, no such database.
+    Status connectFailure(const QSqlError& error) const;
+    // The user the server knows this workstation as, for a message.
+    QString userNamed() const;
 
     QString m_connection;
     ClientServer m_server;

@@ -45,6 +45,13 @@ Status LoadClients(RunState& state, QString* notice)
 
 namespace {
 
+// A client's row as an error names it: by its place on the disk, never by
+// its name or ID.
+QString clientRow(int index)
+{
+    return QStringLiteral("client %1 of the data disk").arg(index);
+}
+
 std::function<void(SaveStep)>& saveStepHook()
 {
     static std::function<void(SaveStep)> hook;
@@ -116,13 +123,16 @@ Status savePretest(RunState& state, int index, bool withPair)
     const qint64 pairLength = withPair ? pairFileLength(state) : 0;
     bool written = false;
     bool added = false;
-    const Status status = state.ClientDB.insertIfNewId(record, &added, [&] {
-        Status wrote = writeNewClient(state, index, withPair, clientLength, pairLength);
-        written = wrote.ok();
-        if (written)
-            reached(SaveStep::DiskWritten);
-        return wrote;
-    });
+    const Status status = state.ClientDB.insertIfNewId(
+        record, &added,
+        [&] {
+            Status wrote = writeNewClient(state, index, withPair, clientLength, pairLength);
+            written = wrote.ok();
+            if (written)
+                reached(SaveStep::DiskWritten);
+            return wrote;
+        },
+        clientRow(index));
     if (!status) {
         if (written) {
             if (withPair)
@@ -163,7 +173,7 @@ Status SaveClient(RunState& state, int index, bool withPair)
     if (!pretestRow)
         return Status::success();
     bool found = false;
-    return state.ClientDB.updateFirstBySsn(record, &found);
+    return state.ClientDB.updateFirstBySsn(record, &found, clientRow(index));
 }
 
 Status PretestsWithoutRow(const RunState& state, QVector<int>* clientSlots)
@@ -194,7 +204,9 @@ Status AddPretestRows(RunState& state, const QVector<int>& clientSlots, QVector<
                                                           QStringLiteral("from the data disk"), n));
             !status)
             return status;
-        if (Status status = state.ClientDB.insertIfNewId(state.Clients[n], &added); !status)
+        if (Status status =
+                state.ClientDB.insertIfNewId(state.Clients[n], &added, {}, clientRow(n));
+            !status)
             return status;
         if (added)
             ++state.PretestCount;

@@ -114,6 +114,7 @@ LegacyRecordFile ParseLegacyRecords(const QByteArray& bytes)
         if (bytes.at(offset) == '\0')
             continue;
         file.records.append(recordAt(bytes, offset));
+        file.positions.append(n + 1);
     }
     return file;
 }
@@ -153,7 +154,10 @@ Status ImportLegacyData(RunState& state, LegacyImportResult* result)
                                                     .arg(records.records.size())));
         !status)
         return status;
-    if (Status status = database.insertAll(records.records); !status)
+    const auto rowName = [&records](int row) {
+        return QStringLiteral("record %1 of DATA.CVN").arg(records.positions.value(row - 1));
+    };
+    if (Status status = database.insertAll(records.records, rowName); !status)
         return status;
     database.close();
     // Its rows are now committed. Left behind, it would name every old client

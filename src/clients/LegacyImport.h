@@ -20,6 +20,8 @@ struct LegacyRecordFile
 
     // The whole records in file order, empty ones (first byte 0) left out.
     QVector<ClientRecord> records;
+    // Each record's place in the file, counted from 1 (empty ones counted).
+    QVector<int> positions;
     // Bytes after the last whole record (a file cut short); not loaded.
     int strayBytes = 0;
 };

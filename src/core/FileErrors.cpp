@@ -67,7 +67,7 @@ QString ErrorDescription(int number)
 
 Status Status::error(int number, const QString& detail)
 {
-    return Status{number, ErrorDescription(number), detail};
+    return Status{number, ErrorDescription(number), detail, {}};
 }
 
 Status Status::fromErrno(int err, const QString& path)
@@ -241,6 +241,8 @@ Status RemoveOverwritten(const QString& path)
 
 QString Status::message() const
 {
+    if (explained())
+        return explanation + QStringLiteral("\r(Error %1: %2)").arg(number).arg(description);
     QString text = QStringLiteral("Error %1:%2").arg(number).arg(description);
     if (!detail.isEmpty())
         text += QLatin1Char('\r') + detail;

@@ -38,6 +38,12 @@ struct Status
     int number = 0;
     QString description;
     QString detail;
+    // When set, what happened and what to do, in words a user can act on
+    // (a database server that refused or could not be reached, named by its
+    // host, port and database). Such a status says it all itself: a screen
+    // shows its message() rather than a message of its own for the number,
+    // which is meant for a disk or a file.
+    QString explanation;
 
     bool ok() const { return number == 0; }
     explicit operator bool() const { return ok(); }
@@ -60,7 +66,10 @@ struct Status
     // 3051.
     static Status fromPostgres(const QString& sqlState, const QString& server);
 
-    // "Error " + number + ":" + description, as every generic message shows it.
+    bool explained() const { return !explanation.isEmpty(); }
+
+    // "Error " + number + ":" + description, as every generic message shows
+    // it; an explained status gives its explanation with the number after it.
     QString message() const;
 };
 

@@ -465,19 +465,24 @@ void Presentation::finish()
             m_outcome = Outcome::NotSaved;
             return;
         }
-        QString text = (recorded ? QStringLiteral("The answers could not be saved on the data disk.\r")
-                                 : QStringLiteral("The answers could not be saved.\r")) +
-                       status.message() +
-                       (recorded ? QStringLiteral("\r\rCheck the data disk, then press OK to try again.")
-                                 : QStringLiteral("\r\rPress OK to try again."));
+        // The audit trail's or a database server's refusal says itself what
+        // to do; the disk is fine.
+        const bool diskFault = recorded && !status.explained();
+        QString text =
+            diskFault ? QStringLiteral("The answers could not be saved on the data disk.\r") +
+                            status.message() +
+                            QStringLiteral("\r\rCheck the data disk, then press OK to try again.")
+                      : QStringLiteral("The answers could not be saved.\r") + status.message() +
+                            QStringLiteral("\r\rPress OK to try again.");
         const bool journalKept = !m_journal.isNull() && (!m_journalBehind || rewriteJournal());
         text += !journalKept
                     ? QStringLiteral("  Cancel gives up, and the answers are lost.")
                     : QStringLiteral("  Cancel keeps the answers in the test journal on the "
                                      "data disk, to be saved when the test is taken up again.");
         changed();
-        if (m_state.services.prompter->ask(text, QStringLiteral("Data Disk"),
-                                           Prompter::Buttons::OkCancel,
+        const QString title =
+            status.explained() ? QStringLiteral("Pretest Database") : QStringLiteral("Data Disk");
+        if (m_state.services.prompter->ask(text, title, Prompter::Buttons::OkCancel,
                                            Prompter::Icon::Critical) != Prompter::Answer::Ok) {
             m_state.EntryConfirmed = false;
             m_outcome = Outcome::NotSaved;

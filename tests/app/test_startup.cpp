@@ -218,6 +218,42 @@ private slots:
         QVERIFY(!QFile::exists(f.folder.file(QStringLiteral("CVNClnt.mdb"))));
     }
 
+    // A workstation's user the server lets in but gives no right on the
+    // table: the refusal (70) is the server's, not a write-protected disk's.
+    void workstationWithoutRightsIsToldWhomToAsk()
+    {
+        if (!PostgresServer::available())
+            QSKIP("PostgreSQL server programs are not installed");
+        QString why;
+        if (!m_server.isRunning())
+            QVERIFY2(m_server.start(&why), qPrintable(why));
+        QVERIFY(m_server.dropClientTable());
+        ClientServer named = m_server.server();
+        {
+            ClientDatabase owner;
+            QVERIFY(owner.openServer(named).ok());
+        }
+        QVERIFY(m_server.execute(QStringLiteral(
+            "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'ungranted') "
+            "THEN CREATE ROLE ungranted LOGIN; END IF; END $$")));
+        StartupFixture f;
+        f.folder.makeDisk(QStringLiteral("disk"), "pretest");
+        f.writeSettings(QStringLiteral("[Path]\nFilePath=disk\n[Database]\nServer=%1\nPort=%2\n"
+                                       "Name=%3\nUser=ungranted\nSSLMode=disable\n")
+                            .arg(named.host)
+                            .arg(named.port)
+                            .arg(named.name)
+                            .toUtf8());
+        f.prompter.expect(QStringLiteral("The database server %1 refused the user \"ungranted\" a "
+                                         "right on the pretest database")
+                              .arg(named.label()));
+        QVERIFY(!f.run());
+        VERIFY_PROMPTS(f.prompter);
+        QVERIFY(f.prompter.asked().first().text.contains(
+            QStringLiteral("Ask the site administrator to grant this user the rights")));
+        QVERIFY(f.screens.calls.endsWith(QStringLiteral("close")));
+    }
+
     void writeProtectedDatabaseFolder_data()
     {
         QTest::addColumn<bool>("retry");

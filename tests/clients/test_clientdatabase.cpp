@@ -46,8 +46,12 @@ private slots:
     void copyAndAddNeverDoubleAnId();
     void olderServerTableIsCompletedSilently();
     void workstationWithTableRightsOnly();
-    void unreachableServerIsNamed();
-    void refusedRowsAreNamedNotQuoted();
+    void serverRefusalSaysWhatToDo_data();
+    void serverRefusalSaysWhatToDo();
+    void refusedRowIsNamedByPlaceAndField_data();
+    void refusedRowIsNamedByPlaceAndField();
+    void serverLogHoldsNoClientValues_data();
+    void serverLogHoldsNoClientValues();
     void serverRestartedBetweenActions();
     // Stops the shared server: keep it last.
     void serverStoppedMidRun();
@@ -574,47 +578,236 @@ void TestClientDatabase::workstationWithTableRightsOnly()
     QCOMPARE(db.rowCount(), 2);
 }
 
-void TestClientDatabase::unreachableServerIsNamed()
+void TestClientDatabase::serverRefusalSaysWhatToDo_data()
 {
-    ClientServer nowhere;
-    nowhere.host = QStringLiteral("127.0.0.1");
-    nowhere.port = 1; // nothing listens there
-    nowhere.name = QStringLiteral("pretest");
-    nowhere.user = QStringLiteral("corvane");
-    ClientDatabase db;
-    const Status status = db.openServer(nowhere);
-    QCOMPARE(status.number, int(ErrorNumber::DbCannotOpen));
-    QVERIFY2(status.message().contains(QStringLiteral("127.0.0.1:1/pretest")),
-             qPrintable(status.message()));
-    QVERIFY(!db.isOpen());
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("nothing listens") << "port" << int(ErrorNumber::DbCannotOpen)
+                                     << "could not be reached.\rCheck that the server is running";
+    QTest::newRow("unknown user") << "user" << int(ErrorNumber::DbCannotOpen)
+                                  << "refused to let the user \"nobody_here\" log in.\rCheck the "
+                                     "password in the file .pgpass";
+    QTest::newRow("no such database") << "database" << int(ErrorNumber::DbCannotOpen)
+                                      << "holds no database named \"no_such_db\".\rCheck Name";
+    // A user the server lets in, without rights on the table: 70, as a
+    // refused right always was, but no word of a data disk.
+    QTest::newRow("no rights on the table")
+        << "rights" << int(ErrorNumber::PermissionDenied)
+        << "refused the user \"stranger\" a right on the pretest database.\rAsk the site "
+           "administrator to grant this user the rights listed under Users and rights";
 }
 
-// The server restarted while a workstation was idle: its next actions
-// connect again by themselves and carry on, the save of a new pretest too.
-// A row the server refuses: the message names the rows and the field the
-// server names, never a client's name or answers, which the server's own
-// text lists ("Failing row contains ...").
-void TestClientDatabase::refusedRowsAreNamedNotQuoted()
+// The server's refusal names the server (never a password) and says what
+// to do, with the error number after it.
+void TestClientDatabase::serverRefusalSaysWhatToDo()
 {
+    QFETCH(QString, refusal);
+    QFETCH(int, number);
+    QFETCH(QString, said);
+    if (refusal != QLatin1String("port") && !PostgresServer::available())
+        QSKIP("PostgreSQL server programs are not installed");
+    ClientServer server = m_server.server();
+    if (refusal == QLatin1String("port")) {
+        server.host = QStringLiteral("127.0.0.1");
+        server.port = 1;
+        server.name = QStringLiteral("pretest");
+    } else if (refusal == QLatin1String("user")) {
+        server.user = QStringLiteral("nobody_here");
+    } else if (refusal == QLatin1String("database")) {
+        server.name = QStringLiteral("no_such_db");
+    } else {
+        QVERIFY(m_server.dropClientTable());
+        ClientDatabase owner;
+        QVERIFY(owner.openServer(server).ok());
+        QVERIFY(m_server.execute(QStringLiteral(
+            "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'stranger') "
+            "THEN CREATE ROLE stranger LOGIN; END IF; END $$")));
+        server.user = QStringLiteral("stranger");
+    }
+    ClientDatabase db;
+    Status status = db.openServer(server);
+    if (refusal == QLatin1String("rights")) {
+        QVERIFY2(status.ok(), qPrintable(status.message()));
+        QCOMPARE(db.rowCount(&status), -1);
+    }
+    QCOMPARE(status.number, number);
+    const QString message = status.message();
+    QVERIFY2(message.startsWith(QStringLiteral("The database server %1 ").arg(server.label())),
+             qPrintable(message));
+    QVERIFY2(message.contains(said), qPrintable(message));
+    QVERIFY2(message.endsWith(
+                 QStringLiteral("\r(Error %1: %2)").arg(number).arg(ErrorDescription(number))),
+             qPrintable(message));
+}
+
+void TestClientDatabase::refusedRowIsNamedByPlaceAndField_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("field");
+    // A site's trigger on the file; a site's check on the server; a server
+    // database whose encoding has no euro sign, as a site may have made it.
+    QTest::newRow("file, a trigger refuses the answers") << "file"
+                                                         << "Answers";
+    QTest::newRow("server, a check refuses the name") << "server"
+                                                      << "Name";
+    QTest::newRow("server in LATIN1, a euro sign in the name") << "latin1"
+                                                               << "Name";
+}
+
+// A row the database refuses for what it holds is named by its place and
+// field, in a batch (a legacy import, a copy) and in a client's save, new
+// or edited, and nothing of what it holds is shown.
+void TestClientDatabase::refusedRowIsNamedByPlaceAndField()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, field);
+    TestFolder disk;
+    RunState state(disk.path());
+    ClientDatabase& db = state.ClientDB;
+    const QString secretAnswers =
+        QString(70, QLatin1Char('1')) + QStringLiteral("9") + QString(77, QLatin1Char('4'));
+    ClientRecord refused = TestFolder::sampleRecord(QStringLiteral("Hidden Name"), "222");
+    refused.Answers = secretAnswers;
+    if (engine == QLatin1String("file")) {
+        const QString path = disk.file(QStringLiteral("CVNClnt.mdb"));
+        QVERIFY(QFile::copy(disk.file(QStringLiteral("OrgCVNClnt.mdb")), path));
+        QVERIFY(TestFolder::executeOnFile(
+            path, {QStringLiteral("CREATE TRIGGER refuse_added BEFORE INSERT ON ClientTable WHEN "
+                                  "NEW.Answers LIKE '%9%' BEGIN SELECT RAISE(ABORT, 'refused'); "
+                                  "END"),
+                   QStringLiteral("CREATE TRIGGER refuse_edited BEFORE UPDATE ON ClientTable "
+                                  "WHEN NEW.Answers LIKE '%9%' BEGIN SELECT RAISE(ABORT, "
+                                  "'refused'); END")}));
+        QVERIFY(db.open(path).ok());
+    } else {
+        if (!PostgresServer::available())
+            QSKIP("PostgreSQL server programs are not installed");
+        ClientServer server = m_server.server();
+        if (engine == QLatin1String("latin1")) {
+            server.name = QStringLiteral("latin");
+            QVERIFY(
+                m_server.execute(QStringLiteral("DROP DATABASE IF EXISTS latin")) &&
+                m_server.execute(QStringLiteral("CREATE DATABASE latin TEMPLATE template0 "
+                                                "ENCODING 'LATIN1' LC_COLLATE 'C' LC_CTYPE 'C'")));
+            refused.Name = QStringLiteral("Hidden €uro");
+        } else {
+            QVERIFY(m_server.dropClientTable());
+        }
+        QVERIFY(db.openServer(server).ok());
+        if (engine == QLatin1String("server"))
+            QVERIFY(m_server.execute(QStringLiteral("ALTER TABLE ClientTable ADD CONSTRAINT "
+                                                    "no_hidden CHECK (Name NOT LIKE 'Hidden%')")));
+    }
+    const ClientRecord open = TestFolder::sampleRecord(QStringLiteral("Open One"), "111");
+    const auto shown = [&](const Status& status) {
+        const QString message = status.message();
+        return !message.contains(QLatin1String("Hidden")) &&
+               !message.contains(QLatin1String("Open One")) &&
+               !message.contains(QLatin1String("1111")) &&
+               !message.contains(QLatin1String("3333")) && !message.contains(QLatin1String("€")) &&
+               !message.contains(QLatin1String("0xe2"));
+    };
+
+    Status status = db.insertAll({open, refused, open}, [](int row) {
+        return QStringLiteral("record %1 of the test").arg(row + 1);
+    });
+    QVERIFY(!status);
+    QVERIFY2(status.message().contains(
+                 QStringLiteral("(record 3 of the test, field \"%1\")").arg(field)),
+             qPrintable(status.message()));
+    QVERIFY2(shown(status), qPrintable(status.message()));
+    QCOMPARE(db.rowCount(), 0);
+
+    // A new pretest's save: the disk stays as it was.
+    state.ClientFile = disk.file(QStringLiteral("CVNPRE.DAT"));
+    state.EditingClient = false;
+    state.Clients[1] = open;
+    QVERIFY(SaveClient(state, 1).ok());
+    state.Clients[2] = refused;
+    status = SaveClient(state, 2);
+    QVERIFY2(status.message().contains(
+                 QStringLiteral("(client 2 of the data disk, field \"%1\")").arg(field)),
+             qPrintable(status.message()));
+    QVERIFY2(shown(status), qPrintable(status.message()));
+    QCOMPARE(TestFolder::readFile(state.ClientFile), open.toBytes());
+
+    // An edit of the client already there.
+    state.EditingClient = true;
+    ClientRecord edited = refused;
+    edited.SSN = open.SSN;
+    state.Clients[1] = edited;
+    status = SaveClient(state, 1);
+    QVERIFY2(status.message().contains(
+                 QStringLiteral("(client 1 of the data disk, field \"%1\")").arg(field)),
+             qPrintable(status.message()));
+    QVERIFY2(shown(status), qPrintable(status.message()));
+    QCOMPARE(names(db), QStringList{"Open One"});
+}
+
+void TestClientDatabase::serverLogHoldsNoClientValues_data()
+{
+    QTest::addColumn<QString>("user");
+    // What the site set up for a workstation's user, as the guide says.
+    QTest::addColumn<QString>("setUp");
+    QTest::addColumn<bool>("valuesLogged");
+    // The test server's owner may set it for its own session.
+    QTest::newRow("owner: the program keeps them out") << "corvane" << "nothing" << false;
+    QTest::newRow("workstation user with the settings on its role")
+        << "logged_ws" << "role settings" << false;
+    QTest::newRow("workstation user allowed to set them: the program does")
+        << "logged_ws" << "right to set" << false;
+    // What the guide warns of: the program cannot help it.
+    QTest::newRow("workstation user, nothing set up") << "logged_ws" << "nothing" << true;
+}
+
+// Qt's driver sends bound values as literals in the statement it runs: a
+// statement the server refuses goes to its log with them, and with the
+// failing row's detail.
+void TestClientDatabase::serverLogHoldsNoClientValues()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, setUp);
+    QFETCH(bool, valuesLogged);
     if (!PostgresServer::available())
         QSKIP("PostgreSQL server programs are not installed");
     QVERIFY(m_server.dropClientTable());
+    {
+        ClientDatabase owner;
+        QVERIFY(owner.openServer(m_server.server()).ok());
+    }
+    const bool roleSettings = setUp == QLatin1String("role settings");
+    const QString parameters = QStringLiteral("log_min_error_statement, log_error_verbosity");
+    QVERIFY(m_server.exec(
+        {QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = "
+                        "'logged_ws') THEN CREATE ROLE logged_ws LOGIN; END IF; END $$"),
+         QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ClientTable TO logged_ws"),
+         QStringLiteral("ALTER TABLE ClientTable ADD CONSTRAINT no_hidden CHECK (Name NOT LIKE "
+                        "'Hidden%')"),
+         roleSettings ? QStringLiteral("ALTER ROLE logged_ws SET log_min_error_statement = panic")
+                      : QStringLiteral("ALTER ROLE logged_ws RESET log_min_error_statement"),
+         roleSettings ? QStringLiteral("ALTER ROLE logged_ws SET log_error_verbosity = terse")
+                      : QStringLiteral("ALTER ROLE logged_ws RESET log_error_verbosity"),
+         setUp == QLatin1String("right to set")
+             ? QStringLiteral("GRANT SET ON PARAMETER %1 TO logged_ws").arg(parameters)
+             : QStringLiteral("REVOKE SET ON PARAMETER %1 FROM logged_ws").arg(parameters)}));
+    ClientServer server = m_server.server();
+    server.user = user;
+    const qsizetype logBefore = m_server.readLog().size();
     ClientDatabase db;
-    QVERIFY(db.openServer(m_server.server()).ok());
-    QVERIFY(m_server.exec({QStringLiteral("ALTER TABLE ClientTable ADD CONSTRAINT no_hidden "
-                                          "CHECK (Name NOT LIKE 'Hidden%')")}));
-    QVector<ClientRecord> records{TestFolder::sampleRecord(QStringLiteral("Open One"), "1"),
-                                  TestFolder::sampleRecord(QStringLiteral("Hidden Name"), "2")};
-    records[1].Answers = QString(74, QLatin1Char('1')) + QString(74, QLatin1Char('5'));
-    const Status status = db.insertAll(records);
-    QVERIFY(!status);
-    const QString message = status.message();
-    QVERIFY2(!message.contains(QLatin1String("Hidden")), qPrintable(message));
-    QVERIFY2(!message.contains(QLatin1String("Open One")), qPrintable(message));
-    QVERIFY2(!message.contains(QLatin1String("1111")), qPrintable(message));
-    QVERIFY2(message.contains(QLatin1String("rows 1 to 2")), qPrintable(message));
-    QVERIFY2(message.contains(QLatin1String("check constraint")), qPrintable(message));
-    QCOMPARE(db.rowCount(), 0);
+    QVERIFY(db.openServer(server).ok());
+    ClientRecord refused = TestFolder::sampleRecord(QStringLiteral("Hidden Name"), "222");
+    refused.Answers = QStringLiteral("35").repeated(74);
+    QVERIFY(!db.insertAll({refused}));
+    db.close();
+
+    const QString log = m_server.readLog().mid(logBefore);
+    // The refusal itself is logged, so the log was looked at where it counts.
+    QVERIFY2(log.contains(QLatin1String("no_hidden")), qPrintable(log));
+    QCOMPARE(log.contains(QLatin1String("Hidden Name")), valuesLogged);
+    QCOMPARE(log.contains(QLatin1String("35353535")), valuesLogged);
+    // A user who may not set it for the session leaves no refusal of that.
+    QVERIFY2(!log.contains(QLatin1String("permission denied to set parameter")), qPrintable(log));
 }
 
 void TestClientDatabase::serverRestartedBetweenActions()

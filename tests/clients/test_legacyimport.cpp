@@ -106,6 +106,7 @@ private slots:
         QCOMPARE(file.records.at(0).TodayDate.str(), QStringLiteral("12/01/1995"));
         QCOMPARE(file.records.at(0).TAdmin.str(), QStringLiteral("1"));
         QCOMPARE(file.records.at(1).Name.trimmed(), QStringLiteral("BO"));
+        QCOMPARE(file.positions, (QVector<int>{2, 4}));
         QCOMPARE(file.strayBytes, 100);
         QVERIFY(ParseLegacyRecords({}).records.isEmpty());
     }
@@ -284,6 +285,34 @@ private slots:
         QVERIFY(!result.converted);
         if (server)
             QCOMPARE(f.rows().size(), 0);
+    }
+
+    // The database refuses the third record: the message names it by its
+    // place in DATA.CVN (the empty record before it counted) and its field,
+    // never by what it holds, and nothing is added.
+    void refusedRecordIsNamedByItsPlace()
+    {
+        ImportFixture f;
+        installScript(f.folder);
+        QVERIFY(TestFolder::executeOnFile(
+            f.folder.file(QStringLiteral("CVNClnt.mdb")),
+            {QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON ClientTable WHEN NEW.Name "
+                            "LIKE 'HIDDEN%' BEGIN SELECT RAISE(ABORT, 'refused'); END")}));
+        QByteArray empty = legacyRecord("", "", "", "");
+        empty[0] = '\0';
+        TestFolder::writeFile(f.folder.file(QStringLiteral("data.cvn")),
+                              legacyRecord("ANN", "1", "", kFullAnswers) + empty +
+                                  legacyRecord("HIDDEN NAME", "3", "", kFullAnswers));
+        LegacyImportResult result;
+        const Status status = ImportLegacyData(f.state, &result);
+        const QString message = status.message();
+        QVERIFY2(message.contains(QStringLiteral("(record 3 of DATA.CVN, field \"Name\")")),
+                 qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("HIDDEN")) &&
+                     !message.contains(QStringLiteral("ANN")) &&
+                     !message.contains(QStringLiteral("2222")),
+                 qPrintable(message));
+        QCOMPARE(f.rows().size(), 0);
     }
 
 private:

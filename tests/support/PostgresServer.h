@@ -37,8 +37,10 @@ public:
     // program's), stopping at the first that fails.
     bool exec(const QStringList& statements) const;
 
-private:
+    // What the server has written to its log so far.
     QString readLog() const;
+
+private:
     bool run(const QString& program, const QStringList& arguments, QString* output) const;
 
     QTemporaryDir m_dir;

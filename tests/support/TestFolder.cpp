@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <unistd.h>
@@ -60,6 +61,30 @@ QString TestFolder::makeItemBank(const QString& name, const QStringList& tables)
     }
     QSqlDatabase::removeDatabase(connection);
     return path;
+}
+
+bool TestFolder::executeOnFile(const QString& path, const QStringList& statements)
+{
+    const QString connection = QStringLiteral("test-execute-on-file");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(db);
+            ok = true;
+            for (const QString& statement : statements) {
+                if (!query.exec(statement)) {
+                    qWarning("%s", qPrintable(query.lastError().text()));
+                    ok = false;
+                    break;
+                }
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
 }
 
 ClientRecord TestFolder::sampleRecord(const QString& name, const QString& ssn,

@@ -29,6 +29,11 @@ public:
     // these names, in this order. Returns its path.
     QString makeItemBank(const QString& name, const QStringList& tables) const;
 
+    // Runs statements on the SQLite file at path, past everything the
+    // program would check (a trigger planted in it), stopping at the first
+    // that fails.
+    static bool executeOnFile(const QString& path, const QStringList& statements);
+
     // A pretest record with the given name and ID.
     static ClientRecord sampleRecord(const QString& name, const QString& ssn,
                                      const QString& tadmin = QStringLiteral("1"));

@@ -46,25 +46,6 @@ QVector<ClientRecord> records(const QStringList& names)
 }
 
 // A statement on a client database file, as another program would run it.
-bool executeOnFile(const QString& path, const QString& statement)
-{
-    const QString connection = QStringLiteral("test-copy-file");
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
-        if (db.open()) {
-            QSqlQuery query(db);
-            ok = query.exec(statement);
-            if (!ok)
-                qWarning("%s", qPrintable(query.lastError().text()));
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return ok;
-}
-
 // A program folder holding a copy of the command and a settings file that
 // names the test's server.
 struct CopyFixture
@@ -268,9 +249,10 @@ void TestCopyClients::failedCopyLeavesTargetAsItWas()
                                                 "ClientTable FOR EACH ROW EXECUTE FUNCTION "
                                                 "refuse_row()")));
     } else {
-        QVERIFY(executeOnFile(file, QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON "
-                                                   "ClientTable WHEN NEW.Name LIKE 'REFUSED%' "
-                                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+        QVERIFY(TestFolder::executeOnFile(
+            file, {QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON ClientTable WHEN "
+                                  "NEW.Name LIKE 'REFUSED%' BEGIN SELECT RAISE(ABORT, 'refused'); "
+                                  "END")}));
     }
 
     const Outcome outcome =
@@ -279,6 +261,12 @@ void TestCopyClients::failedCopyLeavesTargetAsItWas()
     QCOMPARE(outcome.exitCode, 1);
     QVERIFY2(outcome.err.contains(QStringLiteral("failed and nothing was copied")),
              qPrintable(outcome.err));
+    // The refused row by its place in the source and its field, never its name.
+    const QString source = toServer ? file : QStringLiteral("the server's table at ");
+    QVERIFY2(outcome.err.contains(QStringLiteral("(row 3 of %1").arg(source)) &&
+                 outcome.err.contains(QStringLiteral(", field \"Name\")")),
+             qPrintable(outcome.err));
+    QVERIFY2(!outcome.err.contains(QStringLiteral("REFUSED")), qPrintable(outcome.err));
     QCOMPARE(toServer ? f.serverRows() : CopyFixture::fileRows(file), asText(existing));
 }
 
@@ -305,10 +293,12 @@ void TestCopyClients::badInputChangesNothing_data()
                                        "client database";
     QTest::newRow("unreachable server")
         << QStringList{"--from-file", file, "--port", "1"} << true << 1
-        << "cannot reach the database server 127.0.0.1:1/pretest";
+        << "The database server 127.0.0.1:1/pretest could not be reached. Check that the "
+           "server is running";
     QTest::newRow("backup, unreachable server")
         << QStringList{"--to-file", "backup.mdb", "--port", "1"} << true << 1
-        << "cannot reach the database server 127.0.0.1:1/pretest";
+        << "The database server 127.0.0.1:1/pretest could not be reached. Check that the "
+           "server is running";
     QTest::newRow("backup into a missing folder")
         << QStringList{"--to-file", "gone/backup.mdb"} << true << 1 << "no such folder";
 }

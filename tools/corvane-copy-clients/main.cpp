@@ -55,6 +55,9 @@ enum class Side { File, Server, Either };
 // server name is dropped when the message names it already.
 QString describe(const Status& status, Side side, const QString& named = {})
 {
+    // A server's refusal names the server and says what to do itself.
+    if (status.explained())
+        return oneLine(status.explanation) + QStringLiteral(" (error %1)").arg(status.number);
     QString reason;
     switch (status.number) {
     case ErrorNumber::DbCouldNotFindFile:
@@ -86,7 +89,8 @@ QString describe(const Status& status, Side side, const QString& named = {})
         detail.remove(0, named.size());
     // The database driver's own closing words ("QPSQL: Unable to connect")
     // only repeat the message.
-    detail = oneLine(detail).remove(QRegularExpression(QStringLiteral(" ?\\bQ(PSQL|SQLITE): .*$")));
+    detail =
+        oneLine(detail.remove(QRegularExpression(QStringLiteral(" ?\\bQ(PSQL|SQLITE): [^\r\n]*"))));
     // The server's own words say best why it could not be reached.
     if (side == Side::Server && status.number == ErrorNumber::DbCannotOpen && !detail.isEmpty())
         reason = detail;
@@ -222,7 +226,8 @@ int copyRows(const ClientDatabase& source, ClientDatabase& target, bool append, 
                 return added;
             });
         },
-        &refused, &before);
+        &refused, &before,
+        [&from](int row) { return QStringLiteral("row %1 of %2").arg(row).arg(from); });
     if (refused)
         return fail(QStringLiteral("%1 already holds %2; nothing was copied (--append adds the "
                                    "rows after them)")
@@ -260,7 +265,9 @@ int run(const QStringList& arguments)
         return fail(QStringLiteral("cannot write %1: it is a folder").arg(request.file));
     }
     if (Status status = server.openServer(request.server); !status)
-        return fail(QStringLiteral("cannot reach the database server %1: ").arg(label) +
+        return fail((status.explained()
+                         ? QString()
+                         : QStringLiteral("cannot reach the database server %1: ").arg(label)) +
                     describe(status, Side::Server, label));
     // Every workstation's trail is the server's: the copy is recorded
     // there, whichever way it goes, and is not made when it cannot be.
