@@ -6,6 +6,7 @@
 #include "TestFolder.h"
 #include "app/DriveSelect.h"
 #include "clients/ClientDatabase.h"
+#include "clients/ClientInfoRules.h"
 #include "clients/ClientFiles.h"
 #include "clients/ClientMaintenance.h"
 #include "clients/ClientStore.h"
@@ -20,6 +21,7 @@
 
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -300,6 +302,9 @@ void addTroubleRows(const QStringList& names)
 
 Q_DECLARE_METATYPE(Trouble)
 
+using ClientAction = std::function<Status(RunState&)>;
+Q_DECLARE_METATYPE(ClientAction)
+
 class TestFullDisk : public QObject
 {
     Q_OBJECT
@@ -319,6 +324,8 @@ private slots:
     void finalSaveOfTheTest();
     void journalRefusedDuringTheTest();
     void paperEntryScreenOnAFullDisk();
+    void auditTrailOnAFullDiskRefusesTheAction_data();
+    void auditTrailOnAFullDiskRefusesTheAction();
 };
 
 void TestFullDisk::smallDiskFillsAndTurnsReadOnly()
@@ -799,6 +806,86 @@ void TestFullDisk::paperEntryScreenOnAFullDisk()
     QCOMPARE(content.records.last().Answers.str().left(1), QStringLiteral("5"));
     QCOMPARE(SmallDisk::readFile(state.PairFile).size(),
              (DataDiskFixture::Pairs + 1) * PairRecord::Size);
+}
+
+void TestFullDisk::auditTrailOnAFullDiskRefusesTheAction_data()
+{
+    QTest::addColumn<ClientAction>("action");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("answers changed in verification")
+        << ClientAction([](RunState& s) {
+               return SaveVerifiedAnswers(s, QString(148, QLatin1Char('4')));
+           })
+        << QStringLiteral("answers changed");
+    QTest::newRow("client edited") << ClientAction([](RunState& s) {
+        ClientInfoValues values = ValuesOf(s.Clients[1]);
+        values.name = QStringLiteral("CLIENT RENAMED");
+        s.EditingClient = true;
+        return AcceptClientInfo(s, values, 1, 0);
+    }) << QStringLiteral("client edited");
+}
+
+// The client database, and with it the audit trail, on a disk that fills:
+// an action whose entry cannot be written is not done, says why, and
+// leaves the data disk and the database as they were; with room again, the
+// same action goes through with its one entry.
+void TestFullDisk::auditTrailOnAFullDiskRefusesTheAction()
+{
+    QFETCH(ClientAction, action);
+    QFETCH(QString, entry);
+    SmallDisk disk(256 * 1024);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.skipReason()));
+    TestFolder folder;
+    ScriptedPrompter prompter;
+    FixedClock clock(QDate(2026, 12, 1));
+    RunState state(folder.path(), Services{&prompter, &clock});
+    const QString path = disk.file(QStringLiteral("CVNClnt.mdb"));
+    QVERIFY(QFile::copy(folder.file(QStringLiteral("OrgCVNClnt.mdb")), path));
+    QVERIFY(state.ClientDB.open(path).ok());
+    QVERIFY(state.ClientDB.insert(client(1)).ok());
+    LoadCodeTables(state);
+    const QString dataDisk = folder.makeDisk(QStringLiteral("disk"), "pretest", {client(1)});
+    bool valid = false;
+    QVERIFY(ValidateDataDisk(state, dataDisk, &valid).ok() && valid);
+    state.CurrentClient = 1;
+    QVERIFY(state.Trail.ensure().ok());
+
+    QVERIFY(disk.fill());
+    // Entries go into free room in the file's pages until a new page is needed.
+    Status refused;
+    for (int n = 0; n < 5000 && refused.ok(); ++n)
+        refused = state.Trail.record(AuditEvent{QStringLiteral("filler"), {}, {}, 0, {}});
+    QCOMPARE(refused.number, ErrorNumber::DiskFull);
+    int entries = 0;
+    QVector<AuditEntry> read;
+    const Status counted = state.Trail.read({}, 0, 1, &read, &entries);
+    QVERIFY2(counted.ok(), qPrintable(counted.message()));
+    const QByteArray fileBefore = TestFolder::readFile(state.ClientFile);
+    QVector<ClientRecord> rowsBefore;
+    QVERIFY(state.ClientDB.readAll(&rowsBefore).ok());
+
+    const Status status = action(state);
+    QCOMPARE(status.number, ErrorNumber::DiskFull);
+    QVERIFY2(status.message().contains(QStringLiteral("audit trail")), qPrintable(status.message()));
+    QCOMPARE(TestFolder::readFile(state.ClientFile), fileBefore);
+    QVector<ClientRecord> rows;
+    QVERIFY(state.ClientDB.readAll(&rows).ok());
+    QCOMPARE(rows, rowsBefore);
+    int after = 0;
+    QVERIFY(state.Trail.read({}, 0, 1, &read, &after).ok());
+    QCOMPARE(after, entries);
+
+    disk.unfill();
+    QVERIFY2(action(state).ok(), "the same action once the disk has room");
+    QVERIFY(state.Trail.read({}, 0, 1, &read, &after).ok());
+    QCOMPARE(after, entries + 1);
+    QCOMPARE(read.first().action, entry);
+    QCOMPARE(read.first().clientNo, 1);
+    QCOMPARE(read.first().clientId, client(1).SSN.trimmed());
+    QCOMPARE(read.first().disk, state.DataFolder);
+    QVERIFY(TestFolder::readFile(state.ClientFile) != fileBefore);
+    state.ClientDB.close();
 }
 
 QTEST_MAIN(TestFullDisk)

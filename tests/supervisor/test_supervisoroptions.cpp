@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <functional>
@@ -115,6 +117,9 @@ QList<ClientRecord> clients(int count, const QString& tadmin = QStringLiteral("1
 
 } // namespace
 
+using ScreenAction = std::function<void(Screen&, ScriptRunner&, ReportFixture&)>;
+Q_DECLARE_METATYPE(ScreenAction)
+
 class TestSupervisorOptions : public QObject
 {
     Q_OBJECT
@@ -146,6 +151,9 @@ private slots:
     void defaultCodeIsSaidOnce_data();
     void defaultCodeIsSaidOnce();
     void exportCsvBehindCode();
+    void eachActionLeavesItsEntries_data();
+    void eachActionLeavesItsEntries();
+    void actionRefusedWhenItsEntryCannotBeWritten();
     void dataChoicesAskForTheCode_data();
     void dataChoicesAskForTheCode();
     void mainMenuOpensSupervisorOptions();
@@ -729,6 +737,132 @@ void TestSupervisorOptions::exportCsvBehindCode()
     runner.shown.clear();
     s.execute(frmSupervisorOptions::DatabaseTab);
     QCOMPARE(runner.shown, QStringList{QStringLiteral("frmMaintain")});
+}
+
+// "action|client no.|ID|what the detail holds" for each entry, oldest first.
+QStringList entriesOf(const RunState& state)
+{
+    QVector<AuditEntry> entries;
+    if (!state.Trail.read({}, 0, 1000, &entries))
+        return {QStringLiteral("unreadable")};
+    QStringList lines;
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it)
+        lines << QStringLiteral("%1|%2|%3|%4").arg(it->action).arg(it->clientNo).arg(it->clientId,
+                                                                                it->detail);
+    return lines;
+}
+
+void TestSupervisorOptions::eachActionLeavesItsEntries_data()
+{
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<ScreenAction>("action");
+    QTest::addColumn<QStringList>("expected"); // regular expressions, one an entry
+    const auto reportsTab = [](int option) {
+        return [option](Screen& s, ScriptRunner&, ReportFixture&) {
+            s.get<QRadioButton>(QStringLiteral("optPrintOption%1").arg(option))->click();
+            s.execute(frmSupervisorOptions::ReportsTab);
+        };
+    };
+    QTest::newRow("report viewed, then printed")
+        << QStringList{"K"}
+        << ScreenAction([](Screen& s, ScriptRunner& runner, ReportFixture&) {
+               runner.actions[QStringLiteral("frmViewReport")] = [](QDialog& viewer) {
+                   viewer.findChild<QPushButton*>(QStringLiteral("cmdPrintReport"))->click();
+               };
+               s.execute(frmSupervisorOptions::ReportsTab);
+           })
+        << QStringList{"report viewed\|2\|2\|individual", "report printed\|2\|2\|individual"};
+    QTest::newRow("every client printed")
+        << QStringList{"K"} << ScreenAction(reportsTab(2))
+        << QStringList{"report printed\|1\|1\|in a batch of 3", "report printed\|2\|2\|in a batch of 3",
+                       "report printed\|3\|3\|in a batch of 3"};
+    QTest::newRow("names deleted")
+        << QStringList{"K"}
+        << ScreenAction([](Screen& s, ScriptRunner&, ReportFixture& fx) {
+               fx.prompter.expect(QStringLiteral("Are you SURE"), Answer::Yes);
+               fx.prompter.expect(QStringLiteral("Process complete."));
+               s.execute(frmSupervisorOptions::DeleteNamesTab);
+           })
+        << QStringList{"names deleted\|0\|\|3 of 3 clients still named"};
+    QTest::newRow("code changed after two wrong codes")
+        << QStringList{"wrong", "worse", "K", "Owl7", "Owl7"}
+        << ScreenAction([](Screen& s, ScriptRunner&, ReportFixture& fx) {
+               fx.prompter.expect(QStringLiteral("Incorrect Secret Code"));
+               fx.prompter.expect(QStringLiteral("Incorrect Secret Code"));
+               fx.prompter.expect(QStringLiteral("The Secret Code has been changed."));
+               s.execute(frmSupervisorOptions::SecretCodeTab);
+           })
+        << QStringList{"wrong secret code\|0\|\|2 wrong at one prompt, then the right code",
+                       "secret code changed\|0\|\|$"};
+    QTest::newRow("wrong code, then cancelled")
+        << QStringList{"wrong"}
+        << ScreenAction([](Screen& s, ScriptRunner&, ReportFixture& fx) {
+               fx.prompter.expect(QStringLiteral("Incorrect Secret Code"));
+               s.execute(frmSupervisorOptions::ReportsTab);
+           })
+        << QStringList{"wrong secret code\|0\|\|1 wrong at one prompt, then cancelled"};
+}
+
+// Through the real screen: what a supervisor does leaves its entries, one
+// each, with the client it concerns and never a name or a code.
+void TestSupervisorOptions::eachActionLeavesItsEntries()
+{
+    QFETCH(QStringList, codes);
+    QFETCH(ScreenAction, action);
+    QFETCH(QStringList, expected);
+    ReportFixture fx("pretest", clients(3));
+    QVERIFY(fx.loaded);
+    fx.state->CurrentClient = 2;
+    ScriptRunner runner;
+    runner.entries = codes;
+    RecordingPrinter printer;
+    Screen s(fx, runner, printer);
+    action(s, runner, fx);
+    VERIFY_PROMPTS(fx.prompter);
+    const QStringList entries = entriesOf(*fx.state);
+    QCOMPARE(entries.size(), expected.size());
+    for (int i = 0; i < entries.size(); ++i) {
+        QVERIFY2(entries[i].contains(QRegularExpression(QLatin1Char('^') + expected[i])),
+                 qPrintable(entries[i]));
+        for (const QString& secret : {QStringLiteral("Client "), QStringLiteral("Owl7"),
+                                      QStringLiteral("wrong|"), QStringLiteral("worse")})
+            QVERIFY2(!entries[i].contains(secret), qPrintable(entries[i]));
+    }
+    qint64 bad = -1;
+    QVERIFY(fx.state->Trail.verify(&bad).ok());
+    QCOMPARE(bad, 0);
+}
+
+// A trail that refuses entries (here the database's own trigger, as a
+// full disk or a lost server would): the report is neither written nor
+// printed, the names stay, and the supervisor is told why.
+void TestSupervisorOptions::actionRefusedWhenItsEntryCannotBeWritten()
+{
+    ReportFixture fx("pretest", clients(3));
+    QVERIFY(fx.loaded);
+    QVERIFY(fx.state->Trail.ensure().ok());
+    {
+        QSqlQuery query(QSqlDatabase::database(fx.state->ClientDB.connectionName(), false));
+        QVERIFY(query.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON AuditTrail "
+                                          "BEGIN SELECT RAISE(ABORT, 'no room'); END")));
+    }
+    fx.state->CurrentClient = 2;
+    const QByteArray clientFile = TestFolder::readFile(fx.state->ClientFile);
+    ScriptRunner runner;
+    runner.entries = {QStringLiteral("K")};
+    RecordingPrinter printer;
+    Screen s(fx, runner, printer);
+    fx.prompter.expect(QStringLiteral("could not be written to the audit trail"));
+    s.get<QRadioButton>(QStringLiteral("optPrintOption2"))->click();
+    s.execute(frmSupervisorOptions::ReportsTab);
+    fx.prompter.expect(QStringLiteral("Are you SURE"), Answer::Yes);
+    fx.prompter.expect(QStringLiteral("could not be written to the audit trail"));
+    s.form.show();
+    s.execute(frmSupervisorOptions::DeleteNamesTab);
+    VERIFY_PROMPTS(fx.prompter);
+    QVERIFY(printer.printed.isEmpty());
+    QVERIFY(!runner.shown.contains(QStringLiteral("frmViewReport")));
+    QCOMPARE(TestFolder::readFile(fx.state->ClientFile), clientFile);
 }
 
 void TestSupervisorOptions::defaultCodeIsSaidOnce_data()
