@@ -1,5 +1,6 @@
 #include "PostgresServer.h"
 #include "TestFolder.h"
+#include "clients/AuditTrail.h"
 #include "clients/ClientDatabase.h"
 #include "clients/LegacyImport.h"
 #include "core/RunState.h"
@@ -175,6 +176,15 @@ private slots:
         QVERIFY(!QFile::exists(f.folder.file(QStringLiteral("CVNY.ISM"))));
         // Its rows committed, the converted file names nobody any more.
         QVERIFY(!QFile::exists(f.folder.file(QStringLiteral("DATA.CVN"))));
+        // The import is in the audit trail of the database it went into.
+        ClientDatabase local;
+        if (!server)
+            QVERIFY(local.open(f.folder.file(QStringLiteral("CVNClnt.mdb"))));
+        QVector<AuditEntry> entries;
+        QVERIFY(AuditTrail(server ? target : local).read({}, 0, 10, &entries));
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries[0].action, QStringLiteral("legacy import"));
+        QCOMPARE(entries[0].detail, QStringLiteral("3 client records from DATA.CVN"));
     }
 
     // A DATA.CVN left from an earlier conversion does not hide a newer copy

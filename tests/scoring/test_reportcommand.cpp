@@ -466,9 +466,25 @@ void TestReportCommand::pretestsFromTheDatabaseServer()
     QCOMPARE(unreachable.exitCode, 1);
     QVERIFY2(unreachable.err.contains("127.0.0.1:1/pretest"), unreachable.err.constData());
     QVERIFY(!QFile::exists(f.folder.file(QStringLiteral("out.txt"))));
+    // Without a comparison too: the server keeps the audit trail, and no
+    // report goes out that it does not record.
     const Outcome noComparison = f.run({"--disk", "pre", "--client", "1"});
-    QCOMPARE(noComparison.exitCode, 0);
-    QVERIFY(noComparison.out.contains("NAME: PRE ONE"));
+    QCOMPARE(noComparison.exitCode, 1);
+    QVERIFY2(noComparison.err.contains("127.0.0.1:1/pretest"), noComparison.err.constData());
+    QVERIFY(noComparison.out.isEmpty());
+    writeSettings(m_server.server().port);
+    const Outcome recorded = f.run({"--disk", "pre", "--client", "1"});
+    QVERIFY2(recorded.exitCode == 0, recorded.err.constData());
+    QVERIFY(recorded.out.contains("NAME: PRE ONE"));
+    ClientDatabase server;
+    QVERIFY(server.openServer(m_server.server()));
+    QVector<AuditEntry> entries;
+    QVERIFY(AuditTrail(server).read({}, 0, 1, &entries));
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries[0].action, QStringLiteral("report written by corvane-report"));
+    QCOMPARE(entries[0].clientNo, 1);
+    QVERIFY2(entries[0].detail.endsWith(QStringLiteral("to standard output")),
+             qPrintable(entries[0].detail));
 }
 
 void TestReportCommand::help()

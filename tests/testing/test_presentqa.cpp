@@ -367,6 +367,12 @@ void TestPresentQA::abandonAsksTheCodeThenConfirms()
     QCOMPARE(f->state->Clients[1].Name.trimmed(), QString());
     QVERIFY(!QFileInfo::exists(f->journal()));
     VERIFY_PROMPTS(f->prompter);
+    // Only the abandon that went through is recorded, at the item it left.
+    QVector<AuditEntry> entries;
+    QVERIFY(f->state->Trail.read({}, 0, 10, &entries));
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries[0].action, QStringLiteral("test abandoned"));
+    QCOMPARE(entries[0].detail, QStringLiteral("at item 11"));
 }
 
 void TestPresentQA::newClientStepWarnsBeforeTheTest()
@@ -457,6 +463,12 @@ void TestPresentQA::interruptedTestDiscarded()
     QCOMPARE(runner.screens, 0);
     QVERIFY(!QFileInfo::exists(f->journal()));
     QCOMPARE(f->clientFile().size(), 0);
+    // Cancel left no entry; the discard one, with the client's ID.
+    QVector<AuditEntry> entries;
+    QVERIFY(f->state->Trail.read({}, 0, 10, &entries));
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries[0].action, QStringLiteral("test discarded"));
+    QVERIFY(!entries[0].clientId.isEmpty());
 }
 
 // A test cut short on the general instructions takes up there: that page

@@ -3,6 +3,7 @@
 // own, against a PostgreSQL server the test starts for itself.
 #include "PostgresServer.h"
 #include "TestFolder.h"
+#include "clients/AuditTrail.h"
 #include "clients/ClientDatabase.h"
 
 #include <QProcess>
@@ -105,6 +106,20 @@ struct CopyFixture
         return asText(rows);
     }
 
+    // The details of the server's audit entries for copies, oldest first.
+    QStringList copiesRecorded() const
+    {
+        ClientDatabase db;
+        QVector<AuditEntry> entries;
+        if (!db.openServer(pg.server()) || !AuditTrail(db).read({}, 0, 1000, &entries))
+            return {QStringLiteral("(unreadable)")};
+        QStringList details;
+        for (auto it = entries.crbegin(); it != entries.crend(); ++it)
+            if (it->action == QLatin1String("pretest table copied by corvane-copy-clients"))
+                details << it->detail;
+        return details;
+    }
+
     Outcome run(const QStringList& arguments) const
     {
         QProcess process;
@@ -186,6 +201,7 @@ void TestCopyClients::roundTripKeepsEveryLetterAndTheOrder()
     rows[2].Answers = QString(147, QLatin1Char('1')) + QLatin1Char('5');
     rows[3].SSN = QStringLiteral(" 12");
     QVERIFY(m_server.dropClientTable());
+    QVERIFY(m_server.execute(QStringLiteral("DROP TABLE IF EXISTS AuditTrail")));
     const QString original = f.makeFile(QStringLiteral("CVNClnt.mdb"), rows);
 
     Outcome outcome = f.run({QStringLiteral("--from-file"), original});
@@ -200,6 +216,11 @@ void TestCopyClients::roundTripKeepsEveryLetterAndTheOrder()
                      QString::number(m_server.server().port)});
     QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.err));
     QCOMPARE(CopyFixture::fileRows(backup), asText(rows));
+    // Both copies are in the server's audit trail, the way each went.
+    const QStringList copies = f.copiesRecorded();
+    QCOMPARE(copies.size(), 2);
+    QVERIFY2(copies[0].startsWith(QStringLiteral("from ") + original), qPrintable(copies[0]));
+    QVERIFY2(copies[1].endsWith(QStringLiteral("to ") + backup), qPrintable(copies[1]));
 }
 
 void TestCopyClients::targetWithRowsNeedsAppend()

@@ -304,7 +304,9 @@ int openClientDatabase(RunState& state, const Request& request)
             return fail(QStringLiteral("cannot reach the client database on the server %1: ")
                             .arg(server.label()) +
                         describe(status));
-        return request.pretestSame ? -1 : linkRequestedPretest(state, request);
+        if (!request.options.chkComparison || request.pretestSame)
+            return -1;
+        return linkRequestedPretest(state, request);
     }
     state.NetPath = state.settings.GetININetPath();
     state.ClientDBPath =
