@@ -1,5 +1,7 @@
 #include "PostgresServer.h"
 
+#include "SqlStatements.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -182,15 +184,7 @@ bool PostgresServer::exec(const QStringList& statements) const
         db.setDatabaseName(kDatabase);
         db.setUserName(kUser);
         if (db.open()) {
-            QSqlQuery query(db);
-            ok = true;
-            for (const QString& statement : statements) {
-                if (!query.exec(statement)) {
-                    qWarning("%s", qPrintable(query.lastError().text()));
-                    ok = false;
-                    break;
-                }
-            }
+            ok = ExecuteStatements(db, statements);
             db.close();
         }
     }

@@ -1,5 +1,7 @@
 #include "TestFolder.h"
 
+#include "SqlStatements.h"
+
 #include "clients/ClientDatabase.h"
 
 #include <QDir>
@@ -71,21 +73,14 @@ bool TestFolder::executeOnFile(const QString& path, const QStringList& statement
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(path);
         if (db.open()) {
-            QSqlQuery query(db);
-            ok = true;
-            for (const QString& statement : statements) {
-                if (!query.exec(statement)) {
-                    qWarning("%s", qPrintable(query.lastError().text()));
-                    ok = false;
-                    break;
-                }
-            }
+            ok = ExecuteStatements(db, statements);
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(connection);
     return ok;
 }
+
 
 ClientRecord TestFolder::sampleRecord(const QString& name, const QString& ssn,
                                       const QString& tadmin)
