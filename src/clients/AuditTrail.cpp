@@ -126,6 +126,15 @@ Status AuditTrail::record(const AuditEvent& event)
 {
     if (!m_database.isOpen())
         return Status::error(ErrorNumber::DbCannotOpen, QStringLiteral("the audit trail"));
+    // A server restarted since the last entry must not refuse every action
+    // from then on. Should the lost connection have taken the commit's
+    // answer with it, the entry may stand twice: a trail may say too much,
+    // never too little.
+    return m_database.withReconnection([&] { return recordOnce(event); });
+}
+
+Status AuditTrail::recordOnce(const AuditEvent& event)
+{
     if (Status status = ensure(); !status)
         return status;
     QSqlDatabase db = QSqlDatabase::database(m_database.connectionName(), false);
@@ -179,6 +188,13 @@ Status AuditTrail::record(const AuditEvent& event)
 Status AuditTrail::read(const Filter& filter, int offset, int limit, QVector<AuditEntry>* entries,
                         int* total) const
 {
+    return m_database.withReconnection(
+        [&] { return readOnce(filter, offset, limit, entries, total); });
+}
+
+Status AuditTrail::readOnce(const Filter& filter, int offset, int limit,
+                            QVector<AuditEntry>* entries, int* total) const
+{
     entries->clear();
     QSqlQuery query(QSqlDatabase::database(m_database.connectionName(), false));
     QString where = QStringLiteral(" WHERE 1 = 1");
@@ -218,6 +234,11 @@ Status AuditTrail::read(const Filter& filter, int offset, int limit, QVector<Aud
 }
 
 Status AuditTrail::verify(qint64* firstBad) const
+{
+    return m_database.withReconnection([&] { return verifyOnce(firstBad); });
+}
+
+Status AuditTrail::verifyOnce(qint64* firstBad) const
 {
     *firstBad = 0;
     QSqlQuery query(QSqlDatabase::database(m_database.connectionName(), false));
@@ -275,8 +296,18 @@ Status AuditTrail::removeBefore(const QDate& before, int* removed)
         return status;
     query.prepare(QStringLiteral("DELETE FROM AuditTrail WHERE Seq <= ?"));
     query.addBindValue(lastSeq);
-    if (!query.exec())
-        return m_database.failure(query.lastError());
+    if (!query.exec()) {
+        const Status refused = m_database.failure(query.lastError());
+        // The entry before says they went: the trail must not be left
+        // claiming a removal that did not happen.
+        AuditEvent undone;
+        undone.action = QStringLiteral("audit entries not removed");
+        undone.detail = QStringLiteral("the removal of the %1 entries before %2 was refused: %3")
+                            .arg(count)
+                            .arg(before.toString(Qt::ISODate), refused.message());
+        record(undone);
+        return refused;
+    }
     *removed = count;
     return Status::success();
 }

@@ -87,6 +87,10 @@ public:
     static QString StartHash();
 
 private:
+    Status recordOnce(const AuditEvent& event);
+    Status readOnce(const Filter& filter, int offset, int limit, QVector<AuditEntry>* entries,
+                    int* total) const;
+    Status verifyOnce(qint64* firstBad) const;
     Status lastHash(QString* hash) const;
 
     ClientDatabase& m_database;

@@ -240,7 +240,37 @@ private slots:
         int removed = 0;
         QVERIFY(!trail.removeBefore(QDate::currentDate().addDays(1), &removed));
         QVERIFY(trail.read({}, 0, 10, &entries, &total));
-        QCOMPARE(total, 3); // the removal was recorded, and refused
+        QCOMPARE(total, 4); // the removal was recorded, refused, and that too
+        QCOMPARE(entries.first().action, QStringLiteral("audit entries not removed"));
+    }
+
+    // A server restarted while a workstation runs: the next entry is
+    // written on a new connection, and so is the next reading.
+    void entriesGoOnAfterTheServerRestarts()
+    {
+        if (!PostgresServer::available())
+            QSKIP("PostgreSQL server programs are not installed");
+        PostgresServer server;
+        QString why;
+        QVERIFY2(server.start(&why), qPrintable(why));
+        ClientDatabase db;
+        QVERIFY(db.openServer(server.server()));
+        AuditTrail trail(db);
+        QVERIFY(trail.record(auditEvent(QStringLiteral("program started"))));
+        QVERIFY(server.stop());
+        QVERIFY(server.restart());
+        const Status recorded = trail.record(auditEvent(QStringLiteral("report viewed")));
+        QVERIFY2(recorded, qPrintable(recorded.message()));
+        QVERIFY(server.stop());
+        QVERIFY(server.restart());
+        QVector<AuditEntry> entries;
+        int total = 0;
+        QVERIFY(trail.read({}, 0, 10, &entries, &total));
+        QCOMPARE(total, 2);
+        QCOMPARE(entries.first().action, QStringLiteral("report viewed"));
+        qint64 bad = -1;
+        QVERIFY(trail.verify(&bad));
+        QCOMPARE(bad, qint64(0));
     }
 };
 
