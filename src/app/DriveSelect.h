@@ -3,6 +3,7 @@
 #include "core/FileErrors.h"
 
 #include <QString>
+#include <QStringList>
 
 struct RunState;
 
@@ -18,6 +19,9 @@ public:
     // A data disk has just been loaded with the pretest database open: the
     // screen side settles what a crash left between the two.
     virtual void diskLoaded(RunState&) {}
+    // The drive dialog for several disks at once, with instructions on top:
+    // the locations chosen, none when the user gave up.
+    virtual QStringList chooseDisks(const QString& /*instructions*/) { return {}; }
 };
 
 enum class DriveSelectOutcome {

@@ -131,6 +131,11 @@ frmDriveSelect::frmDriveSelect(const QString& programFolder, const QString& inUs
 
     connect(drDrive, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         drDrive->setCurrentItem(item);
+        // Among several, a double-click ticks a disk, not ends the choice.
+        if (m_several && !item->data(kBrowseRole).toBool()) {
+            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            return;
+        }
         takeHighlighted();
     });
     connect(cmdhelp, &QPushButton::clicked, this, [this] {
@@ -166,8 +171,62 @@ QListWidgetItem* frmDriveSelect::findLocation(const QString& location) const
     return nullptr;
 }
 
+void frmDriveSelect::chooseSeveral(const QString& instructions)
+{
+    m_several = true;
+    findChild<QLabel*>(QStringLiteral("lblInstructions"))->setText(instructions);
+    for (int row = 0; row < drDrive->count(); ++row) {
+        QListWidgetItem* item = drDrive->item(row);
+        if (item->data(kBrowseRole).toBool())
+            continue;
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+}
+
+void frmDriveSelect::addOtherFolder()
+{
+    const QString folder = m_chooseFolder ? m_chooseFolder(this) : QString();
+    if (folder.isEmpty())
+        return;
+    QListWidgetItem* picked = findLocation(folder);
+    if (!picked) {
+        picked = addLocation(folder, folder);
+        picked->setFlags(picked->flags() | Qt::ItemIsUserCheckable);
+    }
+    picked->setCheckState(Qt::Checked);
+    drDrive->setCurrentItem(picked);
+}
+
+void frmDriveSelect::takeTicked()
+{
+    NewDrives.clear();
+    for (int row = 0; row < drDrive->count(); ++row) {
+        const QListWidgetItem* item = drDrive->item(row);
+        if (!item->data(kBrowseRole).toBool() && item->checkState() == Qt::Checked)
+            NewDrives << item->data(kLocationRole).toString();
+    }
+    QListWidgetItem* item = drDrive->currentItem();
+    const bool highlighted = item && item->isSelected();
+    if (highlighted && item->data(kBrowseRole).toBool()) {
+        addOtherFolder();
+        return;
+    }
+    // One disk is a choice too: the highlighted row, when nothing is ticked.
+    if (NewDrives.isEmpty() && highlighted)
+        NewDrives << item->data(kLocationRole).toString();
+    if (NewDrives.isEmpty())
+        reject();
+    else
+        accept();
+}
+
 void frmDriveSelect::takeHighlighted()
 {
+    if (m_several) {
+        takeTicked();
+        return;
+    }
     QListWidgetItem* item = drDrive->currentItem();
     if (!item || !item->isSelected()) {
         // Nothing highlighted, nothing picked: no new location.
@@ -204,6 +263,17 @@ QString DialogDriveChooser::chooseDrive(const QString& inUse)
     if (m_runner.run(dialog) != QDialog::Accepted)
         return {};
     return dialog.NewDrive;
+}
+
+QStringList DialogDriveChooser::chooseDisks(const QString& instructions)
+{
+    const NormalPointer pointer;
+    frmDriveSelect dialog(m_programFolder, QString(), m_prompter, m_parent);
+    dialog.chooseSeveral(instructions);
+    CenterForm(&dialog);
+    if (m_runner.run(dialog) != QDialog::Accepted)
+        return {};
+    return dialog.NewDrives;
 }
 
 void DialogDriveChooser::diskLoaded(RunState& state)

@@ -3,6 +3,7 @@
 #include "DriveSelect.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <functional>
 
@@ -38,15 +39,27 @@ public:
                    QWidget* parent = nullptr);
 
     QString NewDrive;
+    // In the mode for several disks: the locations ticked, in list order.
+    QStringList NewDrives;
 
     void setFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
+
+    // Turns the dialog into a choice of several disks at once: each row has
+    // a tick box, "Other folder..." adds the folder picked there as a ticked
+    // row and leaves the dialog open, and "Done" takes every ticked row into
+    // NewDrives (the highlighted row alone when none is ticked). Done with
+    // neither rejects the dialog.
+    void chooseSeveral(const QString& instructions);
 
 private:
     QListWidgetItem* addLocation(const QString& label, const QString& location);
     QListWidgetItem* findLocation(const QString& location) const;
     void takeHighlighted();
+    void takeTicked();
+    void addOtherFolder();
 
     QString m_programFolder;
+    bool m_several = false;
     Prompter& m_prompter;
     FolderChooser m_chooseFolder;
     QListWidget* drDrive = nullptr;
@@ -62,6 +75,9 @@ public:
                        QWidget* parent = nullptr);
     void setParent(QWidget* parent) { m_parent = parent; }
     QString chooseDrive(const QString& inUse) override;
+    // The dialog in its mode for several disks: the locations ticked, none
+    // when the user gave up.
+    QStringList chooseDisks(const QString& instructions) override;
     // Offers the pretests the disk holds without a row (OfferMissingPretests).
     void diskLoaded(RunState& state) override;
 

@@ -449,6 +449,10 @@ void frmMainMenu::openSupervisorOptions()
             m_runner.run(pick);
             return m_state.EntryConfirmed;
         });
+        options.setDiskSetChooser([this](QWidget*) {
+            return m_chooser.chooseDisks(
+                QStringLiteral("Tick each posttest data disk to include, then choose Done."));
+        });
         options.setVerifier([this](QWidget* parent) {
             frmVerify verify(m_state, parent);
             m_runner.run(verify);

@@ -157,6 +157,16 @@ Status ScoreAndReport(RunState& state, ReportOptions& options)
     return scoreAndReport(state, options, &text, &chart);
 }
 
+Status WriteReportFile(RunState& state, const QByteArray& text)
+{
+    const QString path = state.siteFile(ReportFiles::Report);
+    state.ReportCharts.remove(path);
+    const Status status = writeWhole(path, text);
+    if (!status)
+        QFile::remove(path);
+    return status;
+}
+
 std::optional<ProfileChart> ReportChartOf(const RunState& state, const QString& path)
 {
     const auto found = state.ReportCharts.constFind(path);

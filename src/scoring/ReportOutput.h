@@ -44,6 +44,11 @@ Status WriteClientReport(RunState& state, ReportOptions& options, QByteArray* te
 // for REPORT.PRN (and any older one dropped).
 Status ScoreAndReport(RunState& state, ReportOptions& options);
 
+// Puts text, a report written elsewhere, into REPORT.PRN in the program
+// folder for the viewer, as ScoreAndReport does: replaced in one step, no
+// chart kept, and no REPORT.PRN left when it fails.
+Status WriteReportFile(RunState& state, const QByteArray& text);
+
 // The chart kept for the report file at path, if any.
 std::optional<ProfileChart> ReportChartOf(const RunState& state, const QString& path);
 

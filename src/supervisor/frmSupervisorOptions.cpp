@@ -12,7 +12,9 @@
 #include "core/RunState.h"
 #include "frmMaintain.h"
 #include "frmMyInputBox.h"
+#include "core/DataLocation.h"
 #include "scoring/PretestLink.h"
+#include "scoring/ProgramOutcomes.h"
 #include "scoring/ReportOutput.h"
 #include "scoring/frmPrintSelected.h"
 #include "scoring/frmViewReport.h"
@@ -215,6 +217,24 @@ QWidget* frmSupervisorOptions::buildReportsTab()
     }
     optPrintOption[0]->setChecked(true);
     options->addStretch(1);
+    // The programme's figures are a report of their own, over many disks:
+    // apart from the choices above, which are about the disk in use.
+    cmdProgramOutcomes = new QPushButton(QStringLiteral("Program outcomes\u2026"), page);
+    cmdProgramOutcomes->setObjectName(QStringLiteral("cmdProgramOutcomes"));
+    cmdProgramOutcomes->setAutoDefault(false);
+    SetHelpText(cmdProgramOutcomes,
+                QStringLiteral("How the clients of several posttest disks changed since their "
+                               "pretests, scale by scale (needs the Secret Code)."));
+    cmdProgramOutcomes->installEventFilter(this);
+    connect(cmdProgramOutcomes, &QPushButton::clicked, this,
+            &frmSupervisorOptions::programOutcomes);
+    chkOutcomeNoNames = new QCheckBox(QStringLiteral("ID numbers only, no names"), page);
+    chkOutcomeNoNames->setObjectName(QStringLiteral("chkOutcomeNoNames"));
+    SetHelpText(chkOutcomeNoNames, QStringLiteral("For an outcome summary that leaves the site: "
+                                                  "clients are shown by ID number alone."));
+    chkOutcomeNoNames->installEventFilter(this);
+    options->addWidget(cmdProgramOutcomes, 0, Qt::AlignLeft);
+    options->addWidget(chkOutcomeNoNames);
 
     Frame1 = new QGroupBox(QStringLiteral("Choose Report Option"), page);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -649,4 +669,56 @@ void frmSupervisorOptions::exportCsv()
             .arg(rows)
             .arg(QDir::toNativeSeparators(path)),
         kExportTitle, Prompter::Buttons::Ok, Prompter::Icon::Information);
+}
+
+void frmSupervisorOptions::programOutcomes()
+{
+    const QString title = QStringLiteral("Program Outcomes");
+    if (!unlock())
+        return;
+    if (!m_chooseDisks) {
+        m_state.services.prompter->ask(
+            QStringLiteral("The choice of posttest disks is not available here."), title,
+            Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+        return;
+    }
+    const QStringList chosen = m_chooseDisks(this);
+    if (chosen.isEmpty())
+        return;
+    OutcomeRequest request;
+    for (const QString& location : chosen) {
+        const QString folder = DataLocation::ResolveFolder(location, m_state.siteFolder);
+        request.disks << (folder.isNull() ? location : folder);
+    }
+    request.names = !chkOutcomeNoNames->isChecked();
+
+    MouseWait();
+    ProgramOutcomes outcomes;
+    Status status = ComputeProgramOutcomes(m_state, request, &outcomes);
+    MouseDefault();
+    if (!status) {
+        showError(status, title);
+        return;
+    }
+    QStringList shown;
+    for (const QString& disk : request.disks)
+        shown << QDir::toNativeSeparators(disk);
+    AuditEvent subject = AuditAbout(
+        m_state, QStringLiteral("outcome summary"),
+        QStringLiteral("%1 pair(s)%2 from %3")
+            .arg(outcomes.pairs.size())
+            .arg(request.names ? QString() : QStringLiteral(", ID numbers only"),
+                 shown.join(QStringLiteral("; "))));
+    AuditEvent viewed = subject;
+    viewed.action = QStringLiteral("outcome summary viewed");
+    if (!AuditBefore(m_state, viewed))
+        return;
+    status = WriteReportFile(m_state, OutcomeSummaryText(outcomes, request.names));
+    if (!status) {
+        showError(status, title);
+        return;
+    }
+    frmViewReport viewer(m_state, m_printer, m_choosePdf, this);
+    viewer.setAuditSubject(subject);
+    m_runner.run(viewer);
 }

@@ -4,6 +4,7 @@
 #include "scoring/SystemReportPrinter.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -37,6 +38,9 @@ public:
     using Verifier = std::function<void(QWidget* parent)>;
     // Asks where the CSV export goes: the path, or empty when cancelled.
     using CsvPathChooser = std::function<QString(QWidget* parent)>;
+    // Asks for the posttest data disks of a programme outcome summary: their
+    // locations, none when cancelled.
+    using DiskSetChooser = std::function<QStringList(QWidget* parent)>;
 
     enum Tab { ReportsTab, VerifyTab, DeleteNamesTab, DatabaseTab, SecretCodeTab };
 
@@ -47,6 +51,7 @@ public:
     void setPretestPicker(PretestPicker picker) { m_pickPretest = std::move(picker); }
     void setVerifier(Verifier verifier) { m_verify = std::move(verifier); }
     void setCsvPathChooser(CsvPathChooser chooser) { m_chooseCsv = std::move(chooser); }
+    void setDiskSetChooser(DiskSetChooser chooser) { m_chooseDisks = std::move(chooser); }
 
     // The save dialog for the CSV export.
     static QString ChooseCsvPath(QWidget* parent);
@@ -74,6 +79,9 @@ private:
     bool unlock();
     void changeSecretCode();
     void exportCsv();
+    // The programme's outcome summary over the posttest disks chosen, in
+    // the report viewer.
+    void programOutcomes();
     bool emptyDatabase(bool empty, const QString& title);
     // Once per settings file, after the code was first entered: says that
     // the code is still the published default and offers to change it.
@@ -91,6 +99,7 @@ private:
     PretestPicker m_pickPretest;
     Verifier m_verify;
     CsvPathChooser m_chooseCsv;
+    DiskSetChooser m_chooseDisks;
     int m_printOption = 0;
     int m_lastTab = 0;
     bool m_unlocked = false;
@@ -104,6 +113,8 @@ private:
     QCheckBox* chkCompPage = nullptr;
     QCheckBox* chkSumPage = nullptr;
     QCheckBox* chkProfileChart = nullptr;
+    QPushButton* cmdProgramOutcomes = nullptr;
+    QCheckBox* chkOutcomeNoNames = nullptr;
     QPushButton* cmdExportCsv = nullptr;
     QGroupBox* frCurrentClient = nullptr;
     QLabel* lblNameDisplay = nullptr;

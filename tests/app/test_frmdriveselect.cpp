@@ -168,6 +168,46 @@ private slots:
         VERIFY_PROMPTS(f.prompter);
     }
 
+    // Several disks at once: ticks, a folder added ticked, and Done taking
+    // them all in list order; with no tick, the highlighted row; with
+    // neither, nothing.
+    void severalDisksAreTickedAndTakenTogether()
+    {
+        DialogFixture f{QString()};
+        f.dialog->chooseSeveral(QStringLiteral("Tick each disk."));
+        const QString stick = f.folder.file(QStringLiteral("stick"));
+        f.list()->item(f.row(QStringLiteral("Sample pretest")))->setCheckState(Qt::Checked);
+        emit f.list()->itemDoubleClicked(f.list()->item(f.row(QStringLiteral("Sample posttest"))));
+        QVERIFY(f.dialog->isVisible()); // a double-click ticks, it does not end the choice
+
+        f.folderAnswers << stick;
+        f.list()->setCurrentRow(f.otherFolderRow());
+        f.done()->click();
+        QCOMPARE(f.folderDialogs, 1);
+        QVERIFY(f.dialog->isVisible()); // the folder is added, the choice goes on
+        QCOMPARE(f.list()->item(f.row(stick))->checkState(), Qt::Checked);
+
+        f.done()->click();
+        QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(f.dialog->NewDrives,
+                 QStringList({"disks/posttest", "disks/pretest", stick}));
+        QVERIFY(f.dialog->NewDrive.isEmpty());
+
+        DialogFixture one{QString()};
+        one.dialog->chooseSeveral(QStringLiteral("Tick each disk."));
+        one.list()->setCurrentRow(one.row(QStringLiteral("Sample pretest")));
+        one.done()->click();
+        QCOMPARE(one.dialog->NewDrives, QStringList{"disks/pretest"});
+
+        DialogFixture none{QString()};
+        none.dialog->chooseSeveral(QStringLiteral("Tick each disk."));
+        none.list()->clearSelection();
+        none.done()->click();
+        QCOMPARE(none.dialog->result(), int(QDialog::Rejected));
+        QVERIFY(none.dialog->NewDrives.isEmpty());
+        VERIFY_PROMPTS(f.prompter);
+    }
+
     void offersUserVolumesNotSystemMounts_data()
     {
         QTest::addColumn<QString>("root");

@@ -771,11 +771,11 @@ void TestSupervisorOptions::eachActionLeavesItsEntries_data()
                };
                s.execute(frmSupervisorOptions::ReportsTab);
            })
-        << QStringList{"report viewed\|2\|2\|individual", "report printed\|2\|2\|individual"};
+        << QStringList{"report viewed\\|2\\|2\\|individual", "report printed\\|2\\|2\\|individual"};
     QTest::newRow("every client printed")
         << QStringList{"K"} << ScreenAction(reportsTab(2))
-        << QStringList{"report printed\|1\|1\|in a batch of 3", "report printed\|2\|2\|in a batch of 3",
-                       "report printed\|3\|3\|in a batch of 3"};
+        << QStringList{"report printed\\|1\\|1\\|in a batch of 3", "report printed\\|2\\|2\\|in a batch of 3",
+                       "report printed\\|3\\|3\\|in a batch of 3"};
     QTest::newRow("names deleted")
         << QStringList{"K"}
         << ScreenAction([](Screen& s, ScriptRunner&, ReportFixture& fx) {
@@ -783,7 +783,7 @@ void TestSupervisorOptions::eachActionLeavesItsEntries_data()
                fx.prompter.expect(QStringLiteral("Process complete."));
                s.execute(frmSupervisorOptions::DeleteNamesTab);
            })
-        << QStringList{"names deleted\|0\|\|3 of 3 clients still named"};
+        << QStringList{"names deleted\\|0\\|\\|3 of 3 clients still named"};
     QTest::newRow("code changed after two wrong codes")
         << QStringList{"wrong", "worse", "K", "Owl7", "Owl7"}
         << ScreenAction([](Screen& s, ScriptRunner&, ReportFixture& fx) {
@@ -792,15 +792,15 @@ void TestSupervisorOptions::eachActionLeavesItsEntries_data()
                fx.prompter.expect(QStringLiteral("The Secret Code has been changed."));
                s.execute(frmSupervisorOptions::SecretCodeTab);
            })
-        << QStringList{"wrong secret code\|0\|\|2 wrong at one prompt, then the right code",
-                       "secret code changed\|0\|\|$"};
+        << QStringList{"wrong secret code\\|0\\|\\|2 wrong at one prompt, then the right code",
+                       "secret code changed\\|0\\|\\|$"};
     QTest::newRow("wrong code, then cancelled")
         << QStringList{"wrong"}
         << ScreenAction([](Screen& s, ScriptRunner&, ReportFixture& fx) {
                fx.prompter.expect(QStringLiteral("Incorrect Secret Code"));
                s.execute(frmSupervisorOptions::ReportsTab);
            })
-        << QStringList{"wrong secret code\|0\|\|1 wrong at one prompt, then cancelled"};
+        << QStringList{"wrong secret code\\|0\\|\\|1 wrong at one prompt, then cancelled"};
 }
 
 // Through the real screen: what a supervisor does leaves its entries, one
