@@ -20,10 +20,10 @@ struct RunState;
 
 // "Supervisor Options": the staff utilities, one tab each (printing
 // reports, verifying typed answers, deleting the names on the data disk,
-// maintaining the pretest database, changing the secret code). "Execute
-// Selection" runs the tab in front and closes the screen, except when the
-// report selection is refused. "Go to Main Menu", Esc and the close box
-// close it.
+// maintaining the pretest database and its audit trail, changing the secret
+// code). "Execute Selection" runs the tab in front and closes the screen,
+// except when the report selection is refused. "Go to Main Menu", Esc and
+// the close box close it.
 class frmSupervisorOptions : public QDialog
 {
     Q_OBJECT
@@ -74,6 +74,9 @@ private:
     bool unlock();
     void changeSecretCode();
     void exportCsv();
+    // The audit trail's screen, behind the code, once its viewing is
+    // recorded.
+    void openAuditTrail();
     bool emptyDatabase(bool empty, const QString& title);
     // Once per settings file, after the code was first entered: says that
     // the code is still the published default and offers to change it.
@@ -105,6 +108,7 @@ private:
     QCheckBox* chkSumPage = nullptr;
     QCheckBox* chkProfileChart = nullptr;
     QPushButton* cmdExportCsv = nullptr;
+    QPushButton* cmdAuditTrail = nullptr;
     QGroupBox* frCurrentClient = nullptr;
     QLabel* lblNameDisplay = nullptr;
     std::array<QPushButton*, 2> cmdMenuChoice{};
