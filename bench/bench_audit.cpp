@@ -109,8 +109,7 @@ bool fillServer(QSqlDatabase& db, int entries)
     const QString at = QStringLiteral("timestamp '2024-01-01 00:00:00' + (n + 1) * interval '1 "
                                       "minute'");
     const QString utc = QStringLiteral("to_char(%1, 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"')").arg(at);
-    const QString local =
-        QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS') || ' UTC'").arg(at);
+    const QString local = QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS') || ' UTC'").arg(at);
     const QString no = QStringLiteral("(n + 1) % 51 + 1");
     const QString id = QStringLiteral("lpad(((n + 1) % 20000)::text, 9, '0')");
     QSqlQuery query(db);

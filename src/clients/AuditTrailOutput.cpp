@@ -84,7 +84,8 @@ QStringList entryLines(const AuditEntry& e)
     QStringList lines;
     // Wrapping would close up the columns: only a line too long for the
     // paper (a time zone with a long name) is wrapped.
-    const QStringList firstLines = first.size() <= kWidth ? QStringList{first} : wrap(first, kWidth);
+    const QStringList firstLines =
+        first.size() <= kWidth ? QStringList{first} : wrap(first, kWidth);
     for (int i = 0; i < firstLines.size(); ++i)
         lines << (i == 0 ? firstLines[i] : indent + firstLines[i]);
     for (const QString& paragraph : text) {
@@ -138,8 +139,8 @@ QDate ParseAuditDate(const QString& text, bool* ok)
 {
     const QString typed = text.trimmed();
     QDate date;
-    for (const QString& format : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("MM/dd/yyyy"),
-                                  QStringLiteral("M/d/yyyy")}) {
+    for (const QString& format :
+         {QStringLiteral("yyyy-MM-dd"), QStringLiteral("MM/dd/yyyy"), QStringLiteral("M/d/yyyy")}) {
         if (typed.isEmpty() || date.isValid())
             break;
         date = QDate::fromString(typed, format);
@@ -204,12 +205,18 @@ QByteArray AuditTrailCsvLines(const QVector<AuditEntry>& entries)
 {
     QByteArray out;
     for (const AuditEntry& e : entries) {
-        const QStringList fields{QString::number(e.seq), CsvField(e.utc),
-                                 CsvField(e.local),      CsvField(e.host),
-                                 CsvField(e.user),       CsvField(e.disk),
-                                 QString::number(e.clientNo), CsvField(e.clientId),
-                                 CsvField(e.action),     CsvField(e.detail),
-                                 CsvField(e.previousHash), CsvField(e.hash)};
+        const QStringList fields{QString::number(e.seq),
+                                 CsvField(e.utc),
+                                 CsvField(e.local),
+                                 CsvField(e.host),
+                                 CsvField(e.user),
+                                 CsvField(e.disk),
+                                 QString::number(e.clientNo),
+                                 CsvField(e.clientId),
+                                 CsvField(e.action),
+                                 CsvField(e.detail),
+                                 CsvField(e.previousHash),
+                                 CsvField(e.hash)};
         out += fields.join(QLatin1Char(',')).toUtf8() + "\r\n";
     }
     return out;

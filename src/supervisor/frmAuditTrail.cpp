@@ -11,6 +11,7 @@
 #include "ui/ModalRunner.h"
 #include "ui/ScreenConventions.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -147,6 +148,7 @@ frmAuditTrail::frmAuditTrail(RunState& state, ModalRunner& runner, ReportPrinter
     connect(cmdRemoveOld, &QPushButton::clicked, this, &frmAuditTrail::removeOldEntries);
     connect(cmdCancel, &QPushButton::clicked, this, &frmAuditTrail::reject);
     InstallListFocus(grdEntries, fraEntries, MsgPanel, {cmdCancel});
+    grdEntries->installEventFilter(this);
 
     refreshList();
     verifyTrail();
@@ -177,6 +179,14 @@ bool frmAuditTrail::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
+    // A row is a whole entry: Home and End go to the first and the last one,
+    // as on the maintenance list, not along the row.
+    if (watched == grdEntries && key->modifiers() == Qt::NoModifier &&
+        (key->key() == Qt::Key_Home || key->key() == Qt::Key_End)) {
+        QKeyEvent toRow(QEvent::KeyPress, key->key(), Qt::ControlModifier);
+        QCoreApplication::sendEvent(grdEntries, &toRow);
+        return true;
+    }
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         return QDialog::eventFilter(watched, event);
     // As on the maintenance list: Enter presses the button it is on, and an
@@ -267,10 +277,9 @@ void frmAuditTrail::printList()
         return;
     }
     const QString listed = AuditFilterText(m_filter);
-    if (!AuditBefore(m_state, AuditAbout(m_state, QStringLiteral("audit trail printed"),
-                                         QStringLiteral("%1 entries; %2")
-                                             .arg(entries.size())
-                                             .arg(listed))))
+    if (!AuditBefore(m_state,
+                     AuditAbout(m_state, QStringLiteral("audit trail printed"),
+                                QStringLiteral("%1 entries; %2").arg(entries.size()).arg(listed))))
         return;
     const QString text = AuditTrailPrintout(
         entries, today().toString(QStringLiteral("MM/dd/yyyy")),
@@ -283,8 +292,7 @@ void frmAuditTrail::printList()
     refreshList();
 }
 
-bool frmAuditTrail::exportEntries(const AuditTrail::Filter& filter, const QString& path,
-                                  int* rows)
+bool frmAuditTrail::exportEntries(const AuditTrail::Filter& filter, const QString& path, int* rows)
 {
     *rows = 0;
     QVector<AuditEntry> newest;
@@ -341,8 +349,8 @@ void frmAuditTrail::removeOldEntries()
 {
     frmMyInputBox prompt(*m_state.services.prompter, this);
     prompt.setInputLength(10);
-    prompt.setHelpMessage(
-        QStringLiteral("Remove the entries recorded before which day?  ") + kDayFormat);
+    prompt.setHelpMessage(QStringLiteral("Remove the entries recorded before which day?  ") +
+                          kDayFormat);
     prompt.setWindowTitle(kRemoveTitle);
     m_runner.run(prompt);
     if (prompt.Cancelled() || prompt.InputValue().isEmpty())
@@ -376,9 +384,9 @@ void frmAuditTrail::removeOldEntries()
         return;
     }
     if (count == 0) {
-        prompter.ask(QStringLiteral("No entry of the audit trail was recorded before %1.")
-                         .arg(dayText),
-                     kRemoveTitle, Prompter::Buttons::Ok, Prompter::Icon::Information);
+        prompter.ask(
+            QStringLiteral("No entry of the audit trail was recorded before %1.").arg(dayText),
+            kRemoveTitle, Prompter::Buttons::Ok, Prompter::Icon::Information);
         return;
     }
     // The entries are exported here, exactly those that go, rather than

@@ -68,8 +68,8 @@ struct Fixture
     {
         QSqlDatabase connection = db();
         QSqlQuery query(connection);
-        QVERIFY(query.exec(
-            QStringLiteral("SELECT Hash FROM AuditTrail ORDER BY Seq DESC LIMIT 1")));
+        QVERIFY(
+            query.exec(QStringLiteral("SELECT Hash FROM AuditTrail ORDER BY Seq DESC LIMIT 1")));
         QString previous = query.next() ? query.value(0).toString() : AuditTrail::StartHash();
         QVERIFY(connection.transaction());
         for (const Planted& p : entries) {
@@ -88,11 +88,14 @@ struct Fixture
             query.prepare(QStringLiteral(
                 "INSERT INTO AuditTrail (AtUtc, AtLocal, Host, OsUser, Disk, ClientNo, ClientId, "
                 "Action, Detail, PreviousHash, Hash) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            // As the program stores it: an empty text is no NULL.
+            const auto text = [](const QString& value) {
+                return QVariant(value.isNull() ? QStringLiteral("") : value);
+            };
             for (const QVariant& value :
-                 {QVariant(e.utc), QVariant(e.local), QVariant(e.host), QVariant(e.user),
-                  QVariant(e.disk), QVariant(e.clientNo), QVariant(e.clientId),
-                  QVariant(e.action), QVariant(e.detail), QVariant(e.previousHash),
-                  QVariant(e.hash)})
+                 {text(e.utc), text(e.local), text(e.host), text(e.user), text(e.disk),
+                  QVariant(e.clientNo), text(e.clientId), text(e.action), text(e.detail),
+                  text(e.previousHash), text(e.hash)})
                 query.addBindValue(value);
             QVERIFY(query.exec());
         }
@@ -200,6 +203,7 @@ void TestAuditTrailScreen::listsNewestFirstPageByPage()
 
     // The keys of the maintenance list: End goes to the last row read, and
     // reaching it reads the next page.
+    QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
     grid->setFocus(Qt::TabFocusReason);
     grid->setCurrentIndex(grid->model()->index(0, 0));
     QTest::keyClick(grid, Qt::Key_End);
@@ -221,15 +225,20 @@ void TestAuditTrailScreen::filtersByIdAndDays_data()
     QTest::addColumn<QList<qint64>>("expected");
     QTest::addColumn<QString>("message");
     using L = QList<qint64>;
-    QTest::newRow("nothing given") << "" << "" << "" << L{5, 4, 3, 2, 1} << "";
-    QTest::newRow("one client") << " 111 " << "" << "" << L{5, 3, 1} << "";
+    QTest::newRow("nothing given")
+        << QString() << QString() << QString() << L{5, 4, 3, 2, 1} << QString();
+    QTest::newRow("one client") << " 111 " << QString() << QString() << L{5, 3, 1} << QString();
     // The entry of the clock a month ahead goes by the day it bears.
-    QTest::newRow("from a day") << "" << "2026-01-01" << "" << L{5, 4, 2} << "";
-    QTest::newRow("to a day, typed mm/dd/yyyy") << "" << "" << "12/31/2025" << L{3, 1} << "";
-    QTest::newRow("a client between two days")
-        << "111" << "2025-01-06" << "2026-03-15" << L{5, 3} << "";
-    QTest::newRow("no such client") << "999" << "" << "" << L{} << "";
-    QTest::newRow("not a day") << "111" << "2025-02-30" << "" << L{5, 4, 3, 2, 1}
+    QTest::newRow("from a day") << QString() << "2026-01-01" << QString() << L{5, 4, 2}
+                                << QString();
+    QTest::newRow("to a day, typed mm/dd/yyyy")
+        << QString() << QString() << "12/31/2025" << L{3, 1} << QString();
+    QTest::newRow("a client between two days") << "111"
+                                               << "2025-01-06"
+                                               << "2026-03-15" << L{5, 3} << QString();
+    QTest::newRow("no such client") << "999" << QString() << QString() << L{} << QString();
+    QTest::newRow("not a day") << "111"
+                               << "2025-02-30" << QString() << L{5, 4, 3, 2, 1}
                                << "\"2025-02-30\" is not a day.";
 }
 
@@ -309,8 +318,8 @@ void TestAuditTrailScreen::printsTheListedEntriesAtEightyColumns()
     }
     // Each entry: its place, time, client no., ID and action on a line,
     // then its detail and where it was done on the lines under it, whole.
-    static const QRegularExpression first(QStringLiteral(
-        "^ {0,7}(\\d+) 2026-04-01 10:00:00 CET +1 555 +audit trail exported$"));
+    static const QRegularExpression first(
+        QStringLiteral("^ {0,7}(\\d+) 2026-04-01 10:00:00 CET +1 555 +audit trail exported$"));
     QList<qint64> places;
     for (int i = 0; i < lines.size(); ++i) {
         const QRegularExpressionMatch match = first.match(lines[i]);
@@ -318,11 +327,13 @@ void TestAuditTrailScreen::printsTheListedEntriesAtEightyColumns()
             continue;
         places << match.captured(1).toLongLong();
         QStringList under;
-        while (i + 1 < lines.size() && lines[i + 1].startsWith(QString(9, QLatin1Char(' '))))
+        static const QRegularExpression under9(QStringLiteral("^ {9}\\S"));
+        while (i + 1 < lines.size() && under9.match(lines[i + 1]).hasMatch())
             under << lines[++i].trimmed();
-        QCOMPARE(under.size(), 3);
+        QVERIFY2(under.size() > 2, qPrintable(under.join(QLatin1Char('\n'))));
         QCOMPARE(under.join(QLatin1Char(' ')),
-                 longDetail + QStringLiteral(" host ws1, user supervisor, disk disks/demo-pretest"));
+                 longDetail +
+                     QStringLiteral(" host ws1, user supervisor, disk disks/demo-pretest"));
     }
     QCOMPARE(places.size(), 40);
     QCOMPARE(places.first(), qint64(45));
@@ -373,8 +384,8 @@ void TestAuditTrailScreen::exportsTheListedEntries()
 
     const AuditEntry entry = f.newest();
     QCOMPARE(entry.action, QStringLiteral("audit trail exported"));
-    QCOMPARE(entry.detail, QStringLiteral("file %1; 3 rows; client ID 111")
-                               .arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(entry.detail,
+             QStringLiteral("file %1; 3 rows; client ID 111").arg(QDir::toNativeSeparators(path)));
 
     // No file chosen: nothing written, nothing recorded.
     QVERIFY(QFile::remove(path));
@@ -401,14 +412,13 @@ void TestAuditTrailScreen::removesOldEntriesOnceExported_data()
         << "3 entries recorded before 2026-01-01 were removed from the audit trail."
         << QStringList{"4 report printed", "5 report saved as PDF", "6 audit trail exported",
                        "7 audit entries removed"};
-    QTest::newRow("question answered Cancel") << "2026-01-01" << int(Answer::Cancel) << true
-                                              << "" << all;
-    QTest::newRow("no file chosen") << "2026-01-01" << int(Answer::Ok) << false << "" << all;
+    QTest::newRow("question answered Cancel")
+        << "2026-01-01" << int(Answer::Cancel) << true << QString() << all;
+    QTest::newRow("no file chosen") << "2026-01-01" << int(Answer::Ok) << false << QString() << all;
     QTest::newRow("nothing before the day")
         << "2025-01-05" << -1 << true
         << "No entry of the audit trail was recorded before 2025-01-05." << all;
-    QTest::newRow("not a day") << "2025-13-01" << -1 << true << "is not a day up to today"
-                               << all;
+    QTest::newRow("not a day") << "2025-13-01" << -1 << true << "is not a day up to today" << all;
     QTest::newRow("a day to come") << QDate::currentDate().addDays(1).toString(Qt::ISODate) << -1
                                    << true << "is not a day up to today" << all;
 }
@@ -436,22 +446,23 @@ void TestAuditTrailScreen::removesOldEntriesOnceExported()
     QCOMPARE(f.entries(), left);
     QCOMPARE(f.firstBad(), 0);
     QCOMPARE(get<QLabel>(*screen, "lblVerify")->text(), kIntact);
-    const bool removed = left != QStringList{"1 report printed", "2 report viewed",
-                                             "3 client deleted", "4 report printed",
-                                             "5 report saved as PDF"};
+    const bool removed =
+        left != QStringList{"1 report printed", "2 report viewed", "3 client deleted",
+                            "4 report printed", "5 report saved as PDF"};
     QCOMPARE(QFile::exists(path), removed);
     if (!removed)
         return;
     QCOMPARE(listed(*screen), (QList<qint64>{7, 6, 5, 4}));
     const QString csv = QString::fromUtf8(TestFolder::readFile(path));
     QCOMPARE(csv.count(QStringLiteral("\r\n")), 4);
-    for (const QString& id : {",111,report printed,", ",222,report viewed,", ",111,client deleted,"})
+    for (const QString& id :
+         {",111,report printed,", ",222,report viewed,", ",111,client deleted,"})
         QVERIFY2(csv.contains(id), qPrintable(csv));
     QVector<AuditEntry> entries;
     QVERIFY(f.fx.state->Trail.read({}, 0, 2, &entries));
     QVERIFY(entries[0].detail.startsWith(QStringLiteral("3 entries before 2026-01-01")));
-    QCOMPARE(entries[1].detail, QStringLiteral("file %1; 3 rows; up to entry 3")
-                                    .arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(entries[1].detail,
+             QStringLiteral("file %1; 3 rows; up to entry 3").arg(QDir::toNativeSeparators(path)));
 }
 
 // The button of the Database tab asks for the code once a visit, as the
@@ -467,11 +478,7 @@ void TestAuditTrailScreen::opensBehindTheCodeAndIsRecorded()
     QString firstAction;
     QString verified;
     const auto look = [&](QDialog& screen) {
-        firstAction = get<QTableView>(screen, "grdEntries")
-                          ->model()
-                          ->index(0, 6)
-                          .data()
-                          .toString();
+        firstAction = get<QTableView>(screen, "grdEntries")->model()->index(0, 6).data().toString();
         verified = get<QLabel>(screen, "lblVerify")->text();
         get<QPushButton>(screen, "cmdCancel")->click();
     };
@@ -497,8 +504,7 @@ void TestAuditTrailScreen::opensBehindTheCodeAndIsRecorded()
     }
     VERIFY_SCREENS(f.runner);
     VERIFY_PROMPTS(f.fx.prompter);
-    QCOMPARE(f.entries().mid(5),
-             (QStringList{"6 audit trail viewed", "7 audit trail viewed"}));
+    QCOMPARE(f.entries().mid(5), (QStringList{"6 audit trail viewed", "7 audit trail viewed"}));
 }
 
 // A trail that refuses entries (here the database's own trigger, as a full
