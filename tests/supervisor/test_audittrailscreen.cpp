@@ -446,9 +446,7 @@ void TestAuditTrailScreen::removesOldEntriesOnceExported()
     QCOMPARE(f.entries(), left);
     QCOMPARE(f.firstBad(), 0);
     QCOMPARE(get<QLabel>(*screen, "lblVerify")->text(), kIntact);
-    const bool removed =
-        left != QStringList{"1 report printed", "2 report viewed", "3 client deleted",
-                            "4 report printed", "5 report saved as PDF"};
+    const bool removed = left.contains(QStringLiteral("7 audit entries removed"));
     QCOMPARE(QFile::exists(path), removed);
     if (!removed)
         return;
