@@ -13,10 +13,12 @@ int AuditTrailModel::refresh(const AuditTrail::Filter& filter, Status* error)
     m_filter = filter;
     Status status = m_trail.read(m_filter, 0, PageSize, &m_rows);
     if (status && !m_rows.isEmpty()) {
-        // Counted below the first row, so the count and the pages agree.
         m_filter.throughSeq = m_rows.first().seq;
+        // Counted after the first page, so an entry recorded meanwhile can
+        // only make the count too high, which the last page puts right;
+        // counted without the bound, which the file counts from its index.
         QVector<AuditEntry> none;
-        status = m_trail.read(m_filter, 0, 0, &none, &m_total);
+        status = m_trail.read(filter, 0, 0, &none, &m_total);
     }
     if (!status)
         m_rows.clear();

@@ -26,7 +26,9 @@ public:
 
     // Lists the first page of the entries filter lets through and counts
     // them. Returns how many there are, or -1 with *error set when the
-    // trail cannot be read (the list is then empty).
+    // trail cannot be read (the list is then empty). The count may take in
+    // entries recorded after the first page was read, which the list does
+    // not show.
     int refresh(const AuditTrail::Filter& filter, Status* error = nullptr);
     int totalRows() const { return m_total; }
     const AuditEntry& entry(int row) const { return m_rows.at(row); }
