@@ -377,7 +377,8 @@ void frmAuditTrail::removeOldEntries()
         // recorded it said.
         older = {};
         older.throughSeq = newest.first().seq;
-        status = m_state.Trail.read(older, 0, 0, &newest, &count);
+        QVector<AuditEntry> none;
+        status = m_state.Trail.read(older, 0, 0, &none, &count);
     }
     if (!status) {
         showError(status, kRemoveTitle);
