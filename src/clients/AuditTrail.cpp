@@ -212,6 +212,10 @@ Status AuditTrail::readOnce(const Filter& filter, int offset, int limit,
         where += QStringLiteral(" AND AtLocal < ?");
         values << filter.to.addDays(1).toString(Qt::ISODate);
     }
+    if (filter.throughSeq > 0) {
+        where += QStringLiteral(" AND Seq <= ?");
+        values << filter.throughSeq;
+    }
     if (total) {
         query.prepare(QStringLiteral("SELECT COUNT(*) FROM AuditTrail") + where);
         for (const QVariant& value : values)
@@ -243,43 +247,63 @@ Status AuditTrail::verifyOnce(qint64* firstBad) const
     *firstBad = 0;
     QSqlQuery query(QSqlDatabase::database(m_database.connectionName(), false));
     query.setForwardOnly(true);
+    // The removals come first: the chain's first entry must follow one of
+    // the hashes they left, wherever in the trail they stand.
+    QStringList anchors{StartHash()};
+    query.prepare(QStringLiteral("SELECT Action, Detail FROM AuditTrail WHERE Action = ?"));
+    query.addBindValue(QStringLiteral("audit entries removed"));
+    if (!query.exec())
+        return m_database.failure(query.lastError());
+    while (query.next()) {
+        AuditEntry removal;
+        removal.action = query.value(0).toString();
+        removal.detail = query.value(1).toString();
+        if (const QString anchor = anchorIn(removal); !anchor.isEmpty())
+            anchors << anchor;
+    }
+    query.finish();
     if (!query.exec(QStringLiteral("SELECT Seq, %1 FROM AuditTrail ORDER BY Seq")
                         .arg(QLatin1String(kColumns))))
         return m_database.failure(query.lastError());
-    QVector<AuditEntry> all;
-    QStringList anchors{StartHash()};
-    while (query.next()) {
-        all.append(entryOf(query));
-        if (const QString anchor = anchorIn(all.last()); !anchor.isEmpty())
-            anchors << anchor;
-    }
     QString expected;
-    for (int i = 0; i < all.size(); ++i) {
-        const AuditEntry& e = all[i];
-        const bool linked = i == 0 ? anchors.contains(e.previousHash) : e.previousHash == expected;
+    bool first = true;
+    while (query.next()) {
+        const AuditEntry e = entryOf(query);
+        const bool linked = first ? anchors.contains(e.previousHash) : e.previousHash == expected;
         if (!linked || HashOf(e) != e.hash) {
             *firstBad = e.seq;
             return Status::success();
         }
         expected = e.hash;
+        first = false;
     }
+    // A connection lost halfway ends the rows early, not with an error.
+    if (query.lastError().isValid())
+        return m_database.failure(query.lastError());
     return Status::success();
 }
 
-Status AuditTrail::removeBefore(const QDate& before, int* removed)
+Status AuditTrail::removeBefore(const QDate& before, int* removed, qint64 throughSeq)
 {
     *removed = 0;
     if (Status status = ensure(); !status)
         return status;
     QSqlQuery query(QSqlDatabase::database(m_database.connectionName(), false));
-    query.prepare(QStringLiteral("SELECT COUNT(*), MAX(Seq) FROM AuditTrail WHERE AtLocal < ?"));
+    query.prepare(QStringLiteral("SELECT MAX(Seq) FROM AuditTrail WHERE AtLocal < ?") +
+                  (throughSeq > 0 ? QStringLiteral(" AND Seq <= ?") : QString()));
     query.addBindValue(before.toString(Qt::ISODate));
+    if (throughSeq > 0)
+        query.addBindValue(throughSeq);
+    if (!query.exec() || !query.next())
+        return m_database.failure(query.lastError());
+    if (query.value(0).isNull())
+        return Status::success();
+    const qint64 lastSeq = query.value(0).toLongLong();
+    query.prepare(QStringLiteral("SELECT COUNT(*) FROM AuditTrail WHERE Seq <= ?"));
+    query.addBindValue(lastSeq);
     if (!query.exec() || !query.next())
         return m_database.failure(query.lastError());
     const int count = query.value(0).toInt();
-    const qint64 lastSeq = query.value(1).toLongLong();
-    if (count == 0)
-        return Status::success();
     query.prepare(QStringLiteral("SELECT Hash FROM AuditTrail WHERE Seq = ?"));
     query.addBindValue(lastSeq);
     if (!query.exec() || !query.next())

@@ -65,21 +65,26 @@ public:
         QString clientId; // empty: every client
         QDate from;       // null: from the first
         QDate to;         // null: to the last (inclusive)
+        qint64 throughSeq = 0; // 0: to the newest; else none placed after it
     };
     // Entries matching filter, newest first, up to limit of them after the
     // first `offset`; *total (when given) is how many match.
     Status read(const Filter& filter, int offset, int limit, QVector<AuditEntry>* entries,
                 int* total = nullptr) const;
 
-    // Checks every entry of the chain in order. *firstBad is the place of
-    // the first entry that does not verify, 0 when the trail is intact.
+    // Checks every entry of the chain in order, holding one entry at a
+    // time, so a trail of any length can be checked. *firstBad is the place
+    // of the first entry that does not verify, 0 when the trail is intact.
     Status verify(qint64* firstBad) const;
 
     // Removes the entries recorded before the day `before` (local time),
     // after recording that it did so; the removal entry keeps the hash of
-    // the last entry removed, so the chain still verifies from there.
-    // *removed: how many went.
-    Status removeBefore(const QDate& before, int* removed);
+    // the last entry removed, so the chain still verifies from there. An
+    // entry placed before the last of those goes with them whatever its
+    // time (a workstation's clock set back), or the chain would break.
+    // With throughSeq, no entry placed after it goes (what was exported
+    // before the removal). *removed: how many went.
+    Status removeBefore(const QDate& before, int* removed, qint64 throughSeq = 0);
 
     // The hash of an entry's fields after previousHash.
     static QString HashOf(const AuditEntry& entry);

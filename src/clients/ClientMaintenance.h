@@ -48,12 +48,15 @@ enum class ScrambleStep { ClientFile, PairFile, Journal };
 // rewritten.
 Status ScrambleClientNames(RunState& state, int* scrambled, ScrambleStep* failedStep = nullptr);
 
-// Every row of "ClientTable" as CSV for the site's statistics: UTF-8 with a
-// byte-order mark, a header line with the field names, one line per row in
-// stored order, each value without its trailing blanks, an apostrophe put
+// One value of a CSV export: without its trailing blanks, an apostrophe put
 // before a value that begins with =, +, -, @, a tab or a CR (a spreadsheet
 // then shows it as text, not as a formula), quoted when it holds a comma,
-// quote, CR or LF (quotes doubled), lines ended by CR LF.
+// quote, CR or LF (quotes doubled).
+QString CsvField(QString value);
+
+// Every row of "ClientTable" as CSV for the site's statistics: UTF-8 with a
+// byte-order mark, a header line with the field names, one line per row in
+// stored order, each value as CsvField writes it, lines ended by CR LF.
 QByteArray ClientTableCsv(const QVector<ClientRecord>& rows);
 
 // Writes ClientTableCsv of the whole table to path, replacing any file

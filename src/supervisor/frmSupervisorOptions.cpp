@@ -10,6 +10,7 @@
 #include "ui/ModalRunner.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
+#include "frmAuditTrail.h"
 #include "frmMaintain.h"
 #include "frmMyInputBox.h"
 #include "core/DataLocation.h"
@@ -128,7 +129,19 @@ frmSupervisorOptions::frmSupervisorOptions(RunState& state, ModalRunner& runner,
                                              "statistics (needs the Secret Code)."));
     cmdExportCsv->installEventFilter(this);
     connect(cmdExportCsv, &QPushButton::clicked, this, &frmSupervisorOptions::exportCsv);
-    static_cast<QVBoxLayout*>(frame->layout())->addWidget(cmdExportCsv, 0, Qt::AlignLeft);
+    cmdAuditTrail = new QPushButton(QStringLiteral("Audit trail…"), frame);
+    cmdAuditTrail->setObjectName(QStringLiteral("cmdAuditTrail"));
+    cmdAuditTrail->setAutoDefault(false);
+    SetHelpText(cmdAuditTrail, QStringLiteral("See who did what with clients' data, print or "
+                                              "export it, remove old entries (needs the Secret "
+                                              "Code)."));
+    cmdAuditTrail->installEventFilter(this);
+    connect(cmdAuditTrail, &QPushButton::clicked, this, &frmSupervisorOptions::openAuditTrail);
+    auto* databaseButtons = new QHBoxLayout;
+    databaseButtons->addWidget(cmdExportCsv);
+    databaseButtons->addWidget(cmdAuditTrail);
+    databaseButtons->addStretch(1);
+    static_cast<QVBoxLayout*>(frame->layout())->addLayout(databaseButtons);
     sstSupervisorOperations->addTab(database, QStringLiteral("D&atabase"));
     sstSupervisorOperations->addTab(
         commentsTab(QStringLiteral("This option changes the Secret Code that opens the "
@@ -332,8 +345,8 @@ bool frmSupervisorOptions::eventFilter(QObject* watched, QEvent* event)
             MsgPanel->setText(kOptionHelp);
     } else if (focusIn && qobject_cast<QPushButton*>(watched)) {
         SetPanelColor(sspMenuChoice[2], PanelBlue);
-        if (watched == cmdExportCsv)
-            MsgPanel->setText(HelpText(cmdExportCsv));
+        if (watched == cmdExportCsv || watched == cmdAuditTrail)
+            MsgPanel->setText(HelpText(static_cast<QWidget*>(watched)));
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -721,4 +734,14 @@ void frmSupervisorOptions::programOutcomes()
     frmViewReport viewer(m_state, m_printer, m_choosePdf, this);
     viewer.setAuditSubject(subject);
     m_runner.run(viewer);
+}
+
+void frmSupervisorOptions::openAuditTrail()
+{
+    if (!unlock())
+        return;
+    if (!AuditBefore(m_state, AuditAbout(m_state, QStringLiteral("audit trail viewed"))))
+        return;
+    frmAuditTrail trail(m_state, m_runner, m_printer, this);
+    m_runner.run(trail);
 }

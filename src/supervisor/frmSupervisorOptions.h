@@ -21,10 +21,10 @@ struct RunState;
 
 // "Supervisor Options": the staff utilities, one tab each (printing
 // reports, verifying typed answers, deleting the names on the data disk,
-// maintaining the pretest database, changing the secret code). "Execute
-// Selection" runs the tab in front and closes the screen, except when the
-// report selection is refused. "Go to Main Menu", Esc and the close box
-// close it.
+// maintaining the pretest database and its audit trail, changing the secret
+// code). "Execute Selection" runs the tab in front and closes the screen,
+// except when the report selection is refused. "Go to Main Menu", Esc and
+// the close box close it.
 class frmSupervisorOptions : public QDialog
 {
     Q_OBJECT
@@ -82,6 +82,9 @@ private:
     // The programme's outcome summary over the posttest disks chosen, in
     // the report viewer.
     void programOutcomes();
+    // The audit trail's screen, behind the code, once its viewing is
+    // recorded.
+    void openAuditTrail();
     bool emptyDatabase(bool empty, const QString& title);
     // Once per settings file, after the code was first entered: says that
     // the code is still the published default and offers to change it.
@@ -116,6 +119,7 @@ private:
     QPushButton* cmdProgramOutcomes = nullptr;
     QCheckBox* chkOutcomeNoNames = nullptr;
     QPushButton* cmdExportCsv = nullptr;
+    QPushButton* cmdAuditTrail = nullptr;
     QGroupBox* frCurrentClient = nullptr;
     QLabel* lblNameDisplay = nullptr;
     std::array<QPushButton*, 2> cmdMenuChoice{};
