@@ -6,6 +6,7 @@
 
 #include "ClientFiles.h"
 #include "core/DataLocation.h"
+#include "core/PlainText.h"
 #include "core/TextCodec.h"
 #include "core/WholeFile.h"
 #include "clients/TestJournal.h"
@@ -66,23 +67,6 @@ void appendHeading(QStringList& lines, const QString& date, int page)
 Status writeWhole(const QString& path, const QByteArray& bytes)
 {
     return ReplaceFileWhole(path, bytes);
-}
-
-QString csvField(QString value)
-{
-    while (value.endsWith(QLatin1Char(' ')))
-        value.chop(1);
-    // A spreadsheet would run such a value as a formula (a name typed as
-    // =HYPERLINK(...) would be a live link); the apostrophe makes it text.
-    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
-    if (!value.isEmpty() && formulaStarts.contains(value.front()))
-        value.prepend(QLatin1Char('\''));
-    if (value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('"')) ||
-        value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'))) {
-        value.replace(QLatin1String("\""), QLatin1String("\"\""));
-        return QLatin1Char('"') + value + QLatin1Char('"');
-    }
-    return value;
 }
 
 } // namespace
@@ -235,11 +219,11 @@ QByteArray ClientTableCsv(const QVector<ClientRecord>& rows)
         "\xEF\xBB\xBF"
         "Name,SSN,Age,GENDER,Race,Education,MaritalStatus,TodayDate,TAdmin,Answers\r\n";
     for (const ClientRecord& r : rows) {
-        const QStringList fields{csvField(r.Name.str()),          csvField(r.SSN.str()),
-                                 csvField(r.Age.str()),           csvField(r.Gender.str()),
-                                 csvField(r.Race.str()),          csvField(r.Education.str()),
-                                 csvField(r.MaritalStatus.str()), csvField(r.TodayDate.str()),
-                                 csvField(r.TAdmin.str()),        csvField(r.Answers.str())};
+        const QStringList fields{CsvField(r.Name.str()),          CsvField(r.SSN.str()),
+                                 CsvField(r.Age.str()),           CsvField(r.Gender.str()),
+                                 CsvField(r.Race.str()),          CsvField(r.Education.str()),
+                                 CsvField(r.MaritalStatus.str()), CsvField(r.TodayDate.str()),
+                                 CsvField(r.TAdmin.str()),        CsvField(r.Answers.str())};
         out += fields.join(QLatin1Char(',')).toUtf8() + "\r\n";
     }
     return out;
