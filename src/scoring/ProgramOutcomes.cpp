@@ -34,7 +34,7 @@ const char* const kRecencyNames[] = {"Alcohol", "Drugs", "Dangerousness"};
 
 QString recencyTitle(int m)
 {
-    return QStringLiteral("%1 recency").arg(QLatin1String(kRecencyNames[m]));
+    return QLatin1String(kRecencyNames[m]);
 }
 
 // The two-sided 95% point of Student's t with df degrees of freedom: a
@@ -474,6 +474,7 @@ void writeProgrammePage(const ProgramOutcomes& o, ReportChannel& out)
     writeChangeHeading(out, QStringLiteral("SCALE"));
     for (qsizetype k = 0; k < o.scales.size(); ++k)
         writeChange(out, o.scales[k], o.sd.value(k), o.alpha.value(k));
+    out.Spc(7).Text(QStringLiteral("RECENCY")).EndLine();
     for (qsizetype k = 0; k < o.recency.size(); ++k)
         writeChange(out, o.recency[k], o.recencySd.value(k), o.recencyAlpha.value(k));
     out.EndLine();
@@ -637,7 +638,7 @@ QVector<OutcomeChart> OutcomeCharts(const ProgramOutcomes& outcomes)
         const double sd = scale ? outcomes.sd.value(k) : outcomes.recencySd.value(m);
         const double r = scale ? outcomes.alpha.value(k) : outcomes.recencyAlpha.value(m);
         OutcomeChart chart;
-        chart.title = BlankControls(f.title);
+        chart.title = BlankControls(f.title) + (scale ? QString() : QStringLiteral(" recency"));
         chart.axis = scale ? QStringLiteral("raw score") : QStringLiteral("points");
         chart.lowerIsBetter = scale ? lowerIsBetter(k + 1) : true;
         chart.band = band(sd, r);
