@@ -20,8 +20,8 @@ struct OutcomeChartPoint
 
 struct OutcomeChart
 {
-    QString title;   // "Alcohol", "Alcohol recency"
-    QString axis;    // what the axes count: "raw score" or "points"
+    QString title; // "Alcohol", "Alcohol recency"
+    QString axis;  // what the axes count: "raw score" or "points"
     // Scales 1..5 and the recency measures improve downwards: their points
     // of improvement lie below the diagonal; scales 6 and 7 above it.
     bool lowerIsBetter = true;

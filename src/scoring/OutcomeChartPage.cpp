@@ -114,8 +114,7 @@ OutcomeChartLayout LayoutOutcomeChartPage(const OutcomeChart& chart, const QSize
     TakeBottom(&rest, 8);
     l.bars = TakeBottom(&rest, 3 * kBarRow);
     TakeBottom(&rest, 10);
-    const double plotSide =
-        qMax(0.0, qMin(rest.width() - kAxisRoom, rest.height() - kTickRoom));
+    const double plotSide = qMax(0.0, qMin(rest.width() - kAxisRoom, rest.height() - kTickRoom));
     l.plot = QRectF(l.area.left() + kAxisRoom + (rest.width() - kAxisRoom - plotSide) / 2,
                     rest.top(), plotSide, plotSide);
 
@@ -239,8 +238,7 @@ void PaintOutcomeChartPage(QPainter& painter, const OutcomeChart& chart,
         pp.text(QRectF(row.left(), row.top(), labelWidth - 6, row.height()), right,
                 QLatin1String(kGroups[group]), bold);
         const double share = n > 0 ? double(counts[group]) / n : 0;
-        DrawGroupBar(pp, QRectF(barLeft, row.top() + 4, barWidth * share, row.height() - 8),
-                     group);
+        DrawGroupBar(pp, QRectF(barLeft, row.top() + 4, barWidth * share, row.height() - 8), group);
         pp.pen(Qt::black, 0);
         const QString label = QStringLiteral("%1 (%2%)")
                                   .arg(counts[group])

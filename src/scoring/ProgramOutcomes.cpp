@@ -167,8 +167,8 @@ void scorePair(RunState& s, const ClientRecord& posttest, const ClientRecord& pr
     // the pretest's Truthfulness score before the percentiles adjust
     // anything, or, for a pretest of another ID, the score kept from when
     // the two were linked.
-    s.PretestTruthRaw = pretest.SSN == posttest.SSN ? s.RawScore[1][1]
-                                                    : NumericValue(posttest.StoredScore.str());
+    s.PretestTruthRaw =
+        pretest.SSN == posttest.SSN ? s.RawScore[1][1] : NumericValue(posttest.StoredScore.str());
     ComputePercentiles(s, 1);
     ComputeRecencyPoints(s, 1);
     FillAnswers(s.AdminAnswers[2], posttest);
@@ -192,8 +192,8 @@ void scorePair(RunState& s, const ClientRecord& posttest, const ClientRecord& pr
         pair->preRecency.append(s.RecencyPoints[m][1]);
         pair->postRecency.append(s.RecencyPoints[m][2]);
     }
-    pair->invalid = s.Percentile[1][1] >= kInvalidTruthfulness ||
-                    s.Percentile[1][2] >= kInvalidTruthfulness;
+    pair->invalid =
+        s.Percentile[1][1] >= kInvalidTruthfulness || s.Percentile[1][2] >= kInvalidTruthfulness;
 }
 
 void classifyPair(const ReliabilityTable& table, OutcomePair* pair)
@@ -231,16 +231,14 @@ Status linkAndScore(RunState& state, const OutcomeRequest& request, int diskNumb
         if (id.isEmpty()) {
             left.reason = QStringLiteral("no ID number to find its pretest by");
         } else {
-            const Status status = request.samePretestId
-                                      ? state.ClientDB.findFirstByTrimmedSsn(id, &pretest, &found)
-                                      : state.ClientDB.firstBySsn(posttest.SSN.str(), &pretest,
-                                                                  &found);
+            const Status status =
+                request.samePretestId
+                    ? state.ClientDB.findFirstByTrimmedSsn(id, &pretest, &found)
+                    : state.ClientDB.firstBySsn(posttest.SSN.str(), &pretest, &found);
             if (!status)
                 return status;
             if (!found)
-                left.reason =
-                    QStringLiteral("no pretest with ID number \"%1\" in the client database")
-                        .arg(id);
+                left.reason = QStringLiteral("no pretest with ID number \"%1\"").arg(id);
         }
         if (!found) {
             o->leftOut.append(left);
@@ -308,9 +306,8 @@ Status ComputeProgramOutcomes(RunState& state, const OutcomeRequest& request,
     if (request.siteReliability) {
         if (Status status = EstimateSiteReliability(state, &table, &o.reliabilityN); !status)
             return status;
-        o.reliabilitySource =
-            QStringLiteral("the site's pretests (Cronbach's alpha), N = %1")
-                .arg(QLocale(QLocale::English).toString(o.reliabilityN));
+        o.reliabilitySource = QStringLiteral("the site's pretests (Cronbach's alpha), N = %1")
+                                  .arg(QLocale(QLocale::English).toString(o.reliabilityN));
     } else {
         if (Status status = LoadReliabilityTable(state.programFolder, &table); !status)
             return status;
@@ -388,57 +385,87 @@ void writeTitle(ReportChannel& out, const QString& title)
     out.EndLine();
 }
 
+// Column ends of the figures tables, so that headings, rules and numbers
+// line up.
+constexpr int kNEnd = 23;
+constexpr std::array<int, 4> kLevelEnds{30, 37, 44, 51}; // mean, median before; after
+constexpr int kChangeEnd = 59;
+constexpr int kLowEnd = 67;
+constexpr int kHighEnd = 77;
+constexpr std::array<int, 3> kGroupEnds{44, 57, 70}; // the count; its share 6 further
+
+void writeRule(ReportChannel& out, const std::initializer_list<std::pair<int, int>>& rules)
+{
+    out.Spc(7).Text(QString(13, QLatin1Char('-')));
+    for (const auto& [end, width] : rules)
+        rightAt(out, end, QString(width, QLatin1Char('-')));
+    out.EndLine();
+}
+
 void writeFiguresHeading(ReportChannel& out, const QString& what, const QString& unit)
 {
-    out.Spc(7).Text(unit).Tab(29).Text(QStringLiteral("BEFORE"));
-    out.Tab(43).Text(QStringLiteral("AFTER")).Tab(56).Text(QStringLiteral("CHANGE")).EndLine();
-    out.Spc(7).Text(what).Tab(23).Text(QStringLiteral("N"));
-    out.Tab(27).Text(QStringLiteral("MEAN MEDIAN   MEAN MEDIAN    MEAN  95% INTERVAL")).EndLine();
-    out.Spc(7).Text(QStringLiteral("-------------  ---"));
-    out.Tab(27).Text(QStringLiteral("-----------   -----------   --------------------")).EndLine();
+    out.Spc(7).Text(unit);
+    rightAt(out, 33, QStringLiteral("BEFORE"));
+    rightAt(out, 47, QStringLiteral("AFTER"));
+    rightAt(out, 67, QStringLiteral("CHANGE"));
+    out.EndLine();
+    out.Spc(7).Text(what);
+    rightAt(out, kNEnd, QStringLiteral("N"));
+    for (int k = 0; k < 4; ++k)
+        rightAt(out, kLevelEnds[k], k % 2 ? QStringLiteral("MEDIAN") : QStringLiteral("MEAN"));
+    rightAt(out, kChangeEnd, QStringLiteral("MEAN"));
+    rightAt(out, kHighEnd - 1, QStringLiteral("95% INTERVAL"));
+    out.EndLine();
+    writeRule(out, {{kNEnd, 2}, {kLevelEnds[1], 13}, {kLevelEnds[3], 13}, {kHighEnd, 25}});
 }
 
 void writeFigures(ReportChannel& out, const OutcomeFigures& f)
 {
     out.Spc(7).Text(BlankControls(f.title).left(13));
-    rightAt(out, 23, QString::number(f.n));
+    rightAt(out, kNEnd, QString::number(f.n));
     if (f.n > 0) {
-        rightAt(out, 30, decimal(f.meanBefore));
-        rightAt(out, 37, decimal(f.medianBefore));
-        rightAt(out, 44, decimal(f.meanAfter));
-        rightAt(out, 51, decimal(f.medianAfter));
-        rightAt(out, 59, decimal(f.meanChange));
-        if (f.hasInterval)
-            rightAt(out, 74, QStringLiteral("%1 to %2")
-                                 .arg(decimal(f.changeLow), 6)
-                                 .arg(decimal(f.changeHigh), 6));
+        const double levels[] = {f.meanBefore, f.medianBefore, f.meanAfter, f.medianAfter};
+        for (int k = 0; k < 4; ++k)
+            rightAt(out, kLevelEnds[k], decimal(levels[k]));
+        rightAt(out, kChangeEnd, decimal(f.meanChange));
+        if (f.hasInterval) {
+            rightAt(out, kLowEnd, decimal(f.changeLow));
+            out.Text(QStringLiteral(" to"));
+            rightAt(out, kHighEnd, decimal(f.changeHigh));
+        }
     }
     out.EndLine();
 }
 
 void writeChangeHeading(ReportChannel& out, const QString& what)
 {
-    out.Spc(7).Text(QStringLiteral("RELIABLE CHANGE")).Tab(41);
-    out.Text(QStringLiteral("IMPROVED   NO CHANGE   DETERIORATED")).EndLine();
-    out.Spc(7).Text(what).Tab(23).Text(QStringLiteral("N"));
-    out.Tab(29).Text(QStringLiteral("SD     r")).Tab(41);
-    out.Text(QStringLiteral("N    %      N    %       N    %")).EndLine();
-    out.Spc(7).Text(QStringLiteral("-------------  ---"));
-    out.Tab(26).Text(QStringLiteral("-------------"));
-    out.Tab(40).Text(QStringLiteral("--------   ---------   ------------")).EndLine();
+    static const char* const groups[] = {"IMPROVED", "NO CHANGE", "DETERIORATED"};
+    out.Spc(7).Text(QStringLiteral("RELIABLE CHANGE"));
+    for (int k = 0; k < 3; ++k)
+        rightAt(out, kGroupEnds[k] + 6, QLatin1String(groups[k]));
+    out.EndLine();
+    out.Spc(7).Text(what);
+    rightAt(out, kNEnd, QStringLiteral("N"));
+    rightAt(out, 31, QStringLiteral("SD"));
+    rightAt(out, 38, QStringLiteral("r"));
+    for (int k = 0; k < 3; ++k) {
+        rightAt(out, kGroupEnds[k], QStringLiteral("N"));
+        rightAt(out, kGroupEnds[k] + 6, QStringLiteral("%"));
+    }
+    out.EndLine();
+    writeRule(out, {{kNEnd, 2}, {31, 7}, {38, 4}, {50, 10}, {63, 10}, {76, 12}});
 }
 
 void writeChange(ReportChannel& out, const OutcomeFigures& f, double sd, double r)
 {
     out.Spc(7).Text(BlankControls(f.title).left(13));
-    rightAt(out, 23, QString::number(f.n));
+    rightAt(out, kNEnd, QString::number(f.n));
     rightAt(out, 31, decimal(sd, 2));
     rightAt(out, 38, decimal(r, 2));
     const std::array<int, 3> counts{f.improved, f.unchanged, f.deteriorated};
-    const std::array<int, 3> ends{41, 53, 66};
     for (int k = 0; k < 3; ++k) {
-        rightAt(out, ends[k], QString::number(counts[k]));
-        rightAt(out, ends[k] + 6, share(counts[k], f.n));
+        rightAt(out, kGroupEnds[k], QString::number(counts[k]));
+        rightAt(out, kGroupEnds[k] + 6, share(counts[k], f.n));
     }
     out.EndLine();
 }
@@ -447,19 +474,23 @@ void writeProgrammePage(const ProgramOutcomes& o, ReportChannel& out)
 {
     writeTitle(out, QStringLiteral("PROGRAM OUTCOME SUMMARY"));
     const QLocale english(QLocale::English);
-    out.Spc(7).Text(QStringLiteral("Posttest disks: %1   Posttest clients: %2   Left out: %3")
-                        .arg(o.disks.size())
-                        .arg(english.toString(o.posttests))
-                        .arg(english.toString(o.leftOut.size())))
+    out.Spc(7)
+        .Text(QStringLiteral("Posttest disks: %1   Posttest clients: %2   Left out: %3")
+                  .arg(o.disks.size())
+                  .arg(english.toString(o.posttests))
+                  .arg(english.toString(o.leftOut.size())))
         .EndLine();
     const int valid = int(o.pairs.size()) - o.invalidPairs;
-    out.Spc(7).Text(QStringLiteral("Pairs with a pretest: %1   Invalid profiles, counted apart: %2")
-                        .arg(english.toString(o.pairs.size()))
-                        .arg(english.toString(o.invalidPairs)))
+    out.Spc(7)
+        .Text(QStringLiteral("Pairs with a pretest: %1   Invalid profiles, counted apart: %2")
+                  .arg(english.toString(o.pairs.size()))
+                  .arg(english.toString(o.invalidPairs)))
         .EndLine();
-    out.Spc(7).Text(QStringLiteral("Pairs in the figures: %1").arg(english.toString(valid)))
+    out.Spc(7)
+        .Text(QStringLiteral("Pairs in the figures: %1").arg(english.toString(valid)))
         .EndLine();
-    out.Spc(7).Text(QStringLiteral("SD and r: ") + BlankControls(o.reliabilitySource).left(63))
+    out.Spc(7)
+        .Text(QStringLiteral("SD and r: ") + BlankControls(o.reliabilitySource).left(63))
         .EndLine();
     out.EndLine();
 
@@ -503,22 +534,29 @@ QString clientName(const QString& name, const QString& id, bool names)
     return BlankControls(names ? name : id);
 }
 
+// Where the reliable change index of scale k (0..6) ends on a client line.
+int rcEnd(int k)
+{
+    return 41 + 6 * k;
+}
+
 void writeClientHeading(ReportChannel& out)
 {
     ++out.PageNumber;
     out.FormFeedLine();
     out.Spc(7).Text(QStringLiteral("PROGRAM OUTCOMES BY CLIENT"));
     out.Tab(41).Text(QStringLiteral("-%1-").arg(out.PageNumber));
-    out.Tab(47).Text(QStringLiteral("RC, * reliable, + improvement")).EndLine();
+    rightAt(out, 78, QStringLiteral("RC: + improved, * reliable"));
     out.EndLine();
-    out.Spc(7).Text(QStringLiteral("DISK.NO CLIENT"));
+    out.EndLine();
+    out.Spc(7).Text(QStringLiteral("NO.")).Tab(16).Text(QStringLiteral("CLIENT"));
     static const char* const codes[] = {"TR", "AL", "DG", "DI", "RE", "SE", "SC"};
     for (int k = 0; k < kScales; ++k)
-        rightAt(out, 38 + 6 * k, QLatin1String(codes[k]));
+        rightAt(out, rcEnd(k), QLatin1String(codes[k]));
     out.EndLine();
-    out.Spc(7).Text(QStringLiteral("------- --------------------"));
+    out.Spc(7).Text(QStringLiteral("-----")).Tab(16).Text(QString(20, QLatin1Char('-')));
     for (int k = 0; k < kScales; ++k)
-        rightAt(out, 39 + 6 * k, QStringLiteral("-----"));
+        rightAt(out, rcEnd(k), QStringLiteral("-----"));
     out.EndLine();
     out.LineCount = 4;
 }
@@ -544,10 +582,10 @@ void writeClientPages(const ProgramOutcomes& o, ReportChannel& out, bool names)
         for (int k = 0; k < kScales; ++k) {
             const OutcomeScale& s = pair.scales[k];
             if (s.notScored) {
-                rightAt(out, 38 + 6 * k, QStringLiteral("n/s"));
+                rightAt(out, rcEnd(k), QStringLiteral("n/s"));
                 continue;
             }
-            rightAt(out, 38 + 6 * k, decimal(s.rc));
+            rightAt(out, rcEnd(k), decimal(s.rc));
             if (s.classification != 0)
                 out.Text(QStringLiteral("*"));
         }
@@ -558,13 +596,13 @@ void writeClientPages(const ProgramOutcomes& o, ReportChannel& out, bool names)
     if (out.LineCount + 3 > ReportPageLines)
         writeClientHeading(out);
     out.EndLine();
-    out.Spc(7).Text(QStringLiteral("LEFT OUT: no pretest found")).EndLine();
+    out.Spc(7).Text(QStringLiteral("LEFT OUT")).EndLine();
     out.LineCount += 2;
     for (const OutcomeLeftOut& left : o.leftOut) {
         startClientLine(out);
         out.Spc(7).Text(clientLabel(left.diskNumber, left.clientNo));
         out.Tab(16).Text(clientName(left.name, left.id, names).left(20));
-        out.Tab(37).Text(BlankControls(left.reason).left(43)).EndLine();
+        out.Tab(37).Text(BlankControls(left.reason).left(44)).EndLine();
     }
 }
 
@@ -657,8 +695,8 @@ QVector<OutcomeChart> OutcomeCharts(const ProgramOutcomes& outcomes)
                 if (!s.notScored)
                     chart.points.append({s.preRaw, s.postRaw, s.classification});
             } else {
-                chart.points.append({pair.preRecency[m], pair.postRecency[m],
-                                     pair.recencyClassification[m]});
+                chart.points.append(
+                    {pair.preRecency[m], pair.postRecency[m], pair.recencyClassification[m]});
             }
         }
         charts.append(chart);

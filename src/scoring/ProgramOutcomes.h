@@ -16,9 +16,9 @@ struct RunState;
 
 struct OutcomeRequest
 {
-    QStringList disks;         // posttest data disks (folders), in order
-    bool names = true;         // false: ID numbers only, for reports that leave the site
-    bool samePretestId = false; // link each client to the first pretest with its own ID
+    QStringList disks;            // posttest data disks (folders), in order
+    bool names = true;            // false: ID numbers only, for reports that leave the site
+    bool samePretestId = false;   // link each client to the first pretest with its own ID
     bool siteReliability = false; // SD and alpha from the pretest database, not CVNREL.TXT
 };
 
@@ -56,9 +56,9 @@ struct OutcomePair
     int clientNo = 0;
     QString name;
     QString id;
-    bool invalid = false; // either profile invalid (Truthfulness): counted apart
-    QVector<OutcomeScale> scales;  // 7 scales
-    QVector<int> preRecency;       // the three Recency measures' points
+    bool invalid = false;         // either profile invalid (Truthfulness): counted apart
+    QVector<OutcomeScale> scales; // 7 scales
+    QVector<int> preRecency;      // the three Recency measures' points
     QVector<int> postRecency;
     QVector<double> recencyRc;          // as rc, one per Recency measure
     QVector<int> recencyClassification; // as classification
@@ -69,7 +69,7 @@ struct OutcomeFigures
 {
     QString title;
     int n = 0;
-    double meanBefore = 0, meanAfter = 0;     // percentile (points for Recency)
+    double meanBefore = 0, meanAfter = 0; // percentile (points for Recency)
     double medianBefore = 0, medianAfter = 0;
     double meanChange = 0, changeLow = 0, changeHigh = 0; // 95% confidence interval
     int improved = 0, unchanged = 0, deteriorated = 0;
@@ -82,12 +82,12 @@ struct ProgramOutcomes
     QString reliabilitySource; // "CVNREL.TXT (sample values)" or "site pretests, N = ..."
     int reliabilityN = 0;
     bool siteReliability = false;
-    QVector<double> sd;    // per scale
-    QVector<double> alpha; // per scale
+    QVector<double> sd;           // per scale
+    QVector<double> alpha;        // per scale
     QVector<double> recencySd;    // per Recency measure
     QVector<double> recencyAlpha; // per Recency measure
-    QStringList disks;  // as the request named them
-    int posttests = 0;  // clients read from the disks
+    QStringList disks;            // as the request named them
+    int posttests = 0;            // clients read from the disks
     QVector<OutcomePair> pairs;
     QVector<OutcomeLeftOut> leftOut;
     int invalidPairs = 0;

@@ -21,8 +21,8 @@ QString measureName(int m)
 {
     return m < ReliabilityTable::FirstRecency
                ? QStringLiteral("scale %1").arg(m)
-               : QStringLiteral("%1 recency").arg(
-                     QLatin1String(kRecencyNames[m - ReliabilityTable::FirstRecency]));
+               : QStringLiteral("%1 recency")
+                     .arg(QLatin1String(kRecencyNames[m - ReliabilityTable::FirstRecency]));
 }
 
 bool readMeasure(TableReader& r, int m, ReliabilityTable& t)
@@ -219,8 +219,8 @@ Status EstimateSiteReliability(RunState& state, ReliabilityTable* table, int* ro
                 QStringLiteral("the site's %1 pretest rows give %2 %3: its reliable change "
                                "cannot be worked out from them")
                     .arg(n)
-                    .arg(measureName(m),
-                         k < 2 ? QStringLiteral("fewer than two items") : QStringLiteral("no spread")));
+                    .arg(measureName(m), k < 2 ? QStringLiteral("fewer than two items")
+                                               : QStringLiteral("no spread")));
         const double alpha = double(k) / double(k - 1) * (1 - itemVariance / totalVariance);
         if (alpha >= 1)
             return Status::error(ErrorNumber::InvalidArgument,

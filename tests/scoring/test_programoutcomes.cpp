@@ -49,44 +49,6 @@ struct Programme
     bool opened = false;
 };
 
-// The pairs of the fixture, scale by scale, as worked out by hand: the raw
-// scores and percentiles are the comparison report's (the test below holds
-// the two together), RC = change / (SD x sqrt(2(1 - r))) with the round
-// table's 2, 5, 5, 4, 5, 10, 20, its sign turned for scales 1..5, and
-// |RC| >= 1.96 reliable.
-struct HandScale
-{
-    const char* client; // disk.client
-    int scale;
-    int preRaw, postRaw, prePercentile, postPercentile;
-    double rc;
-    int classification;
-};
-
-const HandScale kHandScales[] = {
-    {"1.1", 1, 0, 0, 0, 0, 0, 0},
-};
-
-// The programme's figures over the five valid pairs, worked out by hand
-// from the table above (percentiles; recency points), with t(4) = 2.7764.
-struct HandFigures
-{
-    const char* title;
-    int n;
-    const char* meanBefore;
-    const char* medianBefore;
-    const char* meanAfter;
-    const char* medianAfter;
-    const char* meanChange;
-    const char* low;
-    const char* high;
-    int improved, unchanged, deteriorated;
-};
-
-const HandFigures kHandFigures[] = {
-    {"x", 0, "", "", "", "", "", "", "", 0, 0, 0},
-};
-
 QString label(const OutcomePair& pair)
 {
     return QStringLiteral("%1.%2").arg(pair.diskNumber).arg(pair.clientNo);
@@ -98,40 +60,6 @@ const OutcomePair* pairOf(const ProgramOutcomes& o, const QString& client)
         if (label(pair) == client)
             return &pair;
     return nullptr;
-}
-
-QString oneDecimal(double value)
-{
-    QString text = QString::number(value, 'f', 1);
-    return text == QLatin1String("-0.0") ? QStringLiteral("0.0") : text;
-}
-
-// The lines of the summary's first page that give the figures of a scale
-// (or, with recency, of a recency measure), in words after the title: the
-// percentile or points line, then the reliable change line. Alcohol and
-// Drugs are both a scale and a recency measure.
-QList<QStringList> figuresLines(const QString& summary, const QString& title, bool recency)
-{
-    const QString firstPage = summary.section(QLatin1Char('\f'), 0, 0);
-    QList<QStringList> found;
-    for (const QString& line : firstPage.split(QStringLiteral("\r\n")))
-        if (line.startsWith(QStringLiteral("       ") + title + QLatin1Char(' ')))
-            found << line.mid(7 + int(title.size())).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const int first = recency && found.size() == 4 ? 1 : 0;
-    if (found.size() != 2 && found.size() != 4)
-        return {};
-    return {found[first], found[first + found.size() / 2]};
-}
-
-// The CSV row of a client ("2.1"), by the disk's folder and the number.
-QString csvRow(const QStringList& rows, const QString& client)
-{
-    const QString disk = OutcomeFixture::kDisks[client.section(QLatin1Char('.'), 0, 0).toInt() - 1];
-    for (const QString& row : rows)
-        if (row.section(QLatin1Char(','), 0, 0).endsWith(QLatin1Char('/') + disk) &&
-            row.section(QLatin1Char(','), 1, 1) == client.section(QLatin1Char('.'), 1))
-            return row;
-    return {};
 }
 
 // Answers drawn from seed within each section's options, with the
@@ -163,9 +91,9 @@ bool FillSiteDatabase(TestFolder& folder, int rows, QStringList* answers = nullp
         return false;
     QVector<ClientRecord> records;
     for (int n = 1; n <= rows; ++n) {
-        ClientRecord record = TestFolder::sampleRecord(QStringLiteral("SITE %1").arg(n),
-                                                       QStringLiteral("500-00-%1").arg(n, 4, 10,
-                                                                                       QLatin1Char('0')));
+        ClientRecord record =
+            TestFolder::sampleRecord(QStringLiteral("SITE %1").arg(n),
+                                     QStringLiteral("500-00-%1").arg(n, 4, 10, QLatin1Char('0')));
         record.Gender = QString::number(1 + n % 2);
         record.Race = QString::number(1 + n % 3);
         record.Answers = SiteAnswers(unsigned(n));
@@ -216,7 +144,6 @@ class TestProgramOutcomes : public QObject
     Q_OBJECT
 
 private slots:
-    void dump();
     void handWorkedProgramme();
     void summaryTextAndCsvAgreeWithTheFigures();
     void pairsScoredAsTheComparisonScoresThem();
@@ -227,25 +154,6 @@ private slots:
     void siteReliabilityAsComputedIndependently();
     void fewerThanHundredPretestsRefused();
 };
-
-void TestProgramOutcomes::dump()
-{
-    Programme p;
-    ProgramOutcomes o;
-    QVERIFY(p.compute(&o).ok());
-    for (const OutcomePair& pair : o.pairs) {
-        QString line = label(pair) + (pair.invalid ? " INVALID" : "");
-        for (const OutcomeScale& s : pair.scales)
-            line += QStringLiteral(" | %1 %2 %3 %4 %5 %6 %7").arg(s.preRaw).arg(s.postRaw).arg(s.prePercentile).arg(s.postPercentile).arg(s.rc).arg(s.classification).arg(s.notScored);
-        for (int m = 0; m < 3; ++m)
-            line += QStringLiteral(" | R %1 %2 %3 %4").arg(pair.preRecency[m]).arg(pair.postRecency[m]).arg(pair.recencyRc[m]).arg(pair.recencyClassification[m]);
-        qInfo("%s", qPrintable(line));
-    }
-    for (const OutcomeFigures& f : o.scales + o.recency)
-        qInfo("%s n=%d %f %f %f %f %f %f %f %d %d %d", qPrintable(f.title), f.n, f.meanBefore, f.medianBefore, f.meanAfter, f.medianAfter, f.meanChange, f.changeLow, f.changeHigh, f.improved, f.unchanged, f.deteriorated);
-    qInfo("%s", OutcomeSummaryText(o, true).constData());
-    qInfo("%s", OutcomeCsv(o, true).constData());
-}
 
 void TestProgramOutcomes::handWorkedProgramme()
 {
@@ -267,11 +175,12 @@ void TestProgramOutcomes::handWorkedProgramme()
              qPrintable(o.leftOut[0].reason));
     QVERIFY(o.reliabilitySource.contains(QStringLiteral("Round values")));
 
-    for (const HandScale& hand : kHandScales) {
+    for (const OutcomeFixture::HandScale& hand : OutcomeFixture::kHandScales) {
         const OutcomePair* pair = pairOf(o, QLatin1String(hand.client));
         QVERIFY2(pair, hand.client);
         const OutcomeScale& s = pair->scales[hand.scale - 1];
-        const QByteArray where = QByteArray(hand.client) + " scale " + QByteArray::number(hand.scale);
+        const QByteArray where =
+            QByteArray(hand.client) + " scale " + QByteArray::number(hand.scale);
         QVERIFY2(s.preRaw == hand.preRaw && s.postRaw == hand.postRaw, where);
         QVERIFY2(s.prePercentile == hand.prePercentile && s.postPercentile == hand.postPercentile,
                  where);
@@ -280,20 +189,20 @@ void TestProgramOutcomes::handWorkedProgramme()
     }
 
     QVector<OutcomeFigures> figures = o.scales + o.recency;
-    QCOMPARE(figures.size(), qsizetype(std::size(kHandFigures)));
+    QCOMPARE(figures.size(), qsizetype(std::size(OutcomeFixture::kHandFigures)));
     for (qsizetype k = 0; k < figures.size(); ++k) {
-        const HandFigures& hand = kHandFigures[k];
+        const OutcomeFixture::HandFigures& hand = OutcomeFixture::kHandFigures[k];
         const OutcomeFigures& f = figures[k];
         QCOMPARE(f.title, QLatin1String(hand.title));
         QCOMPARE(f.n, hand.n);
-        QCOMPARE(oneDecimal(f.meanBefore), QLatin1String(hand.meanBefore));
-        QCOMPARE(oneDecimal(f.medianBefore), QLatin1String(hand.medianBefore));
-        QCOMPARE(oneDecimal(f.meanAfter), QLatin1String(hand.meanAfter));
-        QCOMPARE(oneDecimal(f.medianAfter), QLatin1String(hand.medianAfter));
-        QCOMPARE(oneDecimal(f.meanChange), QLatin1String(hand.meanChange));
+        QCOMPARE(OutcomeFixture::OneDecimal(f.meanBefore), QLatin1String(hand.meanBefore));
+        QCOMPARE(OutcomeFixture::OneDecimal(f.medianBefore), QLatin1String(hand.medianBefore));
+        QCOMPARE(OutcomeFixture::OneDecimal(f.meanAfter), QLatin1String(hand.meanAfter));
+        QCOMPARE(OutcomeFixture::OneDecimal(f.medianAfter), QLatin1String(hand.medianAfter));
+        QCOMPARE(OutcomeFixture::OneDecimal(f.meanChange), QLatin1String(hand.meanChange));
         QVERIFY(f.hasInterval);
-        QCOMPARE(oneDecimal(f.changeLow), QLatin1String(hand.low));
-        QCOMPARE(oneDecimal(f.changeHigh), QLatin1String(hand.high));
+        QCOMPARE(OutcomeFixture::OneDecimal(f.changeLow), QLatin1String(hand.low));
+        QCOMPARE(OutcomeFixture::OneDecimal(f.changeHigh), QLatin1String(hand.high));
         QCOMPARE(f.improved, hand.improved);
         QCOMPARE(f.unchanged, hand.unchanged);
         QCOMPARE(f.deteriorated, hand.deteriorated);
@@ -310,15 +219,15 @@ void TestProgramOutcomes::summaryTextAndCsvAgreeWithTheFigures()
     for (const QString& line : text.split(QStringLiteral("\r\n")))
         QVERIFY2(line.size() <= 80, qPrintable(line));
     QVERIFY(text.contains(QLatin1Char('\f')));
-    for (qsizetype k = 0; k < qsizetype(std::size(kHandFigures)); ++k) {
-        const HandFigures& hand = kHandFigures[k];
+    for (qsizetype k = 0; k < qsizetype(std::size(OutcomeFixture::kHandFigures)); ++k) {
+        const OutcomeFixture::HandFigures& hand = OutcomeFixture::kHandFigures[k];
         const QString title = QLatin1String(hand.title);
-        const QStringList expected{QString::number(hand.n), QLatin1String(hand.meanBefore),
+        const QStringList expected{QString::number(hand.n),          QLatin1String(hand.meanBefore),
                                    QLatin1String(hand.medianBefore), QLatin1String(hand.meanAfter),
-                                   QLatin1String(hand.medianAfter), QLatin1String(hand.meanChange),
-                                   QLatin1String(hand.low), QStringLiteral("to"),
+                                   QLatin1String(hand.medianAfter),  QLatin1String(hand.meanChange),
+                                   QLatin1String(hand.low),          QStringLiteral("to"),
                                    QLatin1String(hand.high)};
-        const QList<QStringList> lines = figuresLines(text, title, k >= 7);
+        const QList<QStringList> lines = OutcomeFixture::FiguresLines(text, title, k >= 7);
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0], expected);
         const auto percent = [&hand](int count) {
@@ -326,38 +235,45 @@ void TestProgramOutcomes::summaryTextAndCsvAgreeWithTheFigures()
         };
         // N, SD and r, then each count with its share.
         const QStringList counts = lines[1].mid(3);
-        QCOMPARE(counts, (QStringList{QString::number(hand.improved), percent(hand.improved),
-                                      QString::number(hand.unchanged), percent(hand.unchanged),
-                                      QString::number(hand.deteriorated),
-                                      percent(hand.deteriorated)}));
+        QCOMPARE(counts,
+                 (QStringList{QString::number(hand.improved), percent(hand.improved),
+                              QString::number(hand.unchanged), percent(hand.unchanged),
+                              QString::number(hand.deteriorated), percent(hand.deteriorated)}));
     }
     // One line per client: each scale's RC, starred where reliable.
-    for (const HandScale& hand : kHandScales) {
+    for (const OutcomeFixture::HandScale& hand : OutcomeFixture::kHandScales) {
         const QString client = QLatin1String(hand.client);
         const QString tag = client.section(QLatin1Char('.'), 0, 0) + QLatin1Char('.') +
                             client.section(QLatin1Char('.'), 1).rightJustified(2, QLatin1Char('0'));
         const QRegularExpression line(QStringLiteral("\r\n       ") +
                                       QRegularExpression::escape(tag) + QStringLiteral(" [^\r]*"));
         const QString found = line.match(text).captured(0);
-        const QStringList values = found.mid(37 + 2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (client == QLatin1String("2.2")) {
+            QVERIFY(found.contains(QStringLiteral("invalid profile")));
+            continue;
+        }
+        // The name ends by column 35, the first RC starts after it.
+        const QStringList values = found.mid(2 + 35).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         QCOMPARE(values.size(), 7);
-        const QString rc = oneDecimal(hand.rc) + (hand.classification ? QStringLiteral("*") : QString());
+        const QString rc = OutcomeFixture::OneDecimal(hand.rc) +
+                           (hand.classification ? QStringLiteral("*") : QString());
         QCOMPARE(values[hand.scale - 1], rc);
     }
 
     // The CSV: a header line, then one row per pair; fields by the header.
     const QByteArray csv = OutcomeCsv(o, true);
     QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
-    const QStringList rows = QString::fromUtf8(csv.mid(3)).split(QStringLiteral("\r\n"),
-                                                                 Qt::SkipEmptyParts);
+    const QStringList rows =
+        QString::fromUtf8(csv.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(rows.size(), 1 + 6);
     const QStringList header = rows[0].split(QLatin1Char(','));
+    // A name with a comma and quotes comes back whole.
+    QCOMPARE(OutcomeFixture::CsvRow(rows, QStringLiteral("2.1")).value(2),
+             QStringLiteral("DIAZ, \"RAY\""));
+    QCOMPARE(OutcomeFixture::CsvRow(rows, QStringLiteral("2.2")).value(4), QStringLiteral("0"));
     static const char* const codes[] = {"TR", "AL", "DG", "DI", "RE", "SE", "SC"};
-    for (const HandScale& hand : kHandScales) {
-        QString row = csvRow(rows, QLatin1String(hand.client));
-        // DIAZ, "RAY" is quoted with its quotes doubled: one field.
-        row.replace(QStringLiteral("\"DIAZ, \"\"RAY\"\"\""), QStringLiteral("DIAZ RAY"));
-        const QStringList fields = row.split(QLatin1Char(','));
+    for (const OutcomeFixture::HandScale& hand : OutcomeFixture::kHandScales) {
+        const QStringList fields = OutcomeFixture::CsvRow(rows, QLatin1String(hand.client));
         QCOMPARE(fields.size(), header.size());
         const auto field = [&](const char* name) {
             return fields[header.indexOf(QStringLiteral("%1_%2").arg(
@@ -449,8 +365,9 @@ void TestProgramOutcomes::linkedByOwnIdNumber()
     ClientRecord padded = OutcomeFixture::Client("HOLT, ED", "402-00-0001", "1", "1", "2", 31);
     padded.SSN = QStringLiteral("  402-00-01");
     p.folder.makeDisk(OutcomeFixture::kDisks[2], "posttest", {padded});
-    QVERIFY(p.state->ClientDB.insert(OutcomeFixture::Client("HOLT, ED", "402-00-01", "1", "1",
-                                                            "1", 32)).ok());
+    QVERIFY(
+        p.state->ClientDB.insert(OutcomeFixture::Client("HOLT, ED", "402-00-01", "1", "1", "1", 32))
+            .ok());
     for (const bool same : {false, true}) {
         ProgramOutcomes o;
         QVERIFY(p.compute(&o, same).ok());
@@ -467,12 +384,14 @@ void TestProgramOutcomes::refusals_data()
     QTest::addColumn<QString>("detail");
 
     QTest::newRow("no table file") << "remove CVNREL.TXT" << 53 << "CVNREL.TXT";
-    QTest::newRow("table ends early")
-        << "table 2, 0.5\n10, .875\n" << 62 << "line 3: scale 2: expected the standard deviation";
-    QTest::newRow("not a number") << "table x\n2, 0.5\n10, abc\n" << 13
+    QTest::newRow("table ends early") << "table 2, 0.5\n10, .875\n"
+                                      << 62 << "line 3: scale 2: expected the standard deviation";
+    QTest::newRow("not a number") << "table x\n2, 0.5\n10, abc\n"
+                                  << 13
                                   << "line 3: scale 2: expected the reliability, found \"abc\"";
     QTest::newRow("reliability of 1")
-        << "table x\n2, 1\n" << 9 << "scale 1: expected the reliability, found 1, outside 0 to 0.99";
+        << "table x\n2, 1\n"
+        << 9 << "scale 1: expected the reliability, found 1, outside 0 to 0.99";
     QTest::newRow("no spread") << "table x\n0, 0.5\n" << 9 << "outside 0.01 to 1000";
     QTest::newRow("pretest disk") << "pretest disk" << 321 << "is not a posttest disk";
     QTest::newRow("no such disk") << "no disk" << 76 << "no data disk at";
@@ -524,8 +443,8 @@ void TestProgramOutcomes::siteReliabilityAsComputedIndependently()
                            folder.file(QStringLiteral("CVNB.TXT"))});
     QVERIFY(process.waitForFinished(60000));
     QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
-    const QStringList expected =
-        QString::fromLatin1(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList expected = QString::fromLatin1(process.readAllStandardOutput())
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(expected.size(), 3);
 
     ScriptedPrompter prompter;
