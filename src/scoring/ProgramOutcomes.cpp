@@ -392,7 +392,7 @@ constexpr std::array<int, 4> kLevelEnds{30, 37, 44, 51}; // mean, median before;
 constexpr int kChangeEnd = 59;
 constexpr int kLowEnd = 67;
 constexpr int kHighEnd = 77;
-constexpr std::array<int, 3> kGroupEnds{44, 57, 70}; // the count; its share 6 further
+constexpr std::array<int, 3> kGroupEnds{44, 57, 71}; // the count; its share 6 further
 
 void writeRule(ReportChannel& out, const std::initializer_list<std::pair<int, int>>& rules)
 {
@@ -453,7 +453,7 @@ void writeChangeHeading(ReportChannel& out, const QString& what)
         rightAt(out, kGroupEnds[k] + 6, QStringLiteral("%"));
     }
     out.EndLine();
-    writeRule(out, {{kNEnd, 2}, {31, 7}, {38, 4}, {50, 10}, {63, 10}, {76, 12}});
+    writeRule(out, {{kNEnd, 2}, {31, 7}, {38, 4}, {50, 10}, {63, 10}, {77, 12}});
 }
 
 void writeChange(ReportChannel& out, const OutcomeFigures& f, double sd, double r)

@@ -215,7 +215,8 @@ inline QStringList CsvRow(const QStringList& rows, const QString& client)
     const QString disk = kDisks[client.section(QLatin1Char('.'), 0, 0).toInt() - 1];
     for (const QString& row : rows) {
         const QStringList fields = CsvFields(row);
-        if (fields.size() > 1 && fields[0].endsWith(QLatin1Char('/') + disk) &&
+        if (fields.size() > 1 &&
+            (fields[0] == disk || fields[0].endsWith(QLatin1Char('/') + disk)) &&
             fields[1] == client.section(QLatin1Char('.'), 1))
             return fields;
     }

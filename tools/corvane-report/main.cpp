@@ -159,8 +159,8 @@ int parseOutcomes(const QCommandLineParser& parser, const QCommandLineOption& di
     }
     request->disk = request->disks.first();
     if (parser.isSet(pretestId)) {
-        if (TrimBlanks(parser.value(pretestId)).compare(QLatin1String("same"),
-                                                        Qt::CaseInsensitive) != 0)
+        if (TrimBlanks(parser.value(pretestId))
+                .compare(QLatin1String("same"), Qt::CaseInsensitive) != 0)
             return fail(QStringLiteral("--outcomes links each client to its own pretest; "
                                        "--pretest-id takes only same with it"),
                         kUsageError);
@@ -265,9 +265,9 @@ int parseCommandLine(const QStringList& arguments, Request* request)
                              request);
     for (const QCommandLineOption* alone : {&csv, &noNames, &reliability})
         if (parser.isSet(*alone))
-            return fail(QStringLiteral("--%1 is used only with --outcomes")
-                            .arg(alone->names().first()),
-                        kUsageError);
+            return fail(
+                QStringLiteral("--%1 is used only with --outcomes").arg(alone->names().first()),
+                kUsageError);
     if (parser.values(disk).size() > 1)
         return fail(QStringLiteral("--disk is given more than once; only --outcomes reads "
                                    "several disks"),
@@ -443,16 +443,17 @@ int recordRun(RunState& state, const Request& request, const QVector<int>& clien
 {
     if (!state.ClientDB.isOpen())
         return -1;
-    const QString where = !request.pdf.isEmpty()      ? QStringLiteral("into the PDF file ") + request.pdf
+    const QString where = !request.pdf.isEmpty()
+                              ? QStringLiteral("into the PDF file ") + request.pdf
                           : !request.output.isEmpty() ? QStringLiteral("into ") + request.output
                                                       : QStringLiteral("to standard output");
     int k = 0;
     for (int client : clients) {
         const ReportOptions options =
             request.pretestSame ? request.options : BatchReportOptions(request.options, ++k);
-        const AuditEvent event = AuditAbout(
-            state, QStringLiteral("report written by corvane-report"),
-            QStringLiteral("%1; %2").arg(ReportsChosen(state, options), where), client);
+        const AuditEvent event =
+            AuditAbout(state, QStringLiteral("report written by corvane-report"),
+                       QStringLiteral("%1; %2").arg(ReportsChosen(state, options), where), client);
         if (Status status = AuditRecord(state, event); !status)
             return fail(QStringLiteral("no report was written: the audit trail of the client "
                                        "database %1 cannot be written (")
