@@ -217,9 +217,10 @@ void classifyPair(const ReliabilityTable& table, OutcomePair* pair)
 }
 
 // Links each client to its pretest and scores the pair, or lists it as left
-// out.
+// out. With byTrimmedId, the pretests already found by ID without blanks.
 Status linkAndScore(RunState& state, const OutcomeRequest& request, int diskNumber,
-                    const QVector<ClientRecord>& clients, ProgramOutcomes* o)
+                    const QVector<ClientRecord>& clients,
+                    const QHash<QString, ClientRecord>* byTrimmedId, ProgramOutcomes* o)
 {
     const QString& disk = request.disks[diskNumber - 1];
     for (qsizetype k = 0; k < clients.size(); ++k) {
@@ -231,12 +232,15 @@ Status linkAndScore(RunState& state, const OutcomeRequest& request, int diskNumb
         if (id.isEmpty()) {
             left.reason = QStringLiteral("no ID number to find its pretest by");
         } else {
-            const Status status =
-                request.samePretestId
-                    ? state.ClientDB.findFirstByTrimmedSsn(id, &pretest, &found)
-                    : state.ClientDB.firstBySsn(posttest.SSN.str(), &pretest, &found);
-            if (!status)
+            if (byTrimmedId) {
+                found = byTrimmedId->contains(id);
+                if (found)
+                    pretest = byTrimmedId->value(id);
+            } else if (Status status =
+                           state.ClientDB.firstBySsn(posttest.SSN.str(), &pretest, &found);
+                       !status) {
                 return status;
+            }
             if (!found)
                 left.reason = QStringLiteral("no pretest with ID number \"%1\"").arg(id);
         }
@@ -323,9 +327,21 @@ Status ComputeProgramOutcomes(RunState& state, const OutcomeRequest& request,
         }
     }
 
+    QHash<QString, ClientRecord> byTrimmedId;
+    if (request.samePretestId) {
+        QStringList ids;
+        for (const QVector<ClientRecord>& clients : disks)
+            for (const ClientRecord& client : clients)
+                if (!client.SSN.trimmed().isEmpty())
+                    ids << client.SSN.trimmed();
+        if (Status status = state.ClientDB.findFirstByTrimmedSsns(ids, &byTrimmedId); !status)
+            return status;
+    }
     for (int d = 1; d <= disks.size(); ++d) {
         o.posttests += int(disks[d - 1].size());
-        if (Status status = linkAndScore(state, request, d, disks[d - 1], &o); !status)
+        if (Status status = linkAndScore(state, request, d, disks[d - 1],
+                                         request.samePretestId ? &byTrimmedId : nullptr, &o);
+            !status)
             return status;
     }
 
