@@ -368,13 +368,21 @@ void TestProgramOutcomes::linkedByOwnIdNumber()
     QVERIFY(
         p.state->ClientDB.insert(OutcomeFixture::Client("HOLT, ED", "402-00-01", "1", "1", "1", 32))
             .ok());
+    QVector<int> brandt;
     for (const bool same : {false, true}) {
         ProgramOutcomes o;
         QVERIFY(p.compute(&o, same).ok());
         const OutcomePair* holt = pairOf(o, QStringLiteral("3.1"));
         QCOMPARE(holt != nullptr, same);
         QCOMPARE(o.leftOut.size(), same ? 1 : 2);
+        // The first of the two rows with BRANDT's ID either way.
+        QVector<int> raw;
+        for (const OutcomeScale& s : pairOf(o, QStringLiteral("1.2"))->scales)
+            raw << s.preRaw;
+        QVERIFY(brandt.isEmpty() || raw == brandt);
+        brandt = raw;
     }
+    QCOMPARE(brandt.value(1), 35);
 }
 
 void TestProgramOutcomes::refusals_data()
