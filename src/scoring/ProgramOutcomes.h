@@ -64,10 +64,11 @@ struct OutcomePair
     QVector<int> recencyClassification; // as classification
 };
 
-// The programme's figures for one scale (or one Recency measure).
+// The programme's figures for one scale (or one Recency measure), over the
+// pairs with a valid profile (and the scale scored).
 struct OutcomeFigures
 {
-    QString title;
+    QString title; // the scale's name, or "Alcohol", "Drugs", "Dangerousness"
     int n = 0;
     double meanBefore = 0, meanAfter = 0; // percentile (points for Recency)
     double medianBefore = 0, medianAfter = 0;
@@ -79,7 +80,10 @@ struct OutcomeFigures
 
 struct ProgramOutcomes
 {
-    QString reliabilitySource; // "CVNREL.TXT (sample values)" or "site pretests, N = ..."
+    // Where SD and r came from: "CVNREL.TXT: " and the file's heading (the
+    // shipped one says its values are samples), or "the site's pretests
+    // (Cronbach's alpha), N = 1,234" with reliabilityN the rows read.
+    QString reliabilitySource;
     int reliabilityN = 0;
     bool siteReliability = false;
     QVector<double> sd;           // per scale
@@ -96,8 +100,10 @@ struct ProgramOutcomes
 };
 
 // Reads the disks and the pretest database of state and computes the
-// outcomes. Fails with a message naming what could not be read (a disk, the
-// table file, fewer than 100 pretest rows for the site's reliability).
+// outcomes. Fails with a message naming what could not be read (a disk that
+// is missing or no posttest disk, the client database not open (3024), the
+// scoring tables, CVNREL.TXT, fewer than 100 pretest rows for the site's
+// reliability); *outcomes is then unchanged.
 //
 // Each posttest client is linked to the first row of the client database
 // whose ID number is its own: all 11 characters, as the program links a
