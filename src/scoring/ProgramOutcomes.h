@@ -18,7 +18,7 @@ struct OutcomeRequest
 {
     QStringList disks;            // posttest data disks (folders), in order
     bool names = true;            // false: ID numbers only, for reports that leave the site
-    bool samePretestId = false;   // link each client to the first pretest with its own ID
+    bool samePretestId = false;   // own ID without the blanks around it, not all 11 characters
     bool siteReliability = false; // SD and alpha from the pretest database, not CVNREL.TXT
 };
 
