@@ -17,6 +17,13 @@
 //     one posttest client with 1,000,000 rows in the client database, as a
 //     whole process; max_rss_mb is the command's peak memory,
 //     command_cpu_ms its own CPU time. Target: under 50 ms and 50 MB.
+//   BM_OutcomesFiftyDisks: corvane-report --outcomes over 50 full posttest
+//     disks (2,550 clients, each with its pretest among 1,000,000 rows of
+//     the client database), the summary text and the CSV, as a whole
+//     process. Target: under 2 s.
+//   BM_OutcomesSiteReliability: the same with --reliability site, which
+//     scores all 1,000,000 pretest rows for their SD and alpha in one
+//     reading. Target: under 10 s.
 // Run: build/bench/bench_report
 #include "BenchServices.h"
 #include "clients/ClientRecord.h"
@@ -293,8 +300,9 @@ void BM_ReportCommandFullDisk(benchmark::State& bench)
 BENCHMARK(BM_ReportCommandFullDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A program folder of its own (the command, the texts) whose client
-// database holds `rows` pretest rows; the last one carries the ID asked for.
-bool makeLargeDatabase(const QString& folder, int rows, const QString& lastId)
+// database holds `rows` pretest rows; the last ones carry the IDs asked
+// for, in order, with the answers of client(n) for the n-th of them.
+bool makeLargeDatabase(const QString& folder, int rows, const QStringList& lastIds)
 {
     copyTexts(folder);
     const QString command = folder + QStringLiteral("/corvane-report");
@@ -315,10 +323,13 @@ bool makeLargeDatabase(const QString& folder, int rows, const QString& lastId)
                 QStringLiteral("INSERT INTO ClientTable (Name, SSN, Age, GENDER, Race, Education, "
                                "MaritalStatus, TodayDate, TAdmin, Answers) VALUES (?, ?, ?, ?, ?, "
                                "?, ?, ?, ?, ?)"));
+            const int firstLast = rows - int(lastIds.size()) + 1;
             for (int n = 1; ok && n <= rows; ++n) {
-                const ClientRecord r = client(n, "1", unsigned(n));
-                const QString id =
-                    n == rows ? lastId : QStringLiteral("%1").arg(n, 11, 10, QLatin1Char('0'));
+                const int k = n - firstLast;
+                const ClientRecord r =
+                    k >= 0 ? client(k + 1, "1", unsigned(k + 1)) : client(n, "1", unsigned(n));
+                const QString id = k >= 0 ? lastIds[k]
+                                          : QStringLiteral("%1").arg(n, 11, 10, QLatin1Char('0'));
                 for (const QString& value : {r.Name.str(), id, r.Age.str(), r.Gender.str(),
                                              r.Race.str(), r.Education.str(), r.MaritalStatus.str(),
                                              r.TodayDate.str(), r.TAdmin.str(), r.Answers.str()})
@@ -337,7 +348,7 @@ void BM_ComparisonMillionRows(benchmark::State& bench)
 {
     QTemporaryDir dir;
     const ClientRecord posttest = client(7, "2", 7);
-    if (!makeLargeDatabase(dir.path(), 1000000, posttest.SSN.str())) {
+    if (!makeLargeDatabase(dir.path(), 1000000, {posttest.SSN.str()})) {
         bench.SkipWithError("cannot build the client database");
         return;
     }
@@ -370,6 +381,83 @@ void BM_ComparisonMillionRows(benchmark::State& bench)
     bench.counters["output_bytes"] = double(QFile(output).size());
 }
 BENCHMARK(BM_ComparisonMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A programme of 50 full posttest disks and a client database of 1,000,000
+// rows holding their pretests, built once for both outcome benchmarks. The
+// posttests answer otherwise than their pretests (their own seeds), so the
+// scales move both ways.
+struct LargeProgramme
+{
+    QTemporaryDir dir;
+    QStringList disks;
+    bool ok = false;
+
+    LargeProgramme()
+    {
+        QStringList ids;
+        for (int d = 1; d <= 50; ++d) {
+            QList<ClientRecord> records;
+            for (int c = 1; c <= RunState::MaxClients; ++c) {
+                const int n = (d - 1) * RunState::MaxClients + c;
+                records << client(n, "2", unsigned(n + 7777));
+                ids << records.last().SSN.str();
+            }
+            disks << QStringLiteral("--disk")
+                  << makeDisk(dir.filePath(QStringLiteral("disk%1").arg(d)), "posttest", records);
+        }
+        ok = makeLargeDatabase(dir.path(), 1000000, ids);
+    }
+
+    static LargeProgramme& get()
+    {
+        static LargeProgramme programme;
+        return programme;
+    }
+};
+
+void runOutcomes(benchmark::State& bench, const QStringList& more)
+{
+    LargeProgramme& programme = LargeProgramme::get();
+    if (!programme.ok) {
+        bench.SkipWithError("cannot build the programme");
+        return;
+    }
+    const QString text = programme.dir.filePath(QStringLiteral("outcomes.txt"));
+    const QString csv = programme.dir.filePath(QStringLiteral("outcomes.csv"));
+    const QStringList arguments = QStringList{QStringLiteral("--outcomes")} + programme.disks +
+                                  QStringList{QStringLiteral("--output"), text,
+                                              QStringLiteral("--csv"), csv} +
+                                  more;
+    long maxRss = 0;
+    double cpu = 0;
+    for (auto _ : bench) {
+        rusage usage{};
+        if (!runCommand(programme.dir.filePath(QStringLiteral("corvane-report")), arguments,
+                        &usage)) {
+            bench.SkipWithError("corvane-report failed");
+            return;
+        }
+        maxRss = qMax(maxRss, usage.ru_maxrss);
+        cpu += cpuMilliseconds(usage);
+    }
+    bench.counters["max_rss_mb"] = double(maxRss) / 1024.0;
+    bench.counters["command_cpu_ms"] = cpu / double(bench.iterations());
+    QFile written(csv);
+    if (written.open(QIODevice::ReadOnly))
+        bench.counters["csv_rows"] = double(written.readAll().count('\n') - 1);
+}
+
+void BM_OutcomesFiftyDisks(benchmark::State& bench)
+{
+    runOutcomes(bench, {});
+}
+BENCHMARK(BM_OutcomesFiftyDisks)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OutcomesSiteReliability(benchmark::State& bench)
+{
+    runOutcomes(bench, {QStringLiteral("--reliability"), QStringLiteral("site")});
+}
+BENCHMARK(BM_OutcomesSiteReliability)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

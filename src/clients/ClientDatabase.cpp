@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -916,6 +917,65 @@ Status ClientDatabase::findFirstByTrimmedSsn(const QString& id, ClientRecord* ro
                 *found = true;
                 return Status::success();
             }
+        }
+        return Status::success();
+    });
+}
+
+Status ClientDatabase::findFirstByTrimmedSsns(const QStringList& ids,
+                                              QHash<QString, ClientRecord>* rows) const
+{
+    return retried([&]() -> Status {
+        rows->clear();
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        query.setForwardOnly(true);
+        query.prepare(QStringLiteral("SELECT %1 FROM ClientTable WHERE SSN IN (?, ?) ORDER BY "
+                                     "rowid LIMIT 1")
+                          .arg(ClientTableColumnList()));
+        QSet<QString> rest;
+        for (const QString& id : ids) {
+            if (rows->contains(id) || rest.contains(id))
+                continue;
+            query.addBindValue(id.leftJustified(decltype(ClientRecord::SSN)::width));
+            query.addBindValue(id);
+            if (!query.exec())
+                return sqlError(query.lastError());
+            if (query.next())
+                rows->insert(id, rowToRecord(query));
+            else
+                rest.insert(id);
+            query.finish();
+        }
+        if (rest.isEmpty())
+            return Status::success();
+
+        // Comparing each ID on its own would read the whole table once for
+        // every ID not held exactly.
+        QHash<QString, qint64> first;
+        if (!query.exec(QStringLiteral("SELECT rowid, SSN FROM ClientTable ORDER BY rowid")))
+            return sqlError(query.lastError());
+        while (first.size() < rest.size() && query.next()) {
+            // Blanks only, as trim() in SQL: a tab belongs to the ID.
+            QString ssn = query.value(1).toString();
+            while (ssn.startsWith(QLatin1Char(' ')))
+                ssn.remove(0, 1);
+            while (ssn.endsWith(QLatin1Char(' ')))
+                ssn.chop(1);
+            if (rest.contains(ssn) && !first.contains(ssn))
+                first.insert(ssn, query.value(0).toLongLong());
+        }
+        if (query.lastError().isValid())
+            return sqlError(query.lastError());
+        query.finish();
+        query.prepare(QStringLiteral("SELECT %1 FROM ClientTable WHERE rowid = ?")
+                          .arg(ClientTableColumnList()));
+        for (auto found = first.cbegin(); found != first.cend(); ++found) {
+            query.addBindValue(found.value());
+            if (!query.exec())
+                return sqlError(query.lastError());
+            if (query.next())
+                rows->insert(found.key(), rowToRecord(query));
+            query.finish();
         }
         return Status::success();
     });

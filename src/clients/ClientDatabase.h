@@ -5,6 +5,7 @@
 #include "core/ClientServer.h"
 #include "core/FileErrors.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -110,6 +111,11 @@ public:
     // through the index; only when there is none is every row compared.
     // *found tells whether a row matched.
     Status findFirstByTrimmedSsn(const QString& id, ClientRecord* row, bool* found) const;
+    // findFirstByTrimmedSsn for many IDs at once, into *rows by ID (an ID no
+    // row holds is not there). IDs held exactly are found through the
+    // index; the others by one reading of every row's ID number, however
+    // many of them there are.
+    Status findFirstByTrimmedSsns(const QStringList& ids, QHash<QString, ClientRecord>* rows) const;
     // Every row in stored order, as records (EditCount, NameDeleted and
     // StoredScore blank).
     Status readAll(QVector<ClientRecord>* rows) const;

@@ -6,6 +6,7 @@
 
 #include "ClientFiles.h"
 #include "core/DataLocation.h"
+#include "core/PlainText.h"
 #include "core/TextCodec.h"
 #include "core/WholeFile.h"
 #include "clients/TestJournal.h"

@@ -36,6 +36,13 @@ QString TrimBlanks(const QString& text);
 // driver, a printer or a terminal takes it as a command.
 QString BlankControls(const QString& text);
 
+// value as one field of a CSV file for a spreadsheet or statistics
+// program: without its trailing blanks, an apostrophe put before a value
+// that begins with =, +, -, @, a tab or a CR (a spreadsheet then shows it
+// as text, not as a formula), quoted when it holds a comma, quote, CR or LF
+// (quotes doubled).
+QString CsvField(QString value);
+
 // The whole text of a shipped text file at path (found for the design's
 // name, "\\CVNB.TXT", which a failure names when path is empty: the folder
 // names none). A file that is not UTF-8 is read as Windows-1252. Fails with

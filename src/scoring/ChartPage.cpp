@@ -1,5 +1,6 @@
 #include "ChartPage.h"
 
+#include "ChartDrawing.h"
 #include "Printing.h"
 
 #include <QFont>
@@ -22,15 +23,6 @@ constexpr double kSmallSize = 8;
 const QColor kBandShades[] = {QColor(250, 250, 250), QColor(228, 228, 228), QColor(204, 204, 204),
                               QColor(178, 178, 178)};
 const QColor kFilled(30, 30, 30);
-
-QFont ChartFont(double size, bool bold = false)
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(size);
-    font.setBold(bold);
-    return font;
-}
 
 // Splits a box's height off its top.
 QRectF TakeTop(QRectF* rest, double height)
@@ -165,44 +157,6 @@ ChartPageLayout LayoutChartPage(const ProfileChart& chart, const QSizeF& paper,
 }
 
 namespace {
-
-// Draws in points on a device of pixels.
-class PointPainter
-{
-public:
-    PointPainter(QPainter& painter, const QPointF& origin, double sx, double sy)
-        : p(painter), m_origin(origin), m_sx(sx), m_sy(sy)
-    {
-    }
-    QPointF at(const QPointF& point) const
-    {
-        return QPointF((point.x() - m_origin.x()) * m_sx, (point.y() - m_origin.y()) * m_sy);
-    }
-    QRectF at(const QRectF& rect) const
-    {
-        return QRectF(at(rect.topLeft()), at(rect.bottomRight()));
-    }
-    void pen(const QColor& color, double widthPoints, Qt::PenStyle style = Qt::SolidLine)
-    {
-        QPen pen(color, widthPoints * m_sx, style);
-        pen.setCapStyle(Qt::FlatCap);
-        p.setPen(pen);
-    }
-    void text(const QRectF& box, int flags, const QString& text, const QFont& font)
-    {
-        p.setFont(font);
-        p.drawText(at(box), flags, text);
-    }
-    void line(const QPointF& a, const QPointF& b) { p.drawLine(at(a), at(b)); }
-    void fill(const QRectF& box, const QColor& color) { p.fillRect(at(box), color); }
-
-    QPainter& p;
-
-private:
-    QPointF m_origin;
-    double m_sx;
-    double m_sy;
-};
 
 // A pretest bar is hollow (an outline on white), a posttest or single bar
 // filled: the two tell apart on any printer.

@@ -3,6 +3,7 @@
 #include "core/WholeFile.h"
 
 #include "ChartPage.h"
+#include "OutcomeChartPage.h"
 #include "ReportOutput.h"
 
 #include <QBuffer>
@@ -68,7 +69,7 @@ QVector<ReportJob> TextJobs(const QStringList& reports)
 {
     QVector<ReportJob> jobs;
     for (const QString& report : reports)
-        jobs.append(ReportJob{report, std::nullopt});
+        jobs.append(ReportJob{report, std::nullopt, std::nullopt});
     return jobs;
 }
 
@@ -132,6 +133,14 @@ Status PaintReportJobs(QPagedPaintDevice& device, const QVector<ReportJob>& jobs
             const ChartPageLayout layout =
                 LayoutChartPage(*job.chart, paperSize, paper.minimumMargins());
             PaintChartPage(painter, *job.chart, layout, paintOrigin, scaleX, scaleY);
+        }
+        if (job.outcome) {
+            if (painted > 0)
+                device.newPage();
+            ++painted;
+            const OutcomeChartLayout layout =
+                LayoutOutcomeChartPage(*job.outcome, paperSize, paper.minimumMargins());
+            PaintOutcomeChartPage(painter, *job.outcome, layout, paintOrigin, scaleX, scaleY);
         }
     }
     painter.end();

@@ -14,13 +14,18 @@ int ItemScoreOf(const RunState& s, int item)
     return ValidItem(item) ? s.ItemScore[item] : 0;
 }
 
-// Whether a section 3 item's answer of administration t is a danger sign:
-// "Rare or Never" on hope, control of anger and a life worth living, "Very
-// Often" on temper, wanting to hurt someone, sadness, fights and reckless
-// acts; thoughts of hurting oneself are a sign at any frequency the client
-// admits, so every answer but "Rare or Never". Other items are never signs.
+int DangerPoints(int c)
+{
+    static constexpr std::array<int, 6> points{0, 0, 3, 4, 6, 8};
+    return c < int(points.size()) ? points[c] : 10;
+}
+
+} // namespace
+
 bool DangerAnswered(const RunState& s, int t, int item)
 {
+    if (t < 1 || t > 2)
+        return false;
     const int a = ValidItem(item) ? s.AdminAnswers[t][item] : 0;
     switch (item) {
     case 107:
@@ -39,14 +44,6 @@ bool DangerAnswered(const RunState& s, int t, int item)
         return false;
     }
 }
-
-int DangerPoints(int c)
-{
-    static constexpr std::array<int, 6> points{0, 0, 3, 4, 6, 8};
-    return c < int(points.size()) ? points[c] : 10;
-}
-
-} // namespace
 
 RecencyMeasure SubstanceRecency(const RunState& s, const QVector<int>& items)
 {

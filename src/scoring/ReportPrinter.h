@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OutcomeChart.h"
 #include "ProfileChart.h"
 #include "core/FileErrors.h"
 
@@ -8,12 +9,14 @@
 
 #include <optional>
 
-// One print job: a report text as REPORT.PRN holds it, and the profile
-// chart that follows its pages when one was asked for.
+// One print job: a report text as REPORT.PRN holds it, the profile chart
+// that follows its pages when one was asked for, and a program outcome
+// chart page after that (the outcome summary prints one job per chart).
 struct ReportJob
 {
     QString text;
     std::optional<ProfileChart> chart;
+    std::optional<OutcomeChart> outcome;
 };
 
 // Where reports are printed: the system's printer in the program, a PDF

@@ -2,6 +2,8 @@
 
 #include "core/RunState.h"
 
+#include <algorithm>
+
 namespace {
 
 // Last item of sections 0..4; the inventory's layout, fixed with its items.
@@ -82,6 +84,26 @@ int NumericValue(QStringView text)
         value = value * 10 + (c - u'0');
     }
     return negative ? -value : value;
+}
+
+int Scale6Weight(int item, int answer)
+{
+    if (answer < 0 || answer > 5)
+        answer = 0;
+    if (std::find(kScale6Forward.begin(), kScale6Forward.end(), item) != kScale6Forward.end())
+        return kForwardWeight[answer];
+    if (std::find(kScale6Reverse.begin(), kScale6Reverse.end(), item) != kScale6Reverse.end())
+        return kReverseWeight[answer];
+    return 0;
+}
+
+int Scale7Side(int item)
+{
+    if (std::find(kScale7SumA.begin(), kScale7SumA.end(), item) != kScale7SumA.end())
+        return 1;
+    if (std::find(kScale7SumB.begin(), kScale7SumB.end(), item) != kScale7SumB.end())
+        return -1;
+    return 0;
 }
 
 int CountTrueAnswers(const RunState& state, int t)

@@ -16,6 +16,14 @@ struct RunState;
 // read out of its bounds.
 void ScoreScales(RunState& state, int t);
 
+// Item's part of the scale 6 raw score when answered answer (0..5): its
+// forward or reverse weight; 0 for an item outside 80..105.
+int Scale6Weight(int item, int answer);
+
+// Where item enters the scale 7 ratio: 1 for the 15 items of its
+// numerator, -1 for the 14 of its denominator, 0 for any other item.
+int Scale7Side(int item);
+
 // The number of section 1 items (1..79) answered 1 ("True") in administration t.
 int CountTrueAnswers(const RunState& state, int t);
 

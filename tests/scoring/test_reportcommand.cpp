@@ -1,3 +1,4 @@
+#include "OutcomeFixture.h"
 #include "PostgresServer.h"
 #include "ReportFixture.h"
 #include "scoring/ReportOutput.h"
@@ -16,6 +17,35 @@ struct Outcome
     QByteArray err;
 };
 
+// A copy of the command in folder, with its PDF printing loaded from
+// beside it. Returns the command's path.
+QString InstallCommand(const TestFolder& folder)
+{
+    const QString command = folder.file(QStringLiteral("corvane-report"));
+    QFile::copy(QStringLiteral(CORVANE_REPORT_COMMAND), command);
+    QFile::copy(QFileInfo(QStringLiteral(CORVANE_REPORT_COMMAND))
+                    .dir()
+                    .filePath(QStringLiteral("corvane-pdf.so")),
+                folder.file(QStringLiteral("corvane-pdf.so")));
+    QFile::setPermissions(command,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return command;
+}
+
+Outcome RunCommand(const TestFolder& folder, const QString& command, const QStringList& arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder.path());
+    process.start(command, arguments);
+    Outcome outcome;
+    if (!process.waitForFinished(30000))
+        return outcome;
+    outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    outcome.out = process.readAllStandardOutput();
+    outcome.err = process.readAllStandardError();
+    return outcome;
+}
+
 // A program folder holding a copy of the command, the shipped texts, a
 // client database with one pretest row, and three folders: "pre" (two
 // pretests), "post" (one posttest linked to that row) and "blank" (no TID).
@@ -24,15 +54,7 @@ struct CommandFixture
     CommandFixture()
     {
         ReportFixture::CopyTexts(folder.path());
-        command = folder.file(QStringLiteral("corvane-report"));
-        QFile::copy(QStringLiteral(CORVANE_REPORT_COMMAND), command);
-        // Its PDF printing, loaded from beside it.
-        QFile::copy(QFileInfo(QStringLiteral(CORVANE_REPORT_COMMAND))
-                        .dir()
-                        .filePath(QStringLiteral("corvane-pdf.so")),
-                    folder.file(QStringLiteral("corvane-pdf.so")));
-        QFile::setPermissions(command, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner);
+        command = InstallCommand(folder);
         QFile::copy(folder.file(QStringLiteral("OrgCVNClnt.mdb")), database());
         pretest = SampleClient(QStringLiteral("LINKED PRE"), kPretestId, QStringLiteral("1"), 7);
         ClientDatabase db;
@@ -56,16 +78,7 @@ struct CommandFixture
 
     Outcome run(const QStringList& arguments) const
     {
-        QProcess process;
-        process.setWorkingDirectory(folder.path());
-        process.start(command, arguments);
-        Outcome outcome;
-        if (!process.waitForFinished(30000))
-            return outcome;
-        outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        outcome.out = process.readAllStandardOutput();
-        outcome.err = process.readAllStandardError();
-        return outcome;
+        return RunCommand(folder, command, arguments);
     }
 
     // What the program writes to REPORT.PRN for these clients of a disk,
@@ -107,6 +120,29 @@ struct CommandFixture
     ClientRecord pretest;
 };
 
+// The page texts of a PDF file as pdftotext lays them out, each line with
+// its blanks made single; empty when pdftotext is missing.
+QList<QStringList> PdfPageLines(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    QList<QStringList> pages;
+    for (const QString& page :
+         QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'))) {
+        QStringList lines;
+        for (const QString& line : page.split(QLatin1Char('\n')))
+            if (!line.trimmed().isEmpty())
+                lines << line.simplified();
+        pages << lines;
+    }
+    while (!pages.isEmpty() && pages.last().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
 } // namespace
 
 class TestReportCommand : public QObject
@@ -123,6 +159,7 @@ private slots:
     void everyClientWithItsOwnPretest();
     void runsWithoutClientDatabaseUnlessComparing();
     void pretestsFromTheDatabaseServer();
+    void outcomeSummaryAsWorkedOut();
     void help();
 
 private:
@@ -191,6 +228,31 @@ void TestReportCommand::badInputWritesNothing_data()
     QTest::newRow("chart with text output")
         << none << QStringList{"--disk", "pre", "--client", "1", "--chart"}
         << "--chart draws the profile chart into a PDF and needs --pdf FILE";
+    QTest::newRow("outcomes of one client")
+        << none << QStringList{"--outcomes", "--disk", "post", "--client", "1"}
+        << "--client chooses a client's reports and is not used with --outcomes";
+    QTest::newRow("CSV without outcomes")
+        << none << QStringList{"--disk", "pre", "--client", "1", "--csv", "out.csv"}
+        << "--csv is used only with --outcomes";
+    QTest::newRow("two disks without outcomes")
+        << none << QStringList{"--disk", "pre", "--disk", "post", "--client", "1"}
+        << "--disk is given more than once";
+    QTest::newRow("outcomes against one pretest")
+        << none << QStringList{"--outcomes", "--disk", "post", "--pretest-id", kPretestId}
+        << "--pretest-id takes only same with it";
+    QTest::newRow("reliability from elsewhere")
+        << none << QStringList{"--outcomes", "--disk", "post", "--reliability", "guess"}
+        << "--reliability takes table or site, not \"guess\"";
+    QTest::newRow("site reliability from two pretests")
+        << none
+        << QStringList{"--outcomes", "--disk", "post", "--reliability", "site", "--csv", "out.csv"}
+        << "holds 2 pretest rows; the site's own SD and reliability need at least 100";
+    QTest::newRow("outcomes of a pretest disk")
+        << none << QStringList{"--outcomes", "--disk", "post", "--disk", "pre"}
+        << "pre is not a posttest disk";
+    QTest::newRow("outcomes without a client database")
+        << "remove database" << QStringList{"--outcomes", "--disk", "post"}
+        << "the outcome summary needs its pretests";
     QTest::newRow("PDF printing missing")
         << "remove PDF module" << QStringList{"--disk", "pre", "--client", "1", "--pdf", "out.pdf"}
         << "cannot print into PDF: ";
@@ -230,6 +292,7 @@ void TestReportCommand::badInputWritesNothing()
     QVERIFY2(err.contains(message), qPrintable(err));
     QVERIFY(!QFile::exists(f.folder.file(QStringLiteral("out.txt"))));
     QVERIFY(!QFile::exists(f.folder.file(QStringLiteral("out.pdf"))));
+    QVERIFY(!QFile::exists(f.folder.file(QStringLiteral("out.csv"))));
     QVERIFY(!QFile::exists(f.folder.file(QStringLiteral("REPORT.PRN"))));
     QCOMPARE(TestFolder::readFile(f.folder.file(QStringLiteral("post/CVNPOST.DAT"))),
              posttestBefore);
@@ -487,6 +550,114 @@ void TestReportCommand::pretestsFromTheDatabaseServer()
              qPrintable(entries[0].detail));
 }
 
+// The fixture programme of the outcome tests through the command: the text,
+// the CSV and the PDF hold the figures worked out apart from the program,
+// the client left out is named, and the run has its audit entry.
+void TestReportCommand::outcomeSummaryAsWorkedOut()
+{
+    TestFolder folder;
+    QVERIFY(OutcomeFixture::Populate(folder));
+    const QString command = InstallCommand(folder);
+    const QStringList disks{"--disk", "intake-a", "--disk", "intake-b", "--disk", "intake-c"};
+    const Outcome text = RunCommand(folder, command,
+                                    QStringList{"--outcomes"} + disks +
+                                        QStringList{"--csv", "out.csv", "--output", "out.txt"});
+    QVERIFY2(text.exitCode == 0, text.err.constData());
+    QCOMPARE(text.out, QByteArray());
+    QCOMPARE(text.err, QByteArray("corvane-report: warning: 1 of 7 posttest clients have no "
+                                  "pretest and are left out; the summary lists them\n"));
+
+    const QString summary =
+        QString::fromUtf8(TestFolder::readFile(folder.file(QStringLiteral("out.txt"))));
+    QVERIFY(summary.contains(QStringLiteral("1.03    CHO, MINA")));
+    const QStringList csv =
+        QString::fromUtf8(TestFolder::readFile(folder.file(QStringLiteral("out.csv"))).mid(3))
+            .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(csv.size(), 1 + 6);
+    const QStringList header = csv[0].split(QLatin1Char(','));
+    static const char* const codes[] = {"TR", "AL", "DG", "DI", "RE", "SE", "SC"};
+    for (const OutcomeFixture::HandScale& hand : OutcomeFixture::kHandScales) {
+        const QStringList fields = OutcomeFixture::CsvRow(csv, QLatin1String(hand.client));
+        const QString code = QLatin1String(codes[hand.scale - 1]);
+        QCOMPARE(fields.value(header.indexOf(code + QStringLiteral("_rc"))),
+                 QString::number(hand.rc, 'f', 2));
+        QCOMPARE(fields.value(header.indexOf(code + QStringLiteral("_class"))).toInt(),
+                 hand.classification);
+    }
+
+    const Outcome pdf =
+        RunCommand(folder, command, QStringList{"--outcomes", "--pdf", "out.pdf"} + disks);
+    QVERIFY2(pdf.exitCode == 0, pdf.err.constData());
+    const QList<QStringList> pages = PdfPageLines(folder.file(QStringLiteral("out.pdf")));
+    if (pages.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    // The summary's two pages, then a chart page for each scale and each
+    // recency measure.
+    const int textPages = int(ReportPages(summary).size());
+    QCOMPARE(textPages, 2);
+    QCOMPARE(pages.size(), textPages + 10);
+    for (int k = 0; k < 10; ++k) {
+        const OutcomeFixture::HandFigures& hand = OutcomeFixture::kHandFigures[k];
+        const QString title = QLatin1String(hand.title);
+        // The figures as the summary's first page prints them.
+        const QString figures = QStringList{title,
+                                            QString::number(hand.n),
+                                            QLatin1String(hand.meanBefore),
+                                            QLatin1String(hand.medianBefore),
+                                            QLatin1String(hand.meanAfter),
+                                            QLatin1String(hand.medianAfter),
+                                            QLatin1String(hand.meanChange),
+                                            QLatin1String(hand.low),
+                                            QStringLiteral("to"),
+                                            QLatin1String(hand.high)}
+                                    .join(QLatin1Char(' '));
+        QVERIFY2(pages[0].contains(figures), qPrintable(figures));
+        // Its chart page: the title and the three groups' counts.
+        const QStringList& chart = pages[textPages + k];
+        const QString heading = QStringLiteral("PROGRAM OUTCOMES: ") + title.toUpper() +
+                                (k >= 7 ? QStringLiteral(" RECENCY") : QString());
+        QVERIFY2(chart.contains(heading), qPrintable(chart.join(QLatin1Char('|'))));
+        const auto bar = [&hand](const char* group, int count) {
+            return QStringLiteral("%1 %2 (%3%)")
+                .arg(QLatin1String(group))
+                .arg(count)
+                .arg(qRound(100.0 * count / hand.n));
+        };
+        for (const QString& line :
+             {bar("Reliably improved", hand.improved), bar("No reliable change", hand.unchanged),
+              bar("Reliably deteriorated", hand.deteriorated)})
+            QVERIFY2(chart.contains(line),
+                     qPrintable(line + QStringLiteral(" in ") + chart.join(QLatin1Char('|'))));
+    }
+
+    // Without names: ID numbers, in the text and the CSV alike.
+    const Outcome anonymous = RunCommand(
+        folder, command, QStringList{"--outcomes", "--no-names", "--csv", "ids.csv"} + disks);
+    QCOMPARE(anonymous.exitCode, 0);
+    const QByteArray ids = TestFolder::readFile(folder.file(QStringLiteral("ids.csv")));
+    for (const char* name : {"ASHFORD", "CHO", "DIAZ", "GRANT"}) {
+        QVERIFY(!anonymous.out.contains(name));
+        QVERIFY(!ids.contains(name));
+    }
+    QVERIFY(anonymous.out.contains("1.03    401-00-0007"));
+    QVERIFY(ids.startsWith("\xEF\xBB\xBF"
+                           "disk,client,id,valid,"));
+
+    // One entry for each run, naming the disks and the pairs.
+    ClientDatabase db;
+    QVERIFY(db.open(folder.file(QStringLiteral("CVNClnt.mdb"))).ok());
+    QVector<AuditEntry> entries;
+    QVERIFY(AuditTrail(db).read({}, 0, 10, &entries).ok());
+    QCOMPARE(entries.size(), 3);
+    for (const AuditEntry& entry : entries) {
+        QCOMPARE(entry.action, QStringLiteral("outcome summary written by corvane-report"));
+        QVERIFY2(entry.detail.startsWith(QStringLiteral("3 disks (intake-a, intake-b, "
+                                                        "intake-c); 6 pairs, 1 invalid, 1 left "
+                                                        "out; SD and r from CVNREL.TXT")),
+                 qPrintable(entry.detail));
+    }
+}
+
 void TestReportCommand::help()
 {
     CommandFixture f;
@@ -494,7 +665,7 @@ void TestReportCommand::help()
     QCOMPARE(outcome.exitCode, 0);
     for (const char* option : {"--disk", "--client", "--posttest-report", "--comparison",
                                "--pretest-id", "--explanation", "--one-page", "--output", "--pdf",
-                               "--chart"})
+                               "--chart", "--outcomes", "--csv", "--no-names", "--reliability"})
         QVERIFY2(outcome.out.contains(option), option);
     const QString help = QString::fromLocal8Bit(outcome.out).simplified();
     QVERIFY(help.contains(QStringLiteral("after the individual report")));

@@ -12,7 +12,7 @@ extern "C" Q_DECL_EXPORT int CorvanePdfMain(int* argc, char** argv, int (*run)(v
     return run(context);
 }
 
-extern "C" Q_DECL_EXPORT void CorvanePdfWriteJobs(const QString& path,
+extern "C" Q_DECL_EXPORT void CorvanePdfWriteJobsWithOutcomes(const QString& path,
                                                   const QVector<ReportJob>& jobs, Status* status)
 {
     PdfReportPrinter printer(path);

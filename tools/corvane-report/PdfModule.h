@@ -23,5 +23,6 @@ using PdfMainFunction = int (*)(int* argc, char** argv, int (*run)(void* context
 inline const char* const PdfModuleFile = "corvane-pdf.so";
 inline const char* const PdfMainSymbol = "CorvanePdfMain";
 // Named for what it takes: a module of an older command, which took texts
-// alone, is refused by name rather than called with the wrong arguments.
-inline const char* const PdfWriteSymbol = "CorvanePdfWriteJobs";
+// alone or jobs without outcome charts, is refused by name rather than
+// called with the wrong arguments.
+inline const char* const PdfWriteSymbol = "CorvanePdfWriteJobsWithOutcomes";

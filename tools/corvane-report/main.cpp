@@ -17,6 +17,7 @@
 #include "core/Prompter.h"
 #include "core/RunState.h"
 #include "core/WholeFile.h"
+#include "scoring/ProgramOutcomes.h"
 #include "scoring/ReportOutput.h"
 #include "scoring/ScoringTables.h"
 
@@ -56,6 +57,19 @@ const char* const kDescription =
     "(CORVANE_SITE, /etc/corvane/site, or ~/.local/share/corvane). It\n"
     "cannot run while the program holds a client database\n"
     "file; a database server it shares with the program.\n"
+    "\n"
+    "--outcomes writes the program outcome summary instead: how the clients\n"
+    "of one or more posttest disks (--disk D1 --disk D2 ...) changed since\n"
+    "their pretests, scale by scale, with each client's reliable change\n"
+    "index. Each client is set against the first pretest with its own ID\n"
+    "number in the client database (all 11 characters, as the program links\n"
+    "them; --pretest-id same compares the ID without the blanks around it);\n"
+    "clients without one are listed as left out. The text goes to FILE or\n"
+    "standard output, --csv FILE adds the per-client rows for statistics\n"
+    "programs, --pdf FILE prints the text and a chart page per scale.\n"
+    "--reliability site takes the SD and reliability of each scale from the\n"
+    "site's own pretests (at least 100 rows) instead of CVNREL.TXT; --no-names\n"
+    "prints ID numbers in place of names, for a summary that leaves the site.\n"
     "\n"
     "Bad input gives a one-line message and exit code 1 (2 for a wrong\n"
     "command line), and nothing is written.";
@@ -104,6 +118,11 @@ void warn(const QString& message)
 struct Request
 {
     QString disk;
+    QStringList disks;     // every --disk, for --outcomes
+    bool outcomes = false; // the program outcome summary
+    QString csv;
+    bool names = true;
+    bool siteReliability = false;
     QString client; // a number or "all"
     ReportOptions options;
     QString pretestId;
@@ -115,6 +134,57 @@ struct Request
 const char* const kChartNeedsPdf =
     "--chart draws the profile chart into a PDF and needs --pdf FILE; the report text "
     "(standard output or --output) cannot carry a chart";
+
+// The options of --outcomes, once the command line is parsed: -1 to go
+// on, or the exit code.
+int parseOutcomes(const QCommandLineParser& parser, const QCommandLineOption& disk,
+                  const QCommandLineOption& pretestId, const QCommandLineOption& output,
+                  const QCommandLineOption& pdf, const QCommandLineOption& csv,
+                  const QCommandLineOption& noNames, const QCommandLineOption& reliability,
+                  std::initializer_list<const QCommandLineOption*> reportOptions, Request* request)
+{
+    for (const QCommandLineOption* option : reportOptions)
+        if (parser.isSet(*option))
+            return fail(QStringLiteral("--%1 chooses a client's reports and is not used with "
+                                       "--outcomes")
+                            .arg(option->names().first()),
+                        kUsageError);
+    if (parser.isSet(output) && parser.isSet(pdf))
+        return fail(QStringLiteral("--output and --pdf cannot be given together"), kUsageError);
+    request->outcomes = true;
+    for (const QString& folder : parser.values(disk)) {
+        if (folder.isEmpty())
+            return fail(QStringLiteral("--disk names no folder"), kUsageError);
+        request->disks << folder;
+    }
+    request->disk = request->disks.first();
+    if (parser.isSet(pretestId)) {
+        if (TrimBlanks(parser.value(pretestId))
+                .compare(QLatin1String("same"), Qt::CaseInsensitive) != 0)
+            return fail(QStringLiteral("--outcomes links each client to its own pretest; "
+                                       "--pretest-id takes only same with it"),
+                        kUsageError);
+        request->pretestSame = true;
+    }
+    const QString source = TrimBlanks(parser.value(reliability)).toLower();
+    if (parser.isSet(reliability) && source != QLatin1String("table") &&
+        source != QLatin1String("site"))
+        return fail(QStringLiteral("--reliability takes table or site, not \"%1\"")
+                        .arg(parser.value(reliability)),
+                    kUsageError);
+    request->siteReliability = source == QLatin1String("site");
+    request->names = !parser.isSet(noNames);
+    request->output = parser.value(output);
+    request->pdf = parser.value(pdf);
+    request->csv = parser.value(csv);
+    const std::pair<const QCommandLineOption*, const QString*> files[] = {
+        {&output, &request->output}, {&pdf, &request->pdf}, {&csv, &request->csv}};
+    for (const auto& [option, value] : files)
+        if (parser.isSet(*option) && value->isEmpty())
+            return fail(QStringLiteral("--%1 names no file").arg(option->names().first()),
+                        kUsageError);
+    return -1;
+}
 
 // Reads the command line into *request; returns -1 to go on, or the exit code.
 int parseCommandLine(const QStringList& arguments, Request* request)
@@ -157,18 +227,51 @@ int parseCommandLine(const QStringList& arguments, Request* request)
     const QCommandLineOption chart(
         QStringLiteral("chart"),
         QStringLiteral("Print profile chart: a page after each client's reports (with --pdf)."));
+    const QCommandLineOption outcomes(
+        QStringLiteral("outcomes"),
+        QStringLiteral("The program outcome summary of the posttest disks given by --disk (each "
+                       "may be given more than once)."));
+    const QCommandLineOption csv(
+        QStringLiteral("csv"),
+        QStringLiteral("With --outcomes: also writes the per-client rows to FILE as CSV."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption noNames(
+        QStringLiteral("no-names"),
+        QStringLiteral("With --outcomes: ID numbers in place of the clients' names."));
+    const QCommandLineOption reliability(
+        QStringLiteral("reliability"),
+        QStringLiteral("With --outcomes: the SD and reliability of each scale from CVNREL.TXT "
+                       "(table, the default) or from the site's pretests (site)."),
+        QStringLiteral("table|site"));
     parser.addOptions({help, disk, client, posttest, comparison, pretestId, explanation, onePage,
-                       chart, output, pdf});
+                       chart, output, pdf, outcomes, csv, noNames, reliability});
 
     QString error;
     if (!ParseCommandLine(parser, arguments, help,
                           QStringLiteral("--disk FOLDER --client N|all [--posttest-report] "
                                          "[--comparison --pretest-id ID|same] [--explanation] "
-                                         "[--one-page] [--output FILE | --pdf FILE [--chart]]"),
-                          {&disk, &client, &pretestId, &output, &pdf}, &error))
+                                         "[--one-page] [--output FILE | --pdf FILE [--chart]]\n"
+                                         "  or:  corvane-report --outcomes --disk FOLDER "
+                                         "[--disk FOLDER ...] [--pretest-id same] [--reliability "
+                                         "table|site] [--no-names] [--csv FILE] [--output FILE | "
+                                         "--pdf FILE]"),
+                          {&client, &pretestId, &output, &pdf, &csv, &reliability}, &error))
         return error.isEmpty() ? 0 : fail(error, kUsageError);
     if (!parser.isSet(disk))
         return fail(QStringLiteral("--disk FOLDER is missing; see --help"), kUsageError);
+    if (parser.isSet(outcomes))
+        return parseOutcomes(parser, disk, pretestId, output, pdf, csv, noNames, reliability,
+                             {&client, &posttest, &comparison, &explanation, &onePage, &chart},
+                             request);
+    for (const QCommandLineOption* alone : {&csv, &noNames, &reliability})
+        if (parser.isSet(*alone))
+            return fail(
+                QStringLiteral("--%1 is used only with --outcomes").arg(alone->names().first()),
+                kUsageError);
+    if (parser.values(disk).size() > 1)
+        return fail(QStringLiteral("--disk is given more than once; only --outcomes reads "
+                                   "several disks"),
+                    kUsageError);
     if (!parser.isSet(client))
         return fail(QStringLiteral("--client N|all is missing; see --help"), kUsageError);
     if (parser.isSet(output) && parser.isSet(pdf))
@@ -314,12 +417,14 @@ int openClientDatabase(RunState& state, const Request& request)
                                QStringLiteral("\\CVNClnt.mdb"));
     const bool exists = !state.ClientDBPath.isNull() && QFileInfo::exists(state.ClientDBPath);
     if (!exists) {
-        if (request.options.chkComparison)
-            return fail(QStringLiteral("no client database at %1 (NetPath \"%2\"): the "
-                                       "comparison needs its pretest")
+        if (request.options.chkComparison || request.outcomes)
+            return fail(QStringLiteral("no client database at %1 (NetPath \"%2\"): the %3 "
+                                       "needs its pretests")
                             .arg(state.ClientDBPath.isNull() ? QStringLiteral("no folder")
                                                              : state.ClientDBPath,
-                                 state.NetPath));
+                                 state.NetPath,
+                                 request.outcomes ? QStringLiteral("outcome summary")
+                                                  : QStringLiteral("comparison")));
         return -1;
     }
     if (Status status = state.ClientDB.open(state.ClientDBPath); !status)
@@ -372,6 +477,94 @@ int writeText(const QString& path, const QByteArray& text)
     return 0;
 }
 
+// The entry for an outcome summary about to go out: the disks it read and
+// the pairs it holds. Nothing goes out when it cannot be written.
+int recordOutcomes(RunState& state, const Request& request, const ProgramOutcomes& outcomes)
+{
+    QStringList where;
+    if (!request.pdf.isEmpty())
+        where << QStringLiteral("into the PDF file ") + request.pdf;
+    else if (!request.output.isEmpty())
+        where << QStringLiteral("into ") + request.output;
+    else
+        where << QStringLiteral("to standard output");
+    if (!request.csv.isEmpty())
+        where << QStringLiteral("the CSV into ") + request.csv;
+    AuditEvent event = AuditAbout(
+        state, QStringLiteral("outcome summary written by corvane-report"),
+        QStringLiteral("%1 disks (%2); %3 pairs, %4 invalid, %5 left out; SD and r from %6%7; %8")
+            .arg(request.disks.size())
+            .arg(request.disks.join(QStringLiteral(", ")))
+            .arg(outcomes.pairs.size())
+            .arg(outcomes.invalidPairs)
+            .arg(outcomes.leftOut.size())
+            .arg(request.siteReliability ? QStringLiteral("the site's pretests")
+                                         : QStringLiteral("CVNREL.TXT"),
+                 request.names ? QString() : QStringLiteral("; without names"),
+                 where.join(QStringLiteral(", "))));
+    event.disk = request.disks.join(QStringLiteral(", "));
+    if (Status status = AuditRecord(state, event); !status)
+        return fail(QStringLiteral("no outcome summary was written: the audit trail of the "
+                                   "client database %1 cannot be written (")
+                        .arg(state.ClientDB.path()) +
+                    describe(status) + QLatin1Char(')'));
+    return -1;
+}
+
+// --outcomes: the summary of the posttest disks, computed whole before
+// anything is written.
+int runOutcomes(RunState& state, const Request& request, PdfWriteFunction writePdf)
+{
+    for (const QString& path : {request.output, request.pdf, request.csv})
+        if (!path.isEmpty() && !QFileInfo(path).absoluteDir().exists())
+            return fail(QStringLiteral("cannot write %1: no such folder").arg(path));
+    if (int code = openClientDatabase(state, request); code >= 0)
+        return code;
+
+    OutcomeRequest wanted;
+    wanted.disks = request.disks;
+    wanted.names = request.names;
+    wanted.samePretestId = request.pretestSame;
+    wanted.siteReliability = request.siteReliability;
+    ProgramOutcomes outcomes;
+    if (Status status = ComputeProgramOutcomes(state, wanted, &outcomes); !status)
+        return fail(QStringLiteral("the outcome summary cannot be written: ") + describe(status));
+    if (!outcomes.leftOut.isEmpty())
+        warn(QStringLiteral("%1 of %2 posttest clients have no pretest and are left out; the "
+                            "summary lists them")
+                 .arg(outcomes.leftOut.size())
+                 .arg(outcomes.posttests));
+    if (int code = recordOutcomes(state, request, outcomes); code >= 0)
+        return code;
+
+    const QByteArray text = OutcomeSummaryText(outcomes, request.names);
+    if (!request.pdf.isEmpty()) {
+        QVector<ReportJob> jobs{ReportJob{QString::fromUtf8(text), std::nullopt, std::nullopt}};
+        for (const OutcomeChart& chart : OutcomeCharts(outcomes))
+            jobs.append(ReportJob{QString(), std::nullopt, chart});
+        Status status = Status::error(ErrorNumber::DeviceUnavailable,
+                                      QStringLiteral("no PDF printing in this run"));
+        if (writePdf)
+            writePdf(request.pdf, jobs, &status);
+        if (!status)
+            return fail(QStringLiteral("cannot print into %1: ").arg(request.pdf) +
+                        describe(status));
+    }
+    if (!request.csv.isEmpty()) {
+        if (Status status = ReplaceFileWhole(request.csv, OutcomeCsv(outcomes, request.names));
+            !status) {
+            // All of it or nothing: the PDF just written goes again.
+            if (!request.pdf.isEmpty())
+                QFile::remove(request.pdf);
+            return fail(QStringLiteral("cannot write %1: Error %2:%3")
+                            .arg(request.csv)
+                            .arg(status.number)
+                            .arg(status.description));
+        }
+    }
+    return request.pdf.isEmpty() ? writeText(request.output, text) : 0;
+}
+
 int run(const QStringList& arguments, PdfWriteFunction writePdf)
 {
     Request request;
@@ -386,6 +579,8 @@ int run(const QStringList& arguments, PdfWriteFunction writePdf)
         return fail(QStringLiteral("the site folder %1 cannot be made ready: ").arg(siteFolder) +
                     describe(status));
     RunState state(programFolder, Services{&prompter, &clock}, siteFolder);
+    if (request.outcomes)
+        return runOutcomes(state, request, writePdf);
     if (int code = openDisk(state, request.disk); code >= 0)
         return code;
     QVector<int> clients;
@@ -441,7 +636,7 @@ int run(const QStringList& arguments, PdfWriteFunction writePdf)
             text += "\f\r\n";
         text += report;
         if (!request.pdf.isEmpty())
-            reports.append(ReportJob{QString::fromUtf8(report), chart});
+            reports.append(ReportJob{QString::fromUtf8(report), chart, std::nullopt});
     }
 
     if (int code = recordRun(state, request, clients); code >= 0)
