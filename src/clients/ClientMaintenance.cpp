@@ -211,23 +211,6 @@ Status ScrambleClientNames(RunState& state, int* scrambled, ScrambleStep* failed
     return scrambleJournalName(state);
 }
 
-QString CsvField(QString value)
-{
-    while (value.endsWith(QLatin1Char(' ')))
-        value.chop(1);
-    // A spreadsheet would run such a value as a formula (a name typed as
-    // =HYPERLINK(...) would be a live link); the apostrophe makes it text.
-    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
-    if (!value.isEmpty() && formulaStarts.contains(value.front()))
-        value.prepend(QLatin1Char('\''));
-    if (value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('"')) ||
-        value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'))) {
-        value.replace(QLatin1String("\""), QLatin1String("\"\""));
-        return QLatin1Char('"') + value + QLatin1Char('"');
-    }
-    return value;
-}
-
 QByteArray ClientTableCsv(const QVector<ClientRecord>& rows)
 {
     // The byte-order mark tells spreadsheet programs the text is UTF-8;

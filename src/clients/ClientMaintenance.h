@@ -2,6 +2,7 @@
 
 #include "ClientDatabase.h"
 #include "core/FileErrors.h"
+#include "core/PlainText.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,12 +48,6 @@ enum class ScrambleStep { ClientFile, PairFile, Journal };
 // memory, so the table matches the disk. *scrambled counts the records
 // rewritten.
 Status ScrambleClientNames(RunState& state, int* scrambled, ScrambleStep* failedStep = nullptr);
-
-// One value of a CSV export: without its trailing blanks, an apostrophe put
-// before a value that begins with =, +, -, @, a tab or a CR (a spreadsheet
-// then shows it as text, not as a formula), quoted when it holds a comma,
-// quote, CR or LF (quotes doubled).
-QString CsvField(QString value);
 
 // Every row of "ClientTable" as CSV for the site's statistics: UTF-8 with a
 // byte-order mark, a header line with the field names, one line per row in
