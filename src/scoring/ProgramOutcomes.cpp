@@ -1,5 +1,7 @@
 #include "ProgramOutcomes.h"
 
+#include <QDir>
+
 #include "IndividualReport.h"
 #include "Norms.h"
 #include "Recency.h"
@@ -584,6 +586,8 @@ void startClientLine(ReportChannel& out)
     ++out.LineCount;
 }
 
+void writeLeftOut(const ProgramOutcomes& o, ReportChannel& out, bool names);
+
 void writeClientPages(const ProgramOutcomes& o, ReportChannel& out, bool names)
 {
     writeClientHeading(out);
@@ -607,6 +611,25 @@ void writeClientPages(const ProgramOutcomes& o, ReportChannel& out, bool names)
         }
         out.EndLine();
     }
+    writeLeftOut(o, out, names);
+    // The numbers above start with their disk's place in this list: the
+    // reader must be able to tell which group each client came from.
+    if (out.LineCount + 3 > ReportPageLines)
+        writeClientHeading(out);
+    out.EndLine();
+    out.Spc(7).Text(QStringLiteral("DISKS")).EndLine();
+    out.LineCount += 2;
+    for (int d = 0; d < o.disks.size(); ++d) {
+        startClientLine(out);
+        QString shown = BlankControls(QDir::toNativeSeparators(o.disks[d]));
+        if (shown.size() > 64)
+            shown = QStringLiteral("...") + shown.right(61);
+        out.Spc(7).Text(QString::number(d + 1)).Tab(16).Text(shown).EndLine();
+    }
+}
+
+void writeLeftOut(const ProgramOutcomes& o, ReportChannel& out, bool names)
+{
     if (o.leftOut.isEmpty())
         return;
     if (out.LineCount + 3 > ReportPageLines)

@@ -1,3 +1,4 @@
+#include "../scoring/OutcomeFixture.h"
 #include "../scoring/ReportFixture.h"
 #include "app/DriveSelect.h"
 #include "app/frmMainMenu.h"
@@ -157,6 +158,9 @@ private slots:
     void dataChoicesAskForTheCode_data();
     void dataChoicesAskForTheCode();
     void mainMenuOpensSupervisorOptions();
+    void programOutcomesOfTheDisksChosen_data();
+    void programOutcomesOfTheDisksChosen();
+    void programOutcomesAskTheCodeFirst();
 };
 
 void TestSupervisorOptions::loadingFollowsDiskKind()
@@ -1010,4 +1014,90 @@ void TestSupervisorOptions::mainMenuOpensSupervisorOptions()
 }
 
 QTEST_MAIN(TestSupervisorOptions)
+// A posttest disk in use and the programme's three disks: the summary opens
+// in the viewer over every disk ticked, by name or by ID number alone, and
+// its viewing and printing are recorded with the disks.
+void TestSupervisorOptions::programOutcomesOfTheDisksChosen_data()
+{
+    QTest::addColumn<bool>("idsOnly");
+    QTest::newRow("with names") << false;
+    QTest::newRow("ID numbers only") << true;
+}
+
+void TestSupervisorOptions::programOutcomesOfTheDisksChosen()
+{
+    QFETCH(bool, idsOnly);
+    ReportFixture fx("posttest", OutcomeFixture::Disk(1));
+    QVERIFY(fx.loaded);
+    QVERIFY(fx.state->ClientDB.insertAll(OutcomeFixture::Pretests()));
+    TestFolder::writeFile(fx.file(QStringLiteral("CVNREL.TXT")), OutcomeFixture::kRoundTable);
+    for (int n = 1; n <= 3; ++n)
+        fx.folder.makeDisk(OutcomeFixture::kDisks[n - 1], "posttest", OutcomeFixture::Disk(n));
+    ScriptRunner runner;
+    runner.entries = QStringList{QStringLiteral("K")};
+    QString shown;
+    runner.actions[QStringLiteral("frmViewReport")] = [&shown](QDialog& viewer) {
+        shown = viewer.findChild<QPlainTextEdit*>()->toPlainText();
+        viewer.findChild<QPushButton*>(QStringLiteral("cmdPrintReport"))->click();
+    };
+    RecordingPrinter printer;
+    Screen s(fx, runner, printer);
+    s.form.setDiskSetChooser([&fx](QWidget*) {
+        // A location as the drive dialog gives it, and folders picked.
+        return QStringList{QStringLiteral("intake-a"), fx.file(QStringLiteral("intake-b")),
+                           fx.file(QStringLiteral("intake-c"))};
+    });
+    s.get<QCheckBox>(QStringLiteral("chkOutcomeNoNames"))->setChecked(idsOnly);
+    s.get<QPushButton>(QStringLiteral("cmdProgramOutcomes"))->click();
+    VERIFY_PROMPTS(fx.prompter);
+
+    QCOMPARE(runner.shown, (QStringList{"frmMyInputBox", "frmViewReport"}));
+    // Every disk's clients are in it, the one without a pretest left out,
+    // and the disks named for their numbers.
+    for (const char* who : {"1.01    ASHFORD", "2.01    DIAZ", "3.02    GRANT"})
+        QCOMPARE(shown.contains(QLatin1String(who)), !idsOnly);
+    for (const char* who : {"1.01    401-00-0001", "2.01    401-00-0003", "3.02    401-00-0006"})
+        QCOMPARE(shown.contains(QLatin1String(who)), idsOnly);
+    QVERIFY(shown.contains(QRegularExpression(QStringLiteral("LEFT OUT\\s+1.03 .*401-00-0007"))));
+    QVERIFY(shown.contains(QRegularExpression(QStringLiteral("DISKS\\s+1 .*intake-a\\s+2 .*intake-b"))));
+    QCOMPARE(printer.printed.size(), 1);
+    QCOMPARE(printer.printed.first().contains(QLatin1String("ASHFORD")), !idsOnly);
+
+    const QStringList entries = entriesOf(*fx.state);
+    QCOMPARE(entries.size(), 2);
+    const QString disks = QStringLiteral("from .*intake-a; .*intake-b; .*intake-c$");
+    const QString names = idsOnly ? QStringLiteral(", ID numbers only") : QString();
+    QVERIFY2(entries[0].contains(QRegularExpression(
+                 QStringLiteral("^outcome summary viewed\\|0\\|\\|\\d+ pair\\(s\\)") + names +
+                 QLatin1Char(' ') + disks)),
+             qPrintable(entries[0]));
+    QVERIFY2(entries[1].startsWith(QLatin1String("outcome summary printed|0||")),
+             qPrintable(entries[1]));
+}
+
+// The disks are asked for only once the code is given; a cancelled choice
+// of disks writes nothing and records nothing.
+void TestSupervisorOptions::programOutcomesAskTheCodeFirst()
+{
+    ReportFixture fx("posttest", clients(1, QStringLiteral("2")));
+    QVERIFY(fx.loaded);
+    ScriptRunner runner; // the code prompt is cancelled
+    RecordingPrinter printer;
+    Screen s(fx, runner, printer);
+    int asked = 0;
+    s.form.setDiskSetChooser([&asked](QWidget*) {
+        ++asked;
+        return QStringList();
+    });
+    s.get<QPushButton>(QStringLiteral("cmdProgramOutcomes"))->click();
+    QCOMPARE(asked, 0);
+    runner.entries = QStringList{QStringLiteral("K")};
+    s.get<QPushButton>(QStringLiteral("cmdProgramOutcomes"))->click();
+    QCOMPARE(asked, 1);
+    QCOMPARE(runner.shown, (QStringList{"frmMyInputBox", "frmMyInputBox"}));
+    QVERIFY(!QFile::exists(fx.file(QStringLiteral("REPORT.PRN"))));
+    QCOMPARE(entriesOf(*fx.state).size(), 1); // the cancelled prompt alone
+    VERIFY_PROMPTS(fx.prompter);
+}
+
 #include "test_supervisoroptions.moc"
