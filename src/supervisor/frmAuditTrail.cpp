@@ -99,15 +99,15 @@ frmAuditTrail::frmAuditTrail(RunState& state, ModalRunner& runner, ReportPrinter
                                            "to go through the entries."));
     m_model = new AuditTrailModel(m_state.Trail, this);
     grdEntries->setModel(m_model);
-    lblEntries = new QLabel(fraEntries);
+    // Below the frame, on the form's own ground: the frame turns blue when
+    // the list is left, and black words on it could not be read.
+    lblEntries = new QLabel(this);
     lblEntries->setObjectName(QStringLiteral("lblEntries"));
-    lblVerify = new QLabel(fraEntries);
+    lblVerify = new QLabel(this);
     lblVerify->setObjectName(QStringLiteral("lblVerify"));
     lblVerify->setWordWrap(true);
     auto* entriesLayout = new QVBoxLayout(fraEntries);
     entriesLayout->addWidget(grdEntries, 1);
-    entriesLayout->addWidget(lblEntries);
-    entriesLayout->addWidget(lblVerify);
 
     const auto button = [this](const char* name, const QString& caption, const QString& help) {
         auto* b = new QPushButton(caption, this);
@@ -139,6 +139,8 @@ frmAuditTrail::frmAuditTrail(RunState& state, ModalRunner& runner, ReportPrinter
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fraFilter);
     layout->addWidget(fraEntries, 1);
+    layout->addWidget(lblEntries);
+    layout->addWidget(lblVerify);
     layout->addLayout(buttons);
     layout->addWidget(MsgPanel);
 
