@@ -135,6 +135,16 @@ void TestClientDatabase::storedOrderAndFirstRow()
     QVERIFY(found);
     QVERIFY(db.findFirstByTrimmedSsn(QStringLiteral("500"), &first, &found).ok());
     QCOMPARE(first.Name.trimmed(), QStringLiteral("Carla Edited"));
+    // Many at once: held exactly, held with blanks around it, held by no row.
+    QVERIFY(db.insert(TestFolder::sampleRecord("Blanks", "  700")).ok());
+    QHash<QString, ClientRecord> byId;
+    QVERIFY(db.findFirstByTrimmedSsns({"500", "700", "100", "404"}, &byId).ok());
+    QCOMPARE(byId.size(), 3);
+    QCOMPARE(byId.value(QStringLiteral("500")).Name.trimmed(), QStringLiteral("Carla Edited"));
+    QCOMPARE(byId.value(QStringLiteral("700")).Name.trimmed(), QStringLiteral("Blanks"));
+    QCOMPARE(byId.value(QStringLiteral("100")).Name.trimmed(), QStringLiteral("Ángel Núñez"));
+    QVERIFY(db.deleteFirstBySsn(QStringLiteral("  700"), &found).ok());
+    QVERIFY(found);
     QVERIFY(db.deleteFirstBySsn(QStringLiteral("500"), &found).ok());
     QVERIFY(found);
     QVERIFY(db.firstBySsn(QStringLiteral("500"), &first, &found).ok());
