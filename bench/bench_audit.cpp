@@ -9,7 +9,7 @@
 //   CORVANE_BENCH_ENTRIES=20000 build/bench/bench_audit
 // The server back end is skipped when the PostgreSQL server programs are
 // not installed.
-#include "PostgresServer.h"
+#include "BenchServer.h"
 #include "clients/AuditTrail.h"
 #include "clients/AuditTrailModel.h"
 #include "clients/ClientDatabase.h"
@@ -162,15 +162,8 @@ struct Fixture
         QSqlDatabase::removeDatabase("bulk-file");
         std::fprintf(stderr, "file: %d entries in %lld ms\n", entries, timer.restart());
 
-        if (!PostgresServer::available()) {
-            std::fprintf(stderr, "server back end skipped: PostgreSQL is not installed\n");
+        if (!StartBenchServer(server))
             return;
-        }
-        QString why;
-        if (!server.start(&why)) {
-            std::fprintf(stderr, "server back end failed: %s\n", qPrintable(why));
-            return;
-        }
         {
             ClientDatabase creator;
             AuditTrail trail(creator);
@@ -221,12 +214,8 @@ Fixture& fixture()
 std::unique_ptr<ClientDatabase> openFor(benchmark::State& bench)
 {
     const ClientEngine engine = bench.range(0) == 0 ? ClientEngine::File : ClientEngine::Server;
-    if (engine == ClientEngine::Server && !PostgresServer::available()) {
-        bench.SetLabel("skipped: PostgreSQL is not installed");
-        for (auto _ : bench) {
-        }
+    if (!EngineAvailable(bench, engine))
         return nullptr;
-    }
     auto db = fixture().open(engine);
     if (!db)
         bench.SkipWithError("the database did not open");

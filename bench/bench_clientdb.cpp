@@ -10,7 +10,7 @@
 // The server back end is skipped when the PostgreSQL server programs are
 // not installed.
 #include "BenchSupport.h"
-#include "PostgresServer.h"
+#include "BenchServer.h"
 #include "app/DriveSelect.h"
 #include "app/frmTypeTest.h"
 #include "clients/ClientDatabase.h"
@@ -92,15 +92,8 @@ struct Fixture
         QSqlDatabase::removeDatabase("bulk-file");
         std::fprintf(stderr, "file: %d rows in %lld ms\n", rows, timer.restart());
 
-        if (!PostgresServer::available()) {
-            std::fprintf(stderr, "server back end skipped: PostgreSQL is not installed\n");
+        if (!StartBenchServer(server))
             return;
-        }
-        QString why;
-        if (!server.start(&why)) {
-            std::fprintf(stderr, "server back end failed: %s\n", qPrintable(why));
-            return;
-        }
         // The program creates the table as at a site's first start.
         ClientDatabase creator;
         if (!creator.openServer(server.server()))
@@ -160,12 +153,8 @@ ClientEngine engineOf(const benchmark::State& bench)
 std::unique_ptr<RunState> openFor(benchmark::State& bench)
 {
     const ClientEngine engine = engineOf(bench);
-    if (engine == ClientEngine::Server && !PostgresServer::available()) {
-        bench.SetLabel("skipped: PostgreSQL is not installed");
-        for (auto _ : bench) {
-        }
+    if (!EngineAvailable(bench, engine))
         return nullptr;
-    }
     auto state = fixture().open(engine);
     if (!state)
         bench.SkipWithError("the database did not open");

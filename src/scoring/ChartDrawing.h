@@ -18,6 +18,22 @@ inline QFont ChartFont(double size, bool bold = false)
     return font;
 }
 
+// Splits a box's height off its top.
+inline QRectF TakeTop(QRectF* rest, double height)
+{
+    const QRectF top(rest->left(), rest->top(), rest->width(), height);
+    rest->setTop(rest->top() + height);
+    return top;
+}
+
+// Splits a box's height off its bottom.
+inline QRectF TakeBottom(QRectF* rest, double height)
+{
+    const QRectF bottom(rest->left(), rest->bottom() - height, rest->width(), height);
+    rest->setBottom(rest->bottom() - height);
+    return bottom;
+}
+
 // Draws in points on a device of pixels.
 class PointPainter
 {

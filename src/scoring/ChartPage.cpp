@@ -24,21 +24,6 @@ const QColor kBandShades[] = {QColor(250, 250, 250), QColor(228, 228, 228), QCol
                               QColor(178, 178, 178)};
 const QColor kFilled(30, 30, 30);
 
-// Splits a box's height off its top.
-QRectF TakeTop(QRectF* rest, double height)
-{
-    const QRectF top(rest->left(), rest->top(), rest->width(), height);
-    rest->setTop(rest->top() + height);
-    return top;
-}
-
-QRectF TakeBottom(QRectF* rest, double height)
-{
-    const QRectF bottom(rest->left(), rest->bottom() - height, rest->width(), height);
-    rest->setBottom(rest->bottom() - height);
-    return bottom;
-}
-
 // The bars of one row: one, or two (pretest above posttest) with a gap.
 QVector<ChartPageLayout::Bar> LayOutBars(const QRectF& row, double axisLeft, double axisWidth,
                                          double captionLeft, const QVector<double>& lengths)

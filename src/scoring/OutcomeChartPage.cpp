@@ -25,20 +25,6 @@ const QColor kBand(222, 222, 222);
 const QColor kDark(30, 30, 30);
 const QColor kMiddle(160, 160, 160);
 
-QRectF TakeTop(QRectF* rest, double height)
-{
-    const QRectF top(rest->left(), rest->top(), rest->width(), height);
-    rest->setTop(rest->top() + height);
-    return top;
-}
-
-QRectF TakeBottom(QRectF* rest, double height)
-{
-    const QRectF bottom(rest->left(), rest->bottom() - height, rest->width(), height);
-    rest->setBottom(rest->bottom() - height);
-    return bottom;
-}
-
 // A step of 1, 2 or 5 times a power of ten that cuts span into at most
 // about eight parts.
 double TickStep(double span)
