@@ -722,9 +722,12 @@ QVector<OutcomeChart> OutcomeCharts(const ProgramOutcomes& outcomes)
         chart.improved = f.improved;
         chart.unchanged = f.unchanged;
         chart.deteriorated = f.deteriorated;
-        chart.lines << QStringLiteral("%1 pairs; %2 invalid profiles counted apart")
+        chart.lines << QStringLiteral("%1 %2; %3 invalid %4 counted apart")
                            .arg(f.n)
+                           .arg(f.n == 1 ? QStringLiteral("pair") : QStringLiteral("pairs"))
                            .arg(outcomes.invalidPairs)
+                           .arg(outcomes.invalidPairs == 1 ? QStringLiteral("profile")
+                                                           : QStringLiteral("profiles"))
                     << source(sd, r);
         for (const OutcomePair& pair : outcomes.pairs) {
             if (pair.invalid)

@@ -198,13 +198,27 @@ bool frmViewReport::recorded(const QString& done, const QString& detail)
     return AuditBefore(m_state, event);
 }
 
+Status frmViewReport::jobs(QVector<ReportJob>* jobs) const
+{
+    QString text;
+    if (Status status = ReadReportFile(m_state, &text); !status)
+        return status;
+    *jobs = {ReportJob{text, m_chart, std::nullopt}};
+    for (const OutcomeChart& chart : m_outcomeCharts)
+        jobs->append(ReportJob{QString(), std::nullopt, chart});
+    return Status::success();
+}
+
 void frmViewReport::printReport()
 {
     if (!recorded(QStringLiteral(" printed")))
         return;
     setButtonsEnabled(false);
     MouseWait();
-    const Status status = PrintReport(m_state, m_printer);
+    QVector<ReportJob> all;
+    Status status = jobs(&all);
+    if (status)
+        status = m_printer.PrintReportJobs(all);
     MouseDefault();
     setButtonsEnabled(true);
     if (!status)
@@ -220,10 +234,10 @@ void frmViewReport::savePdf()
         return;
     setButtonsEnabled(false);
     MouseWait();
-    QString text;
-    Status status = ReadReportFile(m_state, &text);
+    QVector<ReportJob> all;
+    Status status = jobs(&all);
     if (status)
-        status = WriteReportJobsPdf(path, {ReportJob{text, m_chart}});
+        status = WriteReportJobsPdf(path, all);
     MouseDefault();
     setButtonsEnabled(true);
     if (!status)

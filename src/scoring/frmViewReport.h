@@ -1,10 +1,12 @@
 #pragma once
 
+#include "OutcomeChart.h"
 #include "ProfileChart.h"
 #include "clients/AuditTrail.h"
 #include "SystemReportPrinter.h"
 
 #include <QDialog>
+#include <QVector>
 
 #include <optional>
 
@@ -36,6 +38,10 @@ public:
     // (with the file), and neither is done when the entry cannot be written.
     void setAuditSubject(const AuditEvent& subject) { m_audit = subject; }
 
+    // Chart pages printed and saved after the text, a sheet each (the
+    // program outcome summary's); the screen shows the text alone.
+    void setOutcomeCharts(const QVector<OutcomeChart>& charts) { m_outcomeCharts = charts; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -46,6 +52,8 @@ private:
     void showChart(bool shown);
     // Whether the action may go on: its entry written, or no subject given.
     bool recorded(const QString& done, const QString& detail = {});
+    // The report's text with its chart, then the outcome chart pages.
+    Status jobs(QVector<ReportJob>* jobs) const;
     void printReport();
     void savePdf();
     void setButtonsEnabled(bool enabled);
@@ -58,6 +66,7 @@ private:
     QSize m_frameSize;
     std::optional<ProfileChart> m_chart;
     std::optional<AuditEvent> m_audit;
+    QVector<OutcomeChart> m_outcomeCharts;
 
     QFrame* fraAll = nullptr;
     QPlainTextEdit* Text1 = nullptr;

@@ -733,6 +733,7 @@ void frmSupervisorOptions::programOutcomes()
     }
     frmViewReport viewer(m_state, m_printer, m_choosePdf, this);
     viewer.setAuditSubject(subject);
+    viewer.setOutcomeCharts(OutcomeCharts(outcomes));
     m_runner.run(viewer);
 }
 

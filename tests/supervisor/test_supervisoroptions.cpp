@@ -40,7 +40,19 @@ public:
         printed += reports;
         return Status::success();
     }
+    Status PrintReportJobs(const QVector<ReportJob>& jobs) override
+    {
+        QStringList texts;
+        for (const ReportJob& job : jobs) {
+            if (job.outcome)
+                outcomeCharts << job.outcome->title;
+            else
+                texts << job.text;
+        }
+        return PrintReports(texts);
+    }
     QStringList printed;
+    QStringList outcomeCharts;
 };
 
 class NoDrive : public DriveChooser
@@ -1062,6 +1074,8 @@ void TestSupervisorOptions::programOutcomesOfTheDisksChosen()
     QVERIFY(shown.contains(QRegularExpression(QStringLiteral("DISKS\\s+1 .*intake-a\\s+2 .*intake-b"))));
     QCOMPARE(printer.printed.size(), 1);
     QCOMPARE(printer.printed.first().contains(QLatin1String("ASHFORD")), !idsOnly);
+    // A chart page for each scale and recency measure follows the text.
+    QCOMPARE(printer.outcomeCharts.size(), 10);
 
     const QStringList entries = entriesOf(*fx.state);
     QCOMPARE(entries.size(), 2);
