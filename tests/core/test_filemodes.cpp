@@ -150,7 +150,7 @@ void TestFileModes::newFilesAreTheOwners()
         QVERIFY(::chmod(QFile::encodeName(f.folder.path()).constData(), 02770) == 0);
     QString path;
     {
-        const Umask mask(mode_t(umask));
+        const Umask mask{mode_t(umask)};
         path = writers().value(writer)(f);
     }
     QVERIFY2(!path.isEmpty(), "the write failed");
