@@ -9,8 +9,8 @@
 //   CORVANE_BENCH_ROWS=20000 build/bench/bench_clientdb
 // The server back end is skipped when the PostgreSQL server programs are
 // not installed.
-#include "BenchSupport.h"
 #include "BenchServer.h"
+#include "BenchSupport.h"
 #include "app/DriveSelect.h"
 #include "app/frmTypeTest.h"
 #include "clients/ClientDatabase.h"

@@ -116,9 +116,9 @@ Status useDisk(RunState& state, const QString& disk, const QString& kind)
     state.DataPath = state.DataFolder = disk;
     state.TypeFile = DataLocation::FilePath(disk, QStringLiteral("\\TID"));
     state.DiskType = kind;
-    state.ClientFile = DataLocation::FilePath(
-        disk, kind == QLatin1String("posttest") ? QStringLiteral("\\CVNPOST.DAT")
-                                                : QStringLiteral("\\CVNPRE.DAT"));
+    state.ClientFile = DataLocation::FilePath(disk, kind == QLatin1String("posttest")
+                                                        ? QStringLiteral("\\CVNPOST.DAT")
+                                                        : QStringLiteral("\\CVNPRE.DAT"));
     return LoadClients(state);
 }
 
@@ -206,7 +206,8 @@ void BM_ReportWithChartToPdf(benchmark::State& bench)
 
     QTemporaryDir dir;
     copyTexts(dir.path());
-    const QString disk = makeDisk(dir.path() + QStringLiteral("/pre"), "pretest", {client(1, "1", 1)});
+    const QString disk =
+        makeDisk(dir.path() + QStringLiteral("/pre"), "pretest", {client(1, "1", 1)});
     SilentPrompter prompter;
     Clock clock;
     RunState state(dir.path(), Services{&prompter, &clock});
@@ -328,8 +329,8 @@ bool makeLargeDatabase(const QString& folder, int rows, const QStringList& lastI
                 const int k = n - firstLast;
                 const ClientRecord r =
                     k >= 0 ? client(k + 1, "1", unsigned(k + 1)) : client(n, "1", unsigned(n));
-                const QString id = k >= 0 ? lastIds[k]
-                                          : QStringLiteral("%1").arg(n, 11, 10, QLatin1Char('0'));
+                const QString id =
+                    k >= 0 ? lastIds[k] : QStringLiteral("%1").arg(n, 11, 10, QLatin1Char('0'));
                 for (const QString& value : {r.Name.str(), id, r.Age.str(), r.Gender.str(),
                                              r.Race.str(), r.Education.str(), r.MaritalStatus.str(),
                                              r.TodayDate.str(), r.TAdmin.str(), r.Answers.str()})
@@ -424,10 +425,9 @@ void runOutcomes(benchmark::State& bench, const QStringList& more)
     }
     const QString text = programme.dir.filePath(QStringLiteral("outcomes.txt"));
     const QString csv = programme.dir.filePath(QStringLiteral("outcomes.csv"));
-    const QStringList arguments = QStringList{QStringLiteral("--outcomes")} + programme.disks +
-                                  QStringList{QStringLiteral("--output"), text,
-                                              QStringLiteral("--csv"), csv} +
-                                  more;
+    const QStringList arguments =
+        QStringList{QStringLiteral("--outcomes")} + programme.disks +
+        QStringList{QStringLiteral("--output"), text, QStringLiteral("--csv"), csv} + more;
     long maxRss = 0;
     double cpu = 0;
     for (auto _ : bench) {

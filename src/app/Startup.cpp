@@ -10,9 +10,9 @@
 #include "scoring/ReportOutput.h"
 #include "supervisor/SecretCode.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cerrno>

@@ -2,10 +2,10 @@
 
 #include "MissingPretests.h"
 
-#include "ui/ScreenConventions.h"
 #include "core/DataLocation.h"
-#include "ui/ModalRunner.h"
 #include "core/Prompter.h"
+#include "ui/ModalRunner.h"
+#include "ui/ScreenConventions.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,15 +2,13 @@
 
 #include "DiskSwitch.h"
 #include "DriveSelect.h"
-#include "ui/ScreenConventions.h"
 #include "clients/Audit.h"
+#include "clients/ClientStore.h"
 #include "clients/NonDeviantSample.h"
 #include "clients/frmClientInfo.h"
-#include "ui/ModalRunner.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 #include "frmTypeTest.h"
-#include "clients/ClientStore.h"
 #include "scoring/ReportOutput.h"
 #include "scoring/SystemReportPrinter.h"
 #include "supervisor/frmAbout.h"
@@ -18,6 +16,8 @@
 #include "testing/NewClientSteps.h"
 #include "testing/frmSelectEntryMethod.h"
 #include "testing/frmVerify.h"
+#include "ui/ModalRunner.h"
+#include "ui/ScreenConventions.h"
 
 #include <QAction>
 #include <QApplication>

@@ -20,8 +20,7 @@ Status writePending(RunState& state)
 
 } // namespace
 
-AuditEvent AuditAbout(const RunState& state, const QString& action, const QString& detail,
-                      int slot)
+AuditEvent AuditAbout(const RunState& state, const QString& action, const QString& detail, int slot)
 {
     AuditEvent event;
     event.action = action;
@@ -75,7 +74,7 @@ void AuditQuietly(RunState& state, const AuditEvent& event)
         return;
     AuditEvent late = event;
     const QString when = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-    late.detail = (late.detail.isEmpty() ? QString() : late.detail + QStringLiteral("; "))
-                  + QStringLiteral("happened at %1, recorded late").arg(when);
+    late.detail = (late.detail.isEmpty() ? QString() : late.detail + QStringLiteral("; ")) +
+                  QStringLiteral("happened at %1, recorded late").arg(when);
     state.AuditPending.append(late);
 }

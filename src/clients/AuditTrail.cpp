@@ -68,17 +68,11 @@ QString AuditTrail::HashOf(const AuditEntry& e)
 {
     // A unit separator between the fields: no field can pass for two.
     const QChar sep(0x1f);
-    const QString all = QStringList{e.previousHash,
-                                    e.utc,
-                                    e.local,
-                                    e.host,
-                                    e.user,
-                                    e.disk,
-                                    QString::number(e.clientNo),
-                                    e.clientId,
-                                    e.action,
-                                    e.detail}
-                            .join(sep);
+    const QString all =
+        QStringList{
+            e.previousHash, e.utc,    e.local, e.host, e.user, e.disk, QString::number(e.clientNo),
+            e.clientId,     e.action, e.detail}
+            .join(sep);
     return QString::fromLatin1(
         QCryptographicHash::hash(all.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
@@ -95,8 +89,9 @@ Status AuditTrail::ensure()
         return Status::success();
     }
     const bool server = m_database.engine() == ClientEngine::Server;
-    const QString seq = server ? QStringLiteral("Seq bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY")
-                               : QStringLiteral("Seq INTEGER PRIMARY KEY AUTOINCREMENT");
+    const QString seq = server
+                            ? QStringLiteral("Seq bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY")
+                            : QStringLiteral("Seq INTEGER PRIMARY KEY AUTOINCREMENT");
     const QString statements[] = {
         QStringLiteral("CREATE TABLE IF NOT EXISTS AuditTrail (%1, AtUtc text NOT NULL, "
                        "AtLocal text NOT NULL, Host text NOT NULL, OsUser text NOT NULL, "

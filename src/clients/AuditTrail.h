@@ -12,16 +12,16 @@ class ClientDatabase;
 // and where. Never the answers.
 struct AuditEntry
 {
-    qint64 seq = 0;      // its place in the trail, given when written
-    QString utc;         // "2026-12-13T10:11:12Z"
-    QString local;       // "2026-12-13 11:11:12 +01:00"
-    QString host;        // the workstation
-    QString user;        // the operating system's user
-    QString disk;        // the data disk in use, as chosen
-    int clientNo = 0;    // the client's slot on that disk; 0 for none
-    QString clientId;    // the client's ID number, blanks removed
-    QString action;      // what was done, in a few words ("report printed")
-    QString detail;      // what it was done with (reports chosen, file, count)
+    qint64 seq = 0;   // its place in the trail, given when written
+    QString utc;      // "2026-12-13T10:11:12Z"
+    QString local;    // "2026-12-13 11:11:12 +01:00"
+    QString host;     // the workstation
+    QString user;     // the operating system's user
+    QString disk;     // the data disk in use, as chosen
+    int clientNo = 0; // the client's slot on that disk; 0 for none
+    QString clientId; // the client's ID number, blanks removed
+    QString action;   // what was done, in a few words ("report printed")
+    QString detail;   // what it was done with (reports chosen, file, count)
     QString previousHash;
     QString hash;
 };
@@ -62,9 +62,9 @@ public:
 
     struct Filter
     {
-        QString clientId; // empty: every client
-        QDate from;       // null: from the first
-        QDate to;         // null: to the last (inclusive)
+        QString clientId;      // empty: every client
+        QDate from;            // null: from the first
+        QDate to;              // null: to the last (inclusive)
         qint64 throughSeq = 0; // 0: to the newest; else none placed after it
     };
     // Entries matching filter, newest first, up to limit of them after the

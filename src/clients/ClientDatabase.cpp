@@ -15,10 +15,10 @@
 
 #include <atomic>
 #include <cerrno>
-#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -440,12 +440,11 @@ QString withoutValues(const QString& text)
         for (auto match = quoted.globalMatch(cleaned); match.hasNext();) {
             const QRegularExpressionMatch m = match.next();
             out += cleaned.mid(from, m.capturedStart() - from);
-            bool isColumn = m.captured(1).compare(QLatin1String("ClientTable"),
-                                                  Qt::CaseInsensitive) == 0;
+            bool isColumn =
+                m.captured(1).compare(QLatin1String("ClientTable"), Qt::CaseInsensitive) == 0;
             for (const ClientTableColumn& column : ClientTableColumns)
-                isColumn = isColumn ||
-                           m.captured(1).compare(QLatin1String(column.name),
-                                                 Qt::CaseInsensitive) == 0;
+                isColumn = isColumn || m.captured(1).compare(QLatin1String(column.name),
+                                                             Qt::CaseInsensitive) == 0;
             out += isColumn ? m.captured(0) : QStringLiteral("\"…\"");
             from = m.capturedEnd();
         }
@@ -906,8 +905,9 @@ Status ClientDatabase::findFirstByTrimmedSsn(const QString& id, ClientRecord* ro
             {"SSN IN (?, ?)", {id.leftJustified(decltype(ClientRecord::SSN)::width), id}},
             {"trim(SSN) = ?", {id}}};
         for (const auto& [condition, values] : lookups) {
-            query.prepare(QStringLiteral("SELECT %1 FROM ClientTable WHERE %2 ORDER BY rowid LIMIT 1")
-                              .arg(ClientTableColumnList(), QLatin1String(condition)));
+            query.prepare(
+                QStringLiteral("SELECT %1 FROM ClientTable WHERE %2 ORDER BY rowid LIMIT 1")
+                    .arg(ClientTableColumnList(), QLatin1String(condition)));
             for (const QString& value : values)
                 query.addBindValue(value);
             if (!query.exec())

@@ -65,10 +65,7 @@ public:
     // Runs action, which works on this database's connection; on a server
     // restarted since the last action, connects once more and runs it again
     // before failing, as the database's own work does.
-    Status withReconnection(const std::function<Status()>& action) const
-    {
-        return retried(action);
-    }
+    Status withReconnection(const std::function<Status()>& action) const { return retried(action); }
 
     // Rows in the table, or -1 with error set.
     int rowCount(Status* error = nullptr) const;

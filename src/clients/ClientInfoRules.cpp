@@ -1,7 +1,7 @@
 #include "ClientInfoRules.h"
 
-#include "ClientRecord.h"
 #include "Audit.h"
+#include "ClientRecord.h"
 #include "ClientStore.h"
 #include "core/Clock.h"
 #include "core/RunState.h"
@@ -315,9 +315,9 @@ Status AcceptClientInfo(RunState& state, const ClientInfoValues& values, int edi
         note(record.Race != before.Race, "race");
         note(record.MaritalStatus != before.MaritalStatus, "marital status");
         note(record.Education != before.Education, "education");
-        Status status = AuditRecord(
-            state, AuditAbout(state, QStringLiteral("client edited"), fields.join(QLatin1String(", ")),
-                              before, state.CurrentClient));
+        Status status = AuditRecord(state, AuditAbout(state, QStringLiteral("client edited"),
+                                                      fields.join(QLatin1String(", ")), before,
+                                                      state.CurrentClient));
         if (status)
             status = SaveClient(state, state.CurrentClient);
         if (!status) {

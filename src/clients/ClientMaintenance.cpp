@@ -5,11 +5,11 @@
 #include "core/RunState.h"
 
 #include "ClientFiles.h"
+#include "clients/TestJournal.h"
 #include "core/DataLocation.h"
 #include "core/PlainText.h"
 #include "core/TextCodec.h"
 #include "core/WholeFile.h"
-#include "clients/TestJournal.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -8,8 +8,8 @@
 #include "core/TextCodec.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 Status LoadClients(RunState& state, QString* notice)
 {
@@ -200,8 +200,9 @@ Status AddPretestRows(RunState& state, const QVector<int>& clientSlots, QVector<
     taken->clear();
     for (int n : clientSlots) {
         bool added = false;
-        if (Status status = AuditRecord(state, AuditAbout(state, QStringLiteral("pretest row added"),
-                                                          QStringLiteral("from the data disk"), n));
+        if (Status status =
+                AuditRecord(state, AuditAbout(state, QStringLiteral("pretest row added"),
+                                              QStringLiteral("from the data disk"), n));
             !status)
             return status;
         if (Status status =

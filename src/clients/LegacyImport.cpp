@@ -149,9 +149,9 @@ Status ImportLegacyData(RunState& state, LegacyImportResult* result)
     }
     // Not through the run's trail: the run's database is not open yet.
     AuditTrail trail(database);
-    if (Status status = trail.record(AuditAbout(state, QStringLiteral("legacy import"),
-                                                QStringLiteral("%1 client records from DATA.CVN")
-                                                    .arg(records.records.size())));
+    if (Status status = trail.record(AuditAbout(
+            state, QStringLiteral("legacy import"),
+            QStringLiteral("%1 client records from DATA.CVN").arg(records.records.size())));
         !status)
         return status;
     const auto rowName = [&records](int row) {

@@ -188,7 +188,9 @@ Status ReplaceFileWhole(const QString& path, const QByteArray& bytes)
     // The file keeps the rights it had (a settings file made read-only for
     // other users stays so); a new one is its owner's. A scratch file left by
     // a crash keeps its own mode through O_TRUNC, so the mode is always set.
-    struct stat info {};
+    struct stat info
+    {
+    };
     (void)::fchmod(fd, ::stat(name.constData(), &info) == 0 ? info.st_mode & 07777 : fresh);
     int err = writeAllTo(fd, bytes);
     if (err == 0 && ::fsync(fd) != 0)
@@ -217,7 +219,9 @@ Status RemoveOverwritten(const QString& path)
     // Never follow a link planted in the file's place, nor write into a
     // special file.
     const int fd = ::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (fd >= 0) {
         if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
             const QByteArray zeros(64 * 1024, '\0');

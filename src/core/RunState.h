@@ -110,7 +110,7 @@ struct RunState
     // OmittedCount as each administration left it: a comparison scores the
     // pretest first, and its profile chart still needs the pretest's.
     std::array<std::array<int, 3>, 8> AdminOmittedCount{}; // [s][t]
-    std::array<int, 8> EndorsedCount{};                 // [s]
+    std::array<int, 8> EndorsedCount{};                    // [s]
     int PretestTruthRaw = 0;
     // The client as the reports print it, and its slot as the test number;
     // both filled by LoadClientForScoring.

@@ -211,8 +211,8 @@ void PaintChartPage(QPainter& painter, const ProfileChart& chart, const ChartPag
     const int right = Qt::AlignRight | Qt::AlignVCenter;
 
     pp.pen(Qt::black, 0);
-    pp.text(l.title, Qt::AlignHCenter | Qt::AlignVCenter,
-            QStringLiteral("CORVANE ") + chart.title, title);
+    pp.text(l.title, Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("CORVANE ") + chart.title,
+            title);
     QRectF line1 = l.header;
     line1.setHeight(l.header.height() / 2);
     const QRectF line2 = line1.translated(0, line1.height());
@@ -241,22 +241,22 @@ void PaintChartPage(QPainter& painter, const ProfileChart& chart, const ChartPag
         // smaller rather than run into its neighbour.
         QFont name = small;
         const double room = l.bands[b].width() - 2;
-        const double wide = QFontMetricsF(name).horizontalAdvance(chart.bands[b].name) *
-                            72.0 / QFontMetricsF(name).fontDpi();
+        const double wide = QFontMetricsF(name).horizontalAdvance(chart.bands[b].name) * 72.0 /
+                            QFontMetricsF(name).fontDpi();
         if (wide > room && room > 0)
             name.setPointSizeF(qMax(4.0, kSmallSize * room / wide));
-        pp.text(QRectF(l.bands[b].left(), l.bandNames.top(), l.bands[b].width(),
-                       l.bandNames.height()),
-                Qt::AlignHCenter | Qt::AlignVCenter, chart.bands[b].name, name);
+        pp.text(
+            QRectF(l.bands[b].left(), l.bandNames.top(), l.bands[b].width(), l.bandNames.height()),
+            Qt::AlignHCenter | Qt::AlignVCenter, chart.bands[b].name, name);
         if (b > 0) {
             pp.pen(QColor(90, 90, 90), 0.6, Qt::DashLine);
             pp.line(l.bands[b].topLeft(), l.bands[b].bottomLeft());
         }
     }
     pp.pen(Qt::black, 0);
-    pp.text(QRectF(l.area.left(), l.bandNames.top(), l.axisLeft - l.area.left(),
-                   l.bandNames.height()),
-            left, QStringLiteral("SCALE"), bold);
+    pp.text(
+        QRectF(l.area.left(), l.bandNames.top(), l.axisLeft - l.area.left(), l.bandNames.height()),
+        left, QStringLiteral("SCALE"), bold);
     if (comparison)
         pp.text(QRectF(l.rows.value(0).change.left(), l.bandNames.top(),
                        l.rows.value(0).change.width(), l.bandNames.height()),

@@ -13,9 +13,9 @@
 #include "core/RunState.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -34,7 +34,9 @@ Status writeWhole(const QString& path, const QByteArray& bytes)
     const QFileInfo target(path);
     // A report names the client: a new one is its owner's alone; one that
     // exists keeps the mode the site gave it.
-    struct stat info {};
+    struct stat info
+    {
+    };
     const mode_t mode = ::stat(QFile::encodeName(path).constData(), &info) == 0
                             ? info.st_mode & 07777
                             : FileModes::Private(target.absolutePath());
@@ -318,12 +320,11 @@ Status AuditReportBatch(RunState& state, const ReportOptions& options,
     // An entry per client, so that a client's entries tell every report
     // printed of them, in a batch or alone.
     for (int k = 0; k < clientSlots.size(); ++k) {
-        const QString detail =
-            QStringLiteral("in a batch of %1: %2")
-                .arg(clientSlots.size())
-                .arg(ReportsChosen(state, BatchReportOptions(options, k + 1)));
-        if (Status status = AuditRecord(state, AuditAbout(state, QStringLiteral("report printed"),
-                                                           detail, clientSlots[k]));
+        const QString detail = QStringLiteral("in a batch of %1: %2")
+                                   .arg(clientSlots.size())
+                                   .arg(ReportsChosen(state, BatchReportOptions(options, k + 1)));
+        if (Status status = AuditRecord(
+                state, AuditAbout(state, QStringLiteral("report printed"), detail, clientSlots[k]));
             !status)
             return status;
     }

@@ -1,9 +1,9 @@
 #include "frmPrintSelected.h"
 
 #include "ReportOutput.h"
-#include "ui/ScreenConventions.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
+#include "ui/ScreenConventions.h"
 
 #include <QEvent>
 #include <QGroupBox>

@@ -4,9 +4,9 @@
 #include "Printing.h"
 #include "ReportOutput.h"
 #include "clients/Audit.h"
-#include "ui/ScreenConventions.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
+#include "ui/ScreenConventions.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -165,7 +165,8 @@ void frmViewReport::loadReport()
         // The page as wide as the text beside it; at 1024x768 that keeps
         // the chart's smallest type at about ten pixels.
         const QPageSize paper = DefaultPdfPaper();
-        const int width = qMax(400, Text1->width() - scrChart->verticalScrollBar()->sizeHint().width() - 8);
+        const int width =
+            qMax(400, Text1->width() - scrChart->verticalScrollBar()->sizeHint().width() - 8);
         const double dpi = 72.0 * width / paper.size(QPageSize::Point).width();
         imgChart->setPixmap(QPixmap::fromImage(RenderChartPage(*m_chart, paper, dpi)));
         imgChart->adjustSize();

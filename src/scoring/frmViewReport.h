@@ -2,8 +2,8 @@
 
 #include "OutcomeChart.h"
 #include "ProfileChart.h"
-#include "clients/AuditTrail.h"
 #include "SystemReportPrinter.h"
+#include "clients/AuditTrail.h"
 
 #include <QDialog>
 #include <QVector>

@@ -1,10 +1,10 @@
 #include "DeleteClientNames.h"
 
-#include "ui/ScreenConventions.h"
 #include "clients/Audit.h"
 #include "clients/ClientMaintenance.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
+#include "ui/ScreenConventions.h"
 
 void DeleteClientNames(RunState& state)
 {
@@ -23,10 +23,11 @@ void DeleteClientNames(RunState& state)
     int named = 0;
     for (int n = 1; n <= state.ClientCount; ++n)
         named += state.Clients[n].NameDeleted != QLatin1String("1");
-    if (!AuditBefore(state, AuditAbout(state, QStringLiteral("names deleted"),
-                                       QStringLiteral("%1 of %2 clients still named")
-                                           .arg(named)
-                                           .arg(state.ClientCount))))
+    if (!AuditBefore(
+            state,
+            AuditAbout(
+                state, QStringLiteral("names deleted"),
+                QStringLiteral("%1 of %2 clients still named").arg(named).arg(state.ClientCount))))
         return;
     MouseWait();
     int scrambled = 0;

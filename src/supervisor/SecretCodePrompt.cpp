@@ -2,11 +2,11 @@
 
 #include "SecretCode.h"
 #include "clients/Audit.h"
-#include "ui/ModalRunner.h"
 #include "core/Clock.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 #include "frmMyInputBox.h"
+#include "ui/ModalRunner.h"
 
 bool CheckSecretCode(RunState& state, ModalRunner& runner, QWidget* parent)
 {

@@ -1,15 +1,15 @@
 #include "frmMaintain.h"
 
-#include "ui/PretestListColumns.h"
-#include "ui/ScreenConventions.h"
 #include "clients/Audit.h"
 #include "clients/ClientMaintenance.h"
 #include "clients/PretestListModel.h"
 #include "core/Clock.h"
-#include "ui/ModalRunner.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 #include "scoring/frmViewReport.h"
+#include "ui/ModalRunner.h"
+#include "ui/PretestListColumns.h"
+#include "ui/ScreenConventions.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -178,8 +178,8 @@ void frmMaintain::deleteClient()
                      QStringLiteral("Confirm Delete"), Prompter::Buttons::OkCancel,
                      Prompter::Icon::Question) != Prompter::Answer::Ok)
         return;
-    AuditEvent deleted = AuditAbout(m_state, QStringLiteral("client deleted"),
-                                    QStringLiteral("pretest row"));
+    AuditEvent deleted =
+        AuditAbout(m_state, QStringLiteral("client deleted"), QStringLiteral("pretest row"));
     deleted.clientId = m_state.SelectedSSN.trimmed();
     if (!AuditBefore(m_state, deleted))
         return;

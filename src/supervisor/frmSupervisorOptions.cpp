@@ -3,22 +3,22 @@
 #include "DeleteClientNames.h"
 #include "SecretCode.h"
 #include "SecretCodePrompt.h"
-#include "ui/ScreenConventions.h"
 #include "clients/Audit.h"
 #include "clients/ClientMaintenance.h"
 #include "clients/ClientStore.h"
-#include "ui/ModalRunner.h"
+#include "core/DataLocation.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 #include "frmAuditTrail.h"
 #include "frmMaintain.h"
 #include "frmMyInputBox.h"
-#include "core/DataLocation.h"
 #include "scoring/PretestLink.h"
 #include "scoring/ProgramOutcomes.h"
 #include "scoring/ReportOutput.h"
 #include "scoring/frmPrintSelected.h"
 #include "scoring/frmViewReport.h"
+#include "ui/ModalRunner.h"
+#include "ui/ScreenConventions.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -273,10 +273,9 @@ QWidget* frmSupervisorOptions::buildReportsTab()
         if (Status status = m_state.settings.WritePrintChart(checked); !status)
             showError(status, QStringLiteral("Print profile chart"));
     });
-    for (QWidget* caption : {static_cast<QWidget*>(chkPostReport),
-                             static_cast<QWidget*>(chkComparison),
-                             static_cast<QWidget*>(chkCompPage),
-                             static_cast<QWidget*>(chkProfileChart)})
+    for (QWidget* caption :
+         {static_cast<QWidget*>(chkPostReport), static_cast<QWidget*>(chkComparison),
+          static_cast<QWidget*>(chkCompPage), static_cast<QWidget*>(chkProfileChart)})
         reserveBoldWidth(caption);
     for (QRadioButton* option : optPrintOption)
         reserveBoldWidth(option);
@@ -716,12 +715,12 @@ void frmSupervisorOptions::programOutcomes()
     QStringList shown;
     for (const QString& disk : request.disks)
         shown << QDir::toNativeSeparators(disk);
-    AuditEvent subject = AuditAbout(
-        m_state, QStringLiteral("outcome summary"),
-        QStringLiteral("%1 pair(s)%2 from %3")
-            .arg(outcomes.pairs.size())
-            .arg(request.names ? QString() : QStringLiteral(", ID numbers only"),
-                 shown.join(QStringLiteral("; "))));
+    AuditEvent subject =
+        AuditAbout(m_state, QStringLiteral("outcome summary"),
+                   QStringLiteral("%1 pair(s)%2 from %3")
+                       .arg(outcomes.pairs.size())
+                       .arg(request.names ? QString() : QStringLiteral(", ID numbers only"),
+                            shown.join(QStringLiteral("; "))));
     AuditEvent viewed = subject;
     viewed.action = QStringLiteral("outcome summary viewed");
     if (!AuditBefore(m_state, viewed))

@@ -2,15 +2,15 @@
 
 #include "Presentation.h"
 #include "clients/Audit.h"
-#include "clients/TestJournal.h"
 #include "clients/ClientInfoRules.h"
 #include "clients/ClientStore.h"
+#include "clients/TestJournal.h"
 #include "clients/frmClientInfo.h"
-#include "ui/ModalRunner.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 #include "frmPresentQA.h"
 #include "supervisor/SecretCodePrompt.h"
+#include "ui/ModalRunner.h"
 
 #include <QFileInfo>
 
@@ -32,11 +32,10 @@ void abandonBehindCode(RunState& state, ModalRunner& runner, Presentation& prese
                 QStringLiteral("Abandon Test"), Prompter::Buttons::YesNo,
                 Prompter::Icon::Exclamation) != Prompter::Answer::Yes)
             return false;
-        return AuditBefore(state, AuditAbout(state, QStringLiteral("test abandoned"),
-                                             QStringLiteral("at item %1")
-                                                 .arg(qMax(1, presentation.currentItem())),
-                                             state.Clients[state.CurrentClient],
-                                             state.CurrentClient));
+        return AuditBefore(
+            state, AuditAbout(state, QStringLiteral("test abandoned"),
+                              QStringLiteral("at item %1").arg(qMax(1, presentation.currentItem())),
+                              state.Clients[state.CurrentClient], state.CurrentClient));
     });
 }
 

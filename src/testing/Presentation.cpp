@@ -3,9 +3,9 @@
 #include "AudioPlayer.h"
 #include "Instructions.h"
 #include "ItemBank.h"
-#include "clients/TestJournal.h"
 #include "clients/Audit.h"
 #include "clients/ClientStore.h"
+#include "clients/TestJournal.h"
 #include "core/DataLocation.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
@@ -447,10 +447,11 @@ void Presentation::finish()
     bool recorded = false;
     for (;;) {
         // The entry first: a client is not added without it.
-        Status status = recorded ? Status::success()
-                                 : AuditRecord(m_state, AuditAbout(m_state, QStringLiteral("client added"),
-                                                                   QStringLiteral("on screen, ") + m_language,
-                                                                   record, m_state.CurrentClient));
+        Status status =
+            recorded ? Status::success()
+                     : AuditRecord(m_state, AuditAbout(m_state, QStringLiteral("client added"),
+                                                       QStringLiteral("on screen, ") + m_language,
+                                                       record, m_state.CurrentClient));
         recorded = status.ok();
         if (status)
             status = SaveClient(m_state, m_state.CurrentClient);

@@ -9,11 +9,11 @@ SheetSaveResult SaveSheetAnswers(RunState& state, const QString& answers)
 {
     SheetSaveResult result;
     ClientRecord& record = state.Clients[state.CurrentClient];
-    result.status = AuditRecord(
-        state, AuditAbout(state,
-                          state.EditingClient ? QStringLiteral("answers changed")
-                                              : QStringLiteral("client added"),
-                          QStringLiteral("from paper"), record, state.CurrentClient));
+    result.status =
+        AuditRecord(state, AuditAbout(state,
+                                      state.EditingClient ? QStringLiteral("answers changed")
+                                                          : QStringLiteral("client added"),
+                                      QStringLiteral("from paper"), record, state.CurrentClient));
     if (!result.status)
         return result;
     const ClientRecord before = record;
@@ -66,18 +66,18 @@ Status SaveVerifiedAnswers(RunState& state, const QString& answers)
     // Saved there, a verification would add a blank client to the file
     // that the table does not count.
     if (!HasCurrentClient(state))
-        return Status::error(ErrorNumber::SubscriptOutOfRange,
-                             QStringLiteral("No client %1 on the data disk.")
-                                 .arg(state.CurrentClient));
+        return Status::error(
+            ErrorNumber::SubscriptOutOfRange,
+            QStringLiteral("No client %1 on the data disk.").arg(state.CurrentClient));
     ClientRecord& record = state.Clients[state.CurrentClient];
     const bool corrected = !answers.isNull() && answers != record.Answers.str();
-    if (Status status = AuditRecord(
-            state, AuditAbout(state,
-                              corrected ? QStringLiteral("answers changed")
-                                        : QStringLiteral("answers verified"),
-                              corrected ? QStringLiteral("in data verification")
-                                        : QStringLiteral("a second entry agreed"),
-                              state.CurrentClient));
+    if (Status status =
+            AuditRecord(state, AuditAbout(state,
+                                          corrected ? QStringLiteral("answers changed")
+                                                    : QStringLiteral("answers verified"),
+                                          corrected ? QStringLiteral("in data verification")
+                                                    : QStringLiteral("a second entry agreed"),
+                                          state.CurrentClient));
         !status)
         return status;
     const ClientRecord before = record;

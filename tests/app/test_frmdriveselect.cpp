@@ -189,8 +189,7 @@ private slots:
 
         f.done()->click();
         QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
-        QCOMPARE(f.dialog->NewDrives,
-                 QStringList({"disks/posttest", "disks/pretest", stick}));
+        QCOMPARE(f.dialog->NewDrives, QStringList({"disks/posttest", "disks/pretest", stick}));
         QVERIFY(f.dialog->NewDrive.isEmpty());
 
         DialogFixture one{QString()};

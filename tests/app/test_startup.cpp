@@ -328,9 +328,9 @@ private slots:
             QVERIFY(f.prompter.asked().first().text.contains(
                 QStringLiteral("cvntest.ini, [Settings] SecretCode")));
         }
-        QCOMPARE(f.state.settings.SecretCode(),
-                 said.isEmpty() || stored.startsWith('$') ? QString::fromLatin1(stored)
-                                                          : QStringLiteral("K"));
+        QCOMPARE(f.state.settings.SecretCode(), said.isEmpty() || stored.startsWith('$')
+                                                    ? QString::fromLatin1(stored)
+                                                    : QStringLiteral("K"));
         QVERIFY(TestFolder::readFile(f.state.settings.path()).contains("SecretCode=" + stored));
     }
 

@@ -31,8 +31,8 @@ struct FileTrail
         ClientDatabase::CreateEmpty(path);
         QVERIFY(db.open(path));
         for (int n = 1; n <= 5; ++n)
-            QVERIFY(trail.record(auditEvent(QStringLiteral("report printed"),
-                                       QStringLiteral("ID-%1").arg(n), n)));
+            QVERIFY(trail.record(
+                auditEvent(QStringLiteral("report printed"), QStringLiteral("ID-%1").arg(n), n)));
     }
     // Runs a statement past the program, as someone editing the file would.
     bool tamper(const QString& statement)

@@ -354,8 +354,9 @@ void TestClientDatabase::copyAndAddNeverDoubleAnId()
             watch.setDatabaseName(server.name);
             watch.setUserName(server.user);
             QSqlQuery query(watch);
-            if (watch.open() && query.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT "
-                                                          "granted")) &&
+            if (watch.open() &&
+                query.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT "
+                                          "granted")) &&
                 query.next())
                 waiting = query.value(0).toInt();
             watch.close();
@@ -762,13 +763,16 @@ void TestClientDatabase::serverLogHoldsNoClientValues_data()
     QTest::addColumn<QString>("setUp");
     QTest::addColumn<bool>("valuesLogged");
     // The test server's owner may set it for its own session.
-    QTest::newRow("owner: the program keeps them out") << "corvane" << "nothing" << false;
-    QTest::newRow("workstation user with the settings on its role")
-        << "logged_ws" << "role settings" << false;
+    QTest::newRow("owner: the program keeps them out") << "corvane"
+                                                       << "nothing" << false;
+    QTest::newRow("workstation user with the settings on its role") << "logged_ws"
+                                                                    << "role settings" << false;
     QTest::newRow("workstation user allowed to set them: the program does")
-        << "logged_ws" << "right to set" << false;
+        << "logged_ws"
+        << "right to set" << false;
     // What the guide warns of: the program cannot help it.
-    QTest::newRow("workstation user, nothing set up") << "logged_ws" << "nothing" << true;
+    QTest::newRow("workstation user, nothing set up") << "logged_ws"
+                                                      << "nothing" << true;
 }
 
 // Qt's driver sends bound values as literals in the statement it runs: a

@@ -6,10 +6,11 @@
 #include "TestFolder.h"
 #include "app/DriveSelect.h"
 #include "clients/ClientDatabase.h"
-#include "clients/ClientInfoRules.h"
 #include "clients/ClientFiles.h"
+#include "clients/ClientInfoRules.h"
 #include "clients/ClientMaintenance.h"
 #include "clients/ClientStore.h"
+#include "clients/TestJournal.h"
 #include "core/ProfileFile.h"
 #include "core/RunState.h"
 #include "scoring/Printing.h"
@@ -17,7 +18,6 @@
 #include "testing/PaperEntry.h"
 #include "testing/Presentation.h"
 #include "testing/SheetAnswers.h"
-#include "clients/TestJournal.h"
 
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -52,10 +52,9 @@ void endTrouble(SmallDisk& disk, Trouble trouble)
 
 ClientRecord client(int n, const QString& tadmin = QStringLiteral("1"))
 {
-    ClientRecord record = TestFolder::sampleRecord(QStringLiteral("CLIENT %1").arg(n),
-                                                   QStringLiteral("100-00-%1").arg(n, 4, 10,
-                                                                                   QLatin1Char('0')),
-                                                   tadmin);
+    ClientRecord record = TestFolder::sampleRecord(
+        QStringLiteral("CLIENT %1").arg(n),
+        QStringLiteral("100-00-%1").arg(n, 4, 10, QLatin1Char('0')), tadmin);
     record.Answers = QString(148, QLatin1Char('3'));
     return record;
 }
@@ -240,18 +239,17 @@ DiskWrite diskWrite(const QString& name)
     if (name == QLatin1String("journal answer appended")) {
         auto answered = std::make_shared<int>(0);
         auto content = std::make_shared<JournalContent>();
-        return {[=](DataDiskFixture& f) { *content = journalNearABlockEnd(f, answered.get()); },
-                [=](DataDiskFixture& f) {
-                    return TestJournal::Append(f.journal(), *answered + 1, 4);
-                },
-                [=](DataDiskFixture& f) {
-                    JournalContent read;
-                    QString problem;
-                    QCOMPARE(TestJournal::Read(f.journal(), &read, &problem),
-                             TestJournal::ReadResult::Usable);
-                    content->AnswerCodes[*answered + 1] = 4;
-                    QVERIFY(read.AnswerCodes == content->AnswerCodes);
-                }};
+        return {
+            [=](DataDiskFixture& f) { *content = journalNearABlockEnd(f, answered.get()); },
+            [=](DataDiskFixture& f) { return TestJournal::Append(f.journal(), *answered + 1, 4); },
+            [=](DataDiskFixture& f) {
+                JournalContent read;
+                QString problem;
+                QCOMPARE(TestJournal::Read(f.journal(), &read, &problem),
+                         TestJournal::ReadResult::Usable);
+                content->AnswerCodes[*answered + 1] = 4;
+                QVERIFY(read.AnswerCodes == content->AnswerCodes);
+            }};
     }
     if (name == QLatin1String("journal rewritten longer")) {
         auto content = std::make_shared<JournalContent>();
@@ -556,9 +554,9 @@ void TestFullDisk::reportFile()
     // Never half a report, and no scratch file left behind. An older report
     // goes, so it cannot be taken for this one - unless the folder cannot
     // be written at all, which leaves it as it was.
-    const QStringList left = QDir(programFolder.path())
-                                 .entryList({QStringLiteral("*REPORT*")},
-                                            QDir::Files | QDir::Hidden);
+    const QStringList left =
+        QDir(programFolder.path())
+            .entryList({QStringLiteral("*REPORT*")}, QDir::Files | QDir::Hidden);
     if (trouble == Trouble::Full) {
         QCOMPARE(left, QStringList());
     } else {
@@ -678,14 +676,14 @@ void TestFullDisk::finalSaveOfTheTest()
     const auto before = disk.snapshot();
     const int number =
         trouble == Trouble::Full ? ErrorNumber::DiskFull : ErrorNumber::PermissionDenied;
-    p.prompter.expect(QStringLiteral("The answers could not be saved on the data disk.\rError %1:%2")
-                          .arg(number)
-                          .arg(ErrorDescription(number)),
-                      tryAgain ? Prompter::Answer::Ok : Prompter::Answer::Cancel,
-                      [&] {
-                          if (tryAgain)
-                              endTrouble(disk, trouble);
-                      });
+    p.prompter.expect(
+        QStringLiteral("The answers could not be saved on the data disk.\rError %1:%2")
+            .arg(number)
+            .arg(ErrorDescription(number)),
+        tryAgain ? Prompter::Answer::Ok : Prompter::Answer::Cancel, [&] {
+            if (tryAgain)
+                endTrouble(disk, trouble);
+        });
     QVERIFY(makeTrouble(disk, trouble));
     test.resume(journal.AnswerCodes, 149);
     VERIFY_PROMPTS(p.prompter);
@@ -754,10 +752,9 @@ void TestFullDisk::journalRefusedDuringTheTest()
     for (int item = 1; item <= 30; ++item)
         QCOMPARE(journal.AnswerCodes[item], ScriptedAnswer(item));
 
-    for (const char* note : {"You have completed this part of the test.",
-                             "You have completed this part of the test.",
-                             "You have completed this part of the test.",
-                             "You have completed the test."})
+    for (const char* note :
+         {"You have completed this part of the test.", "You have completed this part of the test.",
+          "You have completed this part of the test.", "You have completed the test."})
         p.prompter.expect(QString::fromLatin1(note));
     answerItems(31, 148);
     VERIFY_PROMPTS(p.prompter);
@@ -812,11 +809,9 @@ void TestFullDisk::auditTrailOnAFullDiskRefusesTheAction_data()
 {
     QTest::addColumn<ClientAction>("action");
     QTest::addColumn<QString>("entry");
-    QTest::newRow("answers changed in verification")
-        << ClientAction([](RunState& s) {
-               return SaveVerifiedAnswers(s, QString(148, QLatin1Char('4')));
-           })
-        << QStringLiteral("answers changed");
+    QTest::newRow("answers changed in verification") << ClientAction([](RunState& s) {
+        return SaveVerifiedAnswers(s, QString(148, QLatin1Char('4')));
+    }) << QStringLiteral("answers changed");
     QTest::newRow("client edited") << ClientAction([](RunState& s) {
         ClientInfoValues values = ValuesOf(s.Clients[1]);
         values.name = QStringLiteral("CLIENT RENAMED");
@@ -867,7 +862,8 @@ void TestFullDisk::auditTrailOnAFullDiskRefusesTheAction()
 
     const Status status = action(state);
     QCOMPARE(status.number, ErrorNumber::DiskFull);
-    QVERIFY2(status.message().contains(QStringLiteral("audit trail")), qPrintable(status.message()));
+    QVERIFY2(status.message().contains(QStringLiteral("audit trail")),
+             qPrintable(status.message()));
     QCOMPARE(TestFolder::readFile(state.ClientFile), fileBefore);
     QVector<ClientRecord> rows;
     QVERIFY(state.ClientDB.readAll(&rows).ok());

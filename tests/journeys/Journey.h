@@ -177,10 +177,10 @@ struct Journey
         posttestDisk = folder.makeDisk(QStringLiteral("disks/posttest"), "posttest");
         // The notice that the code is still the default was given: journeys
         // enter the supervisor's options with it.
-        TestFolder::writeFile(folder.file(QStringLiteral("cvntest.ini")),
-                              "[Path]\r\nFilePath=disks/pretest\r\nNetPath=c:\r\nSndPath=" +
-                                  shipped.toLocal8Bit() +
-                                  "\r\n[Settings]\r\nDefaultCodeNoticed=True\r\n");
+        TestFolder::writeFile(
+            folder.file(QStringLiteral("cvntest.ini")),
+            "[Path]\r\nFilePath=disks/pretest\r\nNetPath=c:\r\nSndPath=" + shipped.toLocal8Bit() +
+                "\r\n[Settings]\r\nDefaultCodeNoticed=True\r\n");
     }
 
     // The program started again over a folder a journey laid out before,
@@ -259,7 +259,8 @@ struct Journey
         if (!trail.read({}, 0, 100000, &entries))
             return {QStringLiteral("the trail cannot be read")};
         for (auto it = entries.crbegin(); it != entries.crend(); ++it)
-            lines << (it->clientId.isEmpty() ? it->action : it->action + QLatin1Char(' ') + it->clientId);
+            lines << (it->clientId.isEmpty() ? it->action
+                                             : it->action + QLatin1Char(' ') + it->clientId);
         return lines;
     }
 

@@ -1,9 +1,9 @@
 #include "JourneySteps.h"
 #include "clients/ClientDatabase.h"
+#include "clients/TestJournal.h"
 #include "core/TextCodec.h"
 #include "scoring/ReportOutput.h"
 #include "testing/AnswerGrids.h"
-#include "clients/TestJournal.h"
 #include "testing/frmNewEntry.h"
 
 #include <QCheckBox>
@@ -270,13 +270,12 @@ void TestJourneys::pretestOnScreenThenPosttestComparisonPrinted()
 
     // Who did what to the client, each once, the command's run included.
     const QString client = QLatin1Char(' ') + kPretestId;
-    QCOMPARE(j.trail(), QStringList({QStringLiteral("program started"),
-                                     QStringLiteral("client added") + client,
-                                     QStringLiteral("client added") + client,
-                                     QStringLiteral("report viewed") + client,
-                                     QStringLiteral("report saved as PDF") + client,
-                                     QStringLiteral("program ended"),
-                                     QStringLiteral("report written by corvane-report") + client}));
+    QCOMPARE(j.trail(),
+             QStringList(
+                 {QStringLiteral("program started"), QStringLiteral("client added") + client,
+                  QStringLiteral("client added") + client, QStringLiteral("report viewed") + client,
+                  QStringLiteral("report saved as PDF") + client, QStringLiteral("program ended"),
+                  QStringLiteral("report written by corvane-report") + client}));
 }
 
 // A pretest given on screen in Spanish: the language chosen by its button
@@ -436,10 +435,10 @@ void TestJourneys::testCutShortIsTakenUpAfterARestart()
 
     checkPretestSaved(j, onScreenAnswers());
     // The killed run never said it ended; the second took the test up.
-    QCOMPARE(j.trail(), QStringList({QStringLiteral("program started"),
-                                     QStringLiteral("program started"),
-                                     QStringLiteral("test taken up ") + kPretestId,
-                                     QStringLiteral("client added ") + kPretestId}));
+    QCOMPARE(j.trail(),
+             QStringList({QStringLiteral("program started"), QStringLiteral("program started"),
+                          QStringLiteral("test taken up ") + kPretestId,
+                          QStringLiteral("client added ") + kPretestId}));
 }
 
 void TestJourneys::testSaveKilledLosesNoPretest_data()
@@ -459,10 +458,9 @@ void TestJourneys::testSaveKilledLosesNoPretest()
     QFETCH(QString, step);
     QFETCH(bool, committed);
     Journey j;
-    const QString killed =
-        runChildAndKill(j, {QStringLiteral("saveThenWaitToBeKilled")},
-                        {{QStringLiteral("CORVANE_JOURNEY_SAVE_STEP"), step}},
-                        "reached " + step.toLatin1() + '\n');
+    const QString killed = runChildAndKill(j, {QStringLiteral("saveThenWaitToBeKilled")},
+                                           {{QStringLiteral("CORVANE_JOURNEY_SAVE_STEP"), step}},
+                                           "reached " + step.toLatin1() + '\n');
     QVERIFY2(killed.isEmpty(), qPrintable(killed));
 
     // What the killed program left on the disk: the client and its pair.
@@ -477,9 +475,9 @@ void TestJourneys::testSaveKilledLosesNoPretest()
     if (!committed) {
         j.prompter.expect(QStringLiteral("1 pretest(s) on this data disk have no row"));
         j.runner.expect(QStringLiteral("frmMyInputBox"), typeCode);
-        j.prompter.expect(QStringLiteral("Client 1 on the disk: %1, ID number %2")
-                              .arg(kPretestName, kPretestId),
-                          Prompter::Answer::Yes);
+        j.prompter.expect(
+            QStringLiteral("Client 1 on the disk: %1, ID number %2").arg(kPretestName, kPretestId),
+            Prompter::Answer::Yes);
         j.prompter.expect(QStringLiteral("1 pretest(s) added to the pretest database."));
     }
     QVERIFY(j.start());
@@ -491,7 +489,8 @@ void TestJourneys::testSaveKilledLosesNoPretest()
     QCOMPARE(rows[0].SSN.trimmed(), kPretestId);
     QCOMPARE(rows[0].Answers.str(), QString(148, QLatin1Char('3')));
     QCOMPARE(j.state->PretestCount, 1);
-    QStringList trail{QStringLiteral("program started"), QStringLiteral("client added ") + kPretestId,
+    QStringList trail{QStringLiteral("program started"),
+                      QStringLiteral("client added ") + kPretestId,
                       QStringLiteral("program started")};
     if (!committed)
         trail << QStringLiteral("pretest row added ") + kPretestId;
@@ -895,16 +894,15 @@ void TestJourneys::deleteNamesThenDatabaseListAndExport()
 
     // Names deleted on both disks, the list and the exports: each once.
     const QString id = QStringLiteral(" 888-00-4321");
-    QCOMPARE(j.trail(), QStringList({QStringLiteral("program started"),
-                                     QStringLiteral("client added") + id,
-                                     QStringLiteral("client added") + id,
-                                     QStringLiteral("names deleted"), QStringLiteral("names deleted"),
-                                     QStringLiteral("pretest table exported"),
-                                     QStringLiteral("pretest list viewed"),
-                                     QStringLiteral("pretest list saved as PDF"),
-                                     QStringLiteral("client deleted") + id,
-                                     QStringLiteral("pretest list viewed"),
-                                     QStringLiteral("pretest table exported")}));
+    QCOMPARE(
+        j.trail(),
+        QStringList({QStringLiteral("program started"), QStringLiteral("client added") + id,
+                     QStringLiteral("client added") + id, QStringLiteral("names deleted"),
+                     QStringLiteral("names deleted"), QStringLiteral("pretest table exported"),
+                     QStringLiteral("pretest list viewed"),
+                     QStringLiteral("pretest list saved as PDF"),
+                     QStringLiteral("client deleted") + id, QStringLiteral("pretest list viewed"),
+                     QStringLiteral("pretest table exported")}));
 }
 
 QTEST_MAIN(TestJourneys)

@@ -3,7 +3,6 @@
 #include "app/DriveSelect.h"
 #include "app/frmMainMenu.h"
 #include "core/ProfileFile.h"
-#include "ui/ModalRunner.h"
 #include "scoring/ReportPrinter.h"
 #include "scoring/frmPrintSelected.h"
 #include "scoring/frmViewReport.h"
@@ -11,6 +10,7 @@
 #include "supervisor/frmMaintain.h"
 #include "supervisor/frmMyInputBox.h"
 #include "supervisor/frmSupervisorOptions.h"
+#include "ui/ModalRunner.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -19,9 +19,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <functional>
@@ -763,8 +763,10 @@ QStringList entriesOf(const RunState& state)
         return {QStringLiteral("unreadable")};
     QStringList lines;
     for (auto it = entries.crbegin(); it != entries.crend(); ++it)
-        lines << QStringLiteral("%1|%2|%3|%4").arg(it->action).arg(it->clientNo).arg(it->clientId,
-                                                                                it->detail);
+        lines << QStringLiteral("%1|%2|%3|%4")
+                     .arg(it->action)
+                     .arg(it->clientNo)
+                     .arg(it->clientId, it->detail);
     return lines;
 }
 
@@ -780,8 +782,7 @@ void TestSupervisorOptions::eachActionLeavesItsEntries_data()
         };
     };
     QTest::newRow("report viewed, then printed")
-        << QStringList{"K"}
-        << ScreenAction([](Screen& s, ScriptRunner& runner, ReportFixture&) {
+        << QStringList{"K"} << ScreenAction([](Screen& s, ScriptRunner& runner, ReportFixture&) {
                runner.actions[QStringLiteral("frmViewReport")] = [](QDialog& viewer) {
                    viewer.findChild<QPushButton*>(QStringLiteral("cmdPrintReport"))->click();
                };
@@ -790,11 +791,11 @@ void TestSupervisorOptions::eachActionLeavesItsEntries_data()
         << QStringList{"report viewed\\|2\\|2\\|individual", "report printed\\|2\\|2\\|individual"};
     QTest::newRow("every client printed")
         << QStringList{"K"} << ScreenAction(reportsTab(2))
-        << QStringList{"report printed\\|1\\|1\\|in a batch of 3", "report printed\\|2\\|2\\|in a batch of 3",
+        << QStringList{"report printed\\|1\\|1\\|in a batch of 3",
+                       "report printed\\|2\\|2\\|in a batch of 3",
                        "report printed\\|3\\|3\\|in a batch of 3"};
     QTest::newRow("names deleted")
-        << QStringList{"K"}
-        << ScreenAction([](Screen& s, ScriptRunner&, ReportFixture& fx) {
+        << QStringList{"K"} << ScreenAction([](Screen& s, ScriptRunner&, ReportFixture& fx) {
                fx.prompter.expect(QStringLiteral("Are you SURE"), Answer::Yes);
                fx.prompter.expect(QStringLiteral("Process complete."));
                s.execute(frmSupervisorOptions::DeleteNamesTab);
@@ -811,8 +812,7 @@ void TestSupervisorOptions::eachActionLeavesItsEntries_data()
         << QStringList{"wrong secret code\\|0\\|\\|2 wrong at one prompt, then the right code",
                        "secret code changed\\|0\\|\\|$"};
     QTest::newRow("wrong code, then cancelled")
-        << QStringList{"wrong"}
-        << ScreenAction([](Screen& s, ScriptRunner&, ReportFixture& fx) {
+        << QStringList{"wrong"} << ScreenAction([](Screen& s, ScriptRunner&, ReportFixture& fx) {
                fx.prompter.expect(QStringLiteral("Incorrect Secret Code"));
                s.execute(frmSupervisorOptions::ReportsTab);
            })
@@ -931,8 +931,8 @@ void TestSupervisorOptions::defaultCodeIsSaidOnce()
         s.execute(frmSupervisorOptions::DatabaseTab);
     }
     VERIFY_PROMPTS(fx.prompter);
-    QCOMPARE(runner.shown, (QStringList{QStringLiteral("frmMyInputBox"),
-                                        QStringLiteral("frmMaintain")}));
+    QCOMPARE(runner.shown,
+             (QStringList{QStringLiteral("frmMyInputBox"), QStringLiteral("frmMaintain")}));
 }
 
 void TestSupervisorOptions::dataChoicesAskForTheCode_data()
@@ -1071,7 +1071,8 @@ void TestSupervisorOptions::programOutcomesOfTheDisksChosen()
     for (const char* who : {"1.01    401-00-0001", "2.01    401-00-0003", "3.02    401-00-0006"})
         QCOMPARE(shown.contains(QLatin1String(who)), idsOnly);
     QVERIFY(shown.contains(QRegularExpression(QStringLiteral("LEFT OUT\\s+1.03 .*401-00-0007"))));
-    QVERIFY(shown.contains(QRegularExpression(QStringLiteral("DISKS\\s+1 .*intake-a\\s+2 .*intake-b"))));
+    QVERIFY(shown.contains(
+        QRegularExpression(QStringLiteral("DISKS\\s+1 .*intake-a\\s+2 .*intake-b"))));
     QCOMPARE(printer.printed.size(), 1);
     QCOMPARE(printer.printed.first().contains(QLatin1String("ASHFORD")), !idsOnly);
     // A chart page for each scale and recency measure follows the text.

@@ -81,7 +81,6 @@ bool TestFolder::executeOnFile(const QString& path, const QStringList& statement
     return ok;
 }
 
-
 ClientRecord TestFolder::sampleRecord(const QString& name, const QString& ssn,
                                       const QString& tadmin)
 {

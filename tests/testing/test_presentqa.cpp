@@ -1,20 +1,20 @@
 #include "PresentationFixture.h"
-#include "ui/ScreenConventions.h"
-#include "ui/ModalRunner.h"
+#include "clients/TestJournal.h"
 #include "supervisor/frmMyInputBox.h"
 #include "testing/Instructions.h"
 #include "testing/NewClientSteps.h"
 #include "testing/OnScreenTest.h"
 #include "testing/Presentation.h"
-#include "clients/TestJournal.h"
 #include "testing/frmPresentQA.h"
+#include "ui/ModalRunner.h"
+#include "ui/ScreenConventions.h"
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QtTest>
@@ -246,12 +246,17 @@ void TestPresentQA::onlyTheTestEndsTheScreen()
     {
         Qt::Key key;
         Qt::KeyboardModifiers mods;
-    } others[] = {{Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_F4, Qt::AltModifier},
-                  {Qt::Key_Q, Qt::ControlModifier}, {Qt::Key_W, Qt::ControlModifier},
-                  {Qt::Key_F4, Qt::ControlModifier}, {Qt::Key_F1, Qt::NoModifier},
+    } others[] = {{Qt::Key_Escape, Qt::NoModifier},
+                  {Qt::Key_F4, Qt::AltModifier},
+                  {Qt::Key_Q, Qt::ControlModifier},
+                  {Qt::Key_W, Qt::ControlModifier},
+                  {Qt::Key_F4, Qt::ControlModifier},
+                  {Qt::Key_F1, Qt::NoModifier},
                   {Qt::Key_F10, Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier},
-                  {Qt::Key_1, Qt::NoModifier}, {Qt::Key_Backspace, Qt::NoModifier},
-                  {Qt::Key_PageDown, Qt::NoModifier}, {Qt::Key_End, Qt::NoModifier}};
+                  {Qt::Key_1, Qt::NoModifier},
+                  {Qt::Key_Backspace, Qt::NoModifier},
+                  {Qt::Key_PageDown, Qt::NoModifier},
+                  {Qt::Key_End, Qt::NoModifier}};
     for (const auto& other : others) {
         press(screen, other.key, other.mods);
         QVERIFY2(screen.isVisible(), QByteArray::number(int(other.key), 16));
@@ -356,7 +361,8 @@ void TestPresentQA::abandonAsksTheCodeThenConfirms()
         for (int attempt = 0; attempt < 3; ++attempt) {
             press(screen, Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
             if (screen.isVisible())
-                itemAfter << child<QLabel>(screen, "txtQuestion")->text().section('.', 0, 0).toInt();
+                itemAfter
+                    << child<QLabel>(screen, "txtQuestion")->text().section('.', 0, 0).toInt();
         }
     };
     QVERIFY(!AdministerTestOnScreen(*f->state, runner, QStringLiteral("English")));
@@ -542,8 +548,8 @@ void TestPresentQA::interruptedTestWhoseIdWasTaken()
     const ClientRecord taken = f->state->Clients[1];
     f->state->Clients[1] = ClientRecord();
     f->state->CurrentClient = 0;
-    QVERIFY(f->state->ClientDB.insert(TestFolder::sampleRecord(QStringLiteral("OTHER"),
-                                                               QStringLiteral("123456789"))));
+    QVERIFY(f->state->ClientDB.insert(
+        TestFolder::sampleRecord(QStringLiteral("OTHER"), QStringLiteral("123456789"))));
     f->state->PretestCount = 1;
 
     f->prompter.expect(QStringLiteral("cut short"));

@@ -249,8 +249,7 @@ int run(const QStringList& arguments)
     // The settings file is the site folder's, as the program's is.
     const QString siteFolder =
         Folders::SiteFolder(Folders::ProgramFolder(QCoreApplication::applicationDirPath()));
-    if (int code = parseCommandLine(arguments, siteFolder, &request);
-        code >= 0)
+    if (int code = parseCommandLine(arguments, siteFolder, &request); code >= 0)
         return code;
 
     const QString label = request.server.label();

@@ -443,16 +443,17 @@ int recordRun(RunState& state, const Request& request, const QVector<int>& clien
 {
     if (!state.ClientDB.isOpen())
         return -1;
-    const QString where = !request.pdf.isEmpty()      ? QStringLiteral("into the PDF file ") + request.pdf
+    const QString where = !request.pdf.isEmpty()
+                              ? QStringLiteral("into the PDF file ") + request.pdf
                           : !request.output.isEmpty() ? QStringLiteral("into ") + request.output
                                                       : QStringLiteral("to standard output");
     int k = 0;
     for (int client : clients) {
         const ReportOptions options =
             request.pretestSame ? request.options : BatchReportOptions(request.options, ++k);
-        const AuditEvent event = AuditAbout(
-            state, QStringLiteral("report written by corvane-report"),
-            QStringLiteral("%1; %2").arg(ReportsChosen(state, options), where), client);
+        const AuditEvent event =
+            AuditAbout(state, QStringLiteral("report written by corvane-report"),
+                       QStringLiteral("%1; %2").arg(ReportsChosen(state, options), where), client);
         if (Status status = AuditRecord(state, event); !status)
             return fail(QStringLiteral("no report was written: the audit trail of the client "
                                        "database %1 cannot be written (")
