@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
 struct RunState;
 
 // Shows the drive dialog modally, opened on inUse (the location of the
@@ -19,9 +20,13 @@ public:
     // A data disk has just been loaded with the pretest database open: the
     // screen side settles what a crash left between the two.
     virtual void diskLoaded(RunState&) {}
-    // The drive dialog for several disks at once, with instructions on top:
-    // the locations chosen, none when the user gave up.
-    virtual QStringList chooseDisks(const QString& /*instructions*/) { return {}; }
+    // The drive dialog for several disks at once, with instructions on top,
+    // over parent (the screen that asks): the locations chosen, none when
+    // the user gave up.
+    virtual QStringList chooseDisks(const QString& /*instructions*/, QWidget* /*parent*/)
+    {
+        return {};
+    }
 };
 
 enum class DriveSelectOutcome {

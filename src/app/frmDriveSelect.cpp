@@ -265,10 +265,12 @@ QString DialogDriveChooser::chooseDrive(const QString& inUse)
     return dialog.NewDrive;
 }
 
-QStringList DialogDriveChooser::chooseDisks(const QString& instructions)
+QStringList DialogDriveChooser::chooseDisks(const QString& instructions, QWidget* parent)
 {
     const NormalPointer pointer;
-    frmDriveSelect dialog(m_programFolder, QString(), m_prompter, m_parent);
+    // Over the screen that asks, not the main window behind it, where the
+    // window manager could stack it under that screen.
+    frmDriveSelect dialog(m_programFolder, QString(), m_prompter, parent ? parent : m_parent);
     dialog.chooseSeveral(instructions);
     CenterForm(&dialog);
     if (m_runner.run(dialog) != QDialog::Accepted)

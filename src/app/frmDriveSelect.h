@@ -77,7 +77,7 @@ public:
     QString chooseDrive(const QString& inUse) override;
     // The dialog in its mode for several disks: the locations ticked, none
     // when the user gave up.
-    QStringList chooseDisks(const QString& instructions) override;
+    QStringList chooseDisks(const QString& instructions, QWidget* parent) override;
     // Offers the pretests the disk holds without a row (OfferMissingPretests).
     void diskLoaded(RunState& state) override;
 

@@ -449,9 +449,10 @@ void frmMainMenu::openSupervisorOptions()
             m_runner.run(pick);
             return m_state.EntryConfirmed;
         });
-        options.setDiskSetChooser([this](QWidget*) {
+        options.setDiskSetChooser([this](QWidget* parent) {
             return m_chooser.chooseDisks(
-                QStringLiteral("Tick each posttest data disk to include, then choose Done."));
+                QStringLiteral("Tick each posttest data disk to include, then choose Done."),
+                parent);
         });
         options.setVerifier([this](QWidget* parent) {
             frmVerify verify(m_state, parent);
