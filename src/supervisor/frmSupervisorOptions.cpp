@@ -129,7 +129,7 @@ frmSupervisorOptions::frmSupervisorOptions(RunState& state, ModalRunner& runner,
                                              "statistics (needs the Secret Code)."));
     cmdExportCsv->installEventFilter(this);
     connect(cmdExportCsv, &QPushButton::clicked, this, &frmSupervisorOptions::exportCsv);
-    cmdAuditTrail = new QPushButton(QStringLiteral("Audit trail…"), frame);
+    cmdAuditTrail = new QPushButton(QStringLiteral("Audit &trail…"), frame);
     cmdAuditTrail->setObjectName(QStringLiteral("cmdAuditTrail"));
     cmdAuditTrail->setAutoDefault(false);
     SetHelpText(cmdAuditTrail, QStringLiteral("See who did what with clients' data, print or "
@@ -232,7 +232,7 @@ QWidget* frmSupervisorOptions::buildReportsTab()
     options->addStretch(1);
     // The programme's figures are a report of their own, over many disks:
     // apart from the choices above, which are about the disk in use.
-    cmdProgramOutcomes = new QPushButton(QStringLiteral("Program outcomes\u2026"), page);
+    cmdProgramOutcomes = new QPushButton(QStringLiteral("Program o&utcomes\u2026"), page);
     cmdProgramOutcomes->setObjectName(QStringLiteral("cmdProgramOutcomes"));
     cmdProgramOutcomes->setAutoDefault(false);
     SetHelpText(cmdProgramOutcomes,
@@ -241,7 +241,7 @@ QWidget* frmSupervisorOptions::buildReportsTab()
     cmdProgramOutcomes->installEventFilter(this);
     connect(cmdProgramOutcomes, &QPushButton::clicked, this,
             &frmSupervisorOptions::programOutcomes);
-    chkOutcomeNoNames = new QCheckBox(QStringLiteral("ID numbers only, no names"), page);
+    chkOutcomeNoNames = new QCheckBox(QStringLiteral("&ID numbers only, no names"), page);
     chkOutcomeNoNames->setObjectName(QStringLiteral("chkOutcomeNoNames"));
     SetHelpText(chkOutcomeNoNames, QStringLiteral("For an outcome summary that leaves the site: "
                                                   "clients are shown by ID number alone."));
@@ -733,6 +733,7 @@ void frmSupervisorOptions::programOutcomes()
     frmViewReport viewer(m_state, m_printer, m_choosePdf, this);
     viewer.setAuditSubject(subject);
     viewer.setOutcomeCharts(OutcomeCharts(outcomes));
+    viewer.setWindowTitle(title);
     m_runner.run(viewer);
 }
 

@@ -491,7 +491,7 @@ void TestAuditTrailScreen::opensBehindTheCodeAndIsRecorded()
         options.findChild<QTabWidget*>(QStringLiteral("sstSupervisorOperations"))
             ->setCurrentIndex(frmSupervisorOptions::DatabaseTab);
         auto* button = get<QPushButton>(options, "cmdAuditTrail");
-        QCOMPARE(button->text(), QStringLiteral("Audit trail…"));
+        QCOMPARE(button->text(), QStringLiteral("Audit &trail…"));
         button->click(); // the code cancelled: nothing shown, nothing recorded
         QCOMPARE(f.entries().size(), 5);
         button->click();
