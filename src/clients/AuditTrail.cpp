@@ -180,15 +180,14 @@ Status AuditTrail::recordOnce(const AuditEvent& event)
     return Status::success();
 }
 
-Status AuditTrail::read(const Filter& filter, int offset, int limit, QVector<AuditEntry>* entries,
+Status AuditTrail::read(const Filter& filter, int limit, QVector<AuditEntry>* entries,
                         int* total) const
 {
-    return m_database.withReconnection(
-        [&] { return readOnce(filter, offset, limit, entries, total); });
+    return m_database.withReconnection([&] { return readOnce(filter, limit, entries, total); });
 }
 
-Status AuditTrail::readOnce(const Filter& filter, int offset, int limit,
-                            QVector<AuditEntry>* entries, int* total) const
+Status AuditTrail::readOnce(const Filter& filter, int limit, QVector<AuditEntry>* entries,
+                            int* total) const
 {
     entries->clear();
     QSqlQuery query(QSqlDatabase::database(m_database.connectionName(), false));
@@ -219,12 +218,13 @@ Status AuditTrail::readOnce(const Filter& filter, int offset, int limit,
             return m_database.failure(query.lastError());
         *total = query.value(0).toInt();
     }
+    if (limit <= 0)
+        return Status::success();
     query.prepare(QStringLiteral("SELECT Seq, %1 FROM AuditTrail").arg(QLatin1String(kColumns)) +
-                  where + QStringLiteral(" ORDER BY Seq DESC LIMIT ? OFFSET ?"));
+                  where + QStringLiteral(" ORDER BY Seq DESC LIMIT ?"));
     for (const QVariant& value : values)
         query.addBindValue(value);
     query.addBindValue(limit);
-    query.addBindValue(offset);
     if (!query.exec())
         return m_database.failure(query.lastError());
     while (query.next())

@@ -67,9 +67,10 @@ public:
         QDate to;              // null: to the last (inclusive)
         qint64 throughSeq = 0; // 0: to the newest; else none placed after it
     };
-    // Entries matching filter, newest first, up to limit of them after the
-    // first `offset`; *total (when given) is how many match.
-    Status read(const Filter& filter, int offset, int limit, QVector<AuditEntry>* entries,
+    // Entries matching filter, newest first, up to limit of them (none read
+    // for a limit of 0, when only the count is wanted); *total (when given)
+    // is how many match.
+    Status read(const Filter& filter, int limit, QVector<AuditEntry>* entries,
                 int* total = nullptr) const;
 
     // Checks every entry of the chain in order, holding one entry at a
@@ -93,7 +94,7 @@ public:
 
 private:
     Status recordOnce(const AuditEvent& event);
-    Status readOnce(const Filter& filter, int offset, int limit, QVector<AuditEntry>* entries,
+    Status readOnce(const Filter& filter, int limit, QVector<AuditEntry>* entries,
                     int* total) const;
     Status verifyOnce(qint64* firstBad) const;
     Status lastHash(QString* hash) const;

@@ -11,14 +11,14 @@ int AuditTrailModel::refresh(const AuditTrail::Filter& filter, Status* error)
     m_rows.clear();
     m_total = 0;
     m_filter = filter;
-    Status status = m_trail.read(m_filter, 0, PageSize, &m_rows);
+    Status status = m_trail.read(m_filter, PageSize, &m_rows);
     if (status && !m_rows.isEmpty()) {
         m_filter.throughSeq = m_rows.first().seq;
         // Counted after the first page, so an entry recorded meanwhile can
         // only make the count too high, which the last page puts right;
         // counted without the bound, which the file counts from its index.
         QVector<AuditEntry> none;
-        status = m_trail.read(filter, 0, 0, &none, &m_total);
+        status = m_trail.read(filter, 0, &none, &m_total);
     }
     if (!status)
         m_rows.clear();
@@ -98,7 +98,7 @@ void AuditTrailModel::fetchMore(const QModelIndex& parent)
     AuditTrail::Filter next = m_filter;
     next.throughSeq = m_rows.last().seq - 1;
     QVector<AuditEntry> page;
-    if (next.throughSeq <= 0 || !m_trail.read(next, 0, PageSize, &page) || page.isEmpty()) {
+    if (next.throughSeq <= 0 || !m_trail.read(next, PageSize, &page) || page.isEmpty()) {
         // The trail ended sooner than counted (entries removed meanwhile):
         // list no more than it holds.
         m_total = int(m_rows.size());

@@ -122,7 +122,7 @@ Status forEachPage(const AuditTrail& trail, AuditTrail::Filter filter,
 {
     for (;;) {
         QVector<AuditEntry> page;
-        if (Status status = trail.read(filter, 0, kReadPage, &page); !status)
+        if (Status status = trail.read(filter, kReadPage, &page); !status)
             return status;
         if (!page.isEmpty())
             take(page);

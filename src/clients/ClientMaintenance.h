@@ -2,7 +2,6 @@
 
 #include "ClientDatabase.h"
 #include "core/FileErrors.h"
-#include "core/PlainText.h"
 
 #include <QString>
 #include <QStringList>

@@ -234,7 +234,7 @@ Status WriteExplanations(const RunState& state, ReportChannel& out, int t)
     out.EndLine();
     out.LineCount += 3;
     for (int s = 1; s <= 7; ++s) {
-        if (state.OmittedCount[s] > 4) {
+        if (state.OmittedCount[s] > MostOmittedItems) {
             out.Spc(7).Text(state.Tables.ScaleNames[s]).EndLine();
             ++out.LineCount;
             WriteNotScorable(out, 1);
@@ -420,7 +420,7 @@ void WriteProfile(const RunState& state, ReportChannel& out, int first, int last
     out.Spc(7);
     if (tooManyOmitted)
         out.Text(QStringLiteral("   to score this scale"));
-    else if (truth >= 95)
+    else if (truth >= InvalidTruthPercentile)
         out.Text(QStringLiteral("  is excessively high"));
     else if (truth >= 90)
         out.Text(QStringLiteral("  is elevated (90+%)"));
@@ -694,7 +694,7 @@ Status WriteIndividualReport(RunState& state, ReportOptions& options, ReportChan
         WritePageFooter(out, 1);
         WritePageHeader(state, out, t);
 
-        if (state.Percentile[1][t] >= 95) {
+        if (state.Percentile[1][t] >= InvalidTruthPercentile) {
             if (Status status = WriteInvalidProfileText(state, out); !status)
                 return status;
             WritePageFooter(out, 1);

@@ -38,6 +38,12 @@ Status WriteIndividualReport(RunState& state, ReportOptions& options, ReportChan
 // The last LineCount a page holds.
 constexpr int ReportPageLines = 58;
 
+// From this Truthfulness percentile on, the report calls the whole profile
+// invalid; with more items left out of a scale than MostOmittedItems, it
+// prints no score for the scale. The chart and the outcomes read them so.
+constexpr int InvalidTruthPercentile = 95;
+constexpr int MostOmittedItems = 4;
+
 // Starts a new page: advances PageNumber, writes the form-feed line, the
 // name line with the page mark and the title of type, and a blank line;
 // LineCount = 2.

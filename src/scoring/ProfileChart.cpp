@@ -1,5 +1,6 @@
 #include "ProfileChart.h"
 
+#include "IndividualReport.h"
 #include "MakerNotice.h"
 #include "Norms.h"
 #include "core/RunState.h"
@@ -9,20 +10,16 @@ namespace {
 const QStringList kAdministrationNames{QString(), QStringLiteral("Pretest"),
                                        QStringLiteral("Posttest")};
 
-// The report treats a whole profile as invalid from this Truthfulness
-// percentile on, and marks every percentile from kStarredTruth on.
-constexpr int kInvalidTruth = 95;
+// The report marks every percentile from this Truthfulness percentile on.
 constexpr int kStarredTruth = 90;
-// More omitted items than this and the report prints no score.
-constexpr int kMostOmitted = 4;
 
 ChartMark MarkOf(const RunState& state, int s, int t)
 {
     ChartMark mark;
     const int truth = state.Percentile[1][t];
-    if (truth >= kInvalidTruth)
+    if (truth >= InvalidTruthPercentile)
         mark.kind = ChartMark::Invalid;
-    else if (state.AdminOmittedCount[s][t] > kMostOmitted)
+    else if (state.AdminOmittedCount[s][t] > MostOmittedItems)
         mark.kind = ChartMark::NotScored;
     mark.percentile = qBound(0, state.Percentile[s][t], 100);
     mark.starred = mark.kind == ChartMark::Bar && truth >= kStarredTruth;
@@ -42,14 +39,13 @@ QStringList NotesOf(const RunState& state, int t, const QString& prefix)
     const int truth = state.Percentile[1][t];
     bool omitted = false;
     for (int s = 1; s <= 7; ++s)
-        omitted = omitted || state.AdminOmittedCount[s][t] > kMostOmitted;
-    if (truth >= kInvalidTruth)
+        omitted = omitted || state.AdminOmittedCount[s][t] > MostOmittedItems;
+    if (truth >= InvalidTruthPercentile)
         notes << prefix + QStringLiteral("Invalid profile: Truthfulness Scale score is "
                                          "excessively high (percentile %1).")
                               .arg(qBound(0, truth, 100));
     else if (omitted)
-        notes << prefix +
-                     QStringLiteral("not scored: too many omitted items to score this scale.");
+        notes << prefix + QStringLiteral("not scored: too many omitted items to score this scale.");
     else if (truth >= kStarredTruth)
         notes << prefix + QStringLiteral("* Truthfulness Scale score is elevated (90+%).");
     return notes;
@@ -65,8 +61,8 @@ ProfileChart ChartFor(const RunState& state, const QVector<int>& administrations
     // The group the norms were taken from: a sex or race the norms do not
     // cover is compared with another group, and the chart names that one.
     const NormGroup group = NormGroupOf(client);
-    chart.normGroup =
-        NameOf(state.GenderNames, group.Sex) + QStringLiteral(", ") + NameOf(state.RaceNames, group.Race);
+    chart.normGroup = NameOf(state.GenderNames, group.Sex) + QStringLiteral(", ") +
+                      NameOf(state.RaceNames, group.Race);
     chart.bands = ChartBands(state);
     chart.notice = MakerNoticeLine();
     for (int t : administrations)
@@ -80,8 +76,8 @@ ProfileChart ChartFor(const RunState& state, const QVector<int>& administrations
     }
     const bool both = administrations.size() > 1;
     for (int t : administrations)
-        chart.notes << NotesOf(state, t, both ? kAdministrationNames[t] + QStringLiteral(": ")
-                                              : QString());
+        chart.notes << NotesOf(state, t,
+                               both ? kAdministrationNames[t] + QStringLiteral(": ") : QString());
     return chart;
 }
 
@@ -124,7 +120,7 @@ ProfileChart BuildComparisonChart(const RunState& state)
     }
     static const char* const names[] = {"", "Alcohol", "Drugs", "Dangerousness"};
     for (int m = 1; m <= 3; ++m)
-        chart.recency.append({QLatin1String(names[m]), state.RecencyPoints[m][1],
-                              state.RecencyPoints[m][2]});
+        chart.recency.append(
+            {QLatin1String(names[m]), state.RecencyPoints[m][1], state.RecencyPoints[m][2]});
     return chart;
 }

@@ -26,11 +26,6 @@ namespace {
 constexpr int kScales = 7;
 constexpr int kRecency = 3;
 constexpr double kReliable = 1.96;
-// Below a percentile of 95 on Truthfulness the individual report still
-// reads the profile; from 95 up it calls the whole profile invalid.
-constexpr int kInvalidTruthfulness = 95;
-// More omitted items than this and the report prints a scale as not scored.
-constexpr int kMostOmitted = 4;
 
 const char* const kRecencyNames[] = {"Alcohol", "Drugs", "Dangerousness"};
 
@@ -185,8 +180,8 @@ void scorePair(RunState& s, const ClientRecord& posttest, const ClientRecord& pr
         o.postRaw = s.RawScore[scale][2];
         o.prePercentile = s.Percentile[scale][1];
         o.postPercentile = s.Percentile[scale][2];
-        o.notScored = s.AdminOmittedCount[scale][1] > kMostOmitted ||
-                      s.AdminOmittedCount[scale][2] > kMostOmitted;
+        o.notScored = s.AdminOmittedCount[scale][1] > MostOmittedItems ||
+                      s.AdminOmittedCount[scale][2] > MostOmittedItems;
     }
     pair->preRecency.clear();
     pair->postRecency.clear();
@@ -194,8 +189,8 @@ void scorePair(RunState& s, const ClientRecord& posttest, const ClientRecord& pr
         pair->preRecency.append(s.RecencyPoints[m][1]);
         pair->postRecency.append(s.RecencyPoints[m][2]);
     }
-    pair->invalid =
-        s.Percentile[1][1] >= kInvalidTruthfulness || s.Percentile[1][2] >= kInvalidTruthfulness;
+    pair->invalid = s.Percentile[1][1] >= InvalidTruthPercentile ||
+                    s.Percentile[1][2] >= InvalidTruthPercentile;
 }
 
 void classifyPair(const ReliabilityTable& table, OutcomePair* pair)

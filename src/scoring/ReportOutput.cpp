@@ -137,16 +137,17 @@ Status scoreAndReport(RunState& state, ReportOptions& options, QByteArray* text,
                       std::optional<ProfileChart>* chart)
 {
     const QString path = state.siteFile(ReportFiles::Report);
-    state.ReportCharts.remove(path);
     Status status = WriteClientReport(state, options, text, chart);
-    if (status)
-        status = writeWhole(path, *text);
     if (!status) {
+        state.ReportCharts.remove(path);
         QFile::remove(path);
-        chart->reset();
-    } else if (*chart) {
-        state.ReportCharts.insert(path, **chart);
+    } else {
+        status = WriteReportFile(state, *text);
     }
+    if (!status)
+        chart->reset();
+    else if (*chart)
+        state.ReportCharts.insert(path, **chart);
     return status;
 }
 
@@ -183,15 +184,6 @@ Status ReadReportFile(const RunState& state, QString* text)
     Status status = readWhole(state.siteFile(ReportFiles::Report), &bytes);
     *text = QString::fromUtf8(bytes);
     return status;
-}
-
-Status PrintReport(const RunState& state, ReportPrinter& printer)
-{
-    QString text;
-    if (Status status = ReadReportFile(state, &text); !status)
-        return status;
-    return printer.PrintReportJobs(
-        {ReportJob{text, ReportChartOf(state, state.siteFile(ReportFiles::Report))}});
 }
 
 ReportOptions BatchReportOptions(const ReportOptions& chosen, int k)

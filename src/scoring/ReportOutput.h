@@ -55,9 +55,6 @@ std::optional<ProfileChart> ReportChartOf(const RunState& state, const QString& 
 // The whole of REPORT.PRN as one text.
 Status ReadReportFile(const RunState& state, QString* text);
 
-// Prints REPORT.PRN as one job, with its chart when it has one.
-Status PrintReport(const RunState& state, ReportPrinter& printer);
-
 // The choices the k-th report of a batch (counted from 1) starts from: the
 // user's, but the comparison and its explanation page go with the first
 // report only. What the writer clears for one client (an invalid profile

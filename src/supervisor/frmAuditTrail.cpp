@@ -299,7 +299,7 @@ bool frmAuditTrail::exportEntries(const AuditTrail::Filter& filter, const QStrin
     *rows = 0;
     QVector<AuditEntry> newest;
     int total = 0;
-    if (Status status = m_state.Trail.read(filter, 0, 1, &newest, &total); !status) {
+    if (Status status = m_state.Trail.read(filter, 1, &newest, &total); !status) {
         showError(status, kExportTitle);
         return false;
     }
@@ -372,7 +372,7 @@ void frmAuditTrail::removeOldEntries()
     older.to = day.addDays(-1);
     QVector<AuditEntry> newest;
     int count = 0;
-    Status status = m_state.Trail.read(older, 0, 1, &newest, &count);
+    Status status = m_state.Trail.read(older, 1, &newest, &count);
     if (status && count > 0) {
         // What the removal takes: every entry up to the last one recorded
         // before the day, whatever the clock of the workstation that
@@ -380,7 +380,7 @@ void frmAuditTrail::removeOldEntries()
         older = {};
         older.throughSeq = newest.first().seq;
         QVector<AuditEntry> none;
-        status = m_state.Trail.read(older, 0, 0, &none, &count);
+        status = m_state.Trail.read(older, 0, &none, &count);
     }
     if (!status) {
         showError(status, kRemoveTitle);

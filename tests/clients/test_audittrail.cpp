@@ -69,7 +69,7 @@ private slots:
         FileTrail f;
         QVector<AuditEntry> entries;
         int total = 0;
-        QVERIFY(f.trail.read({}, 0, 3, &entries, &total));
+        QVERIFY(f.trail.read({}, 3, &entries, &total));
         QCOMPARE(total, 5);
         QCOMPARE(entries.size(), 3);
         QCOMPARE(entries[0].clientId, QStringLiteral("ID-5"));
@@ -82,12 +82,12 @@ private slots:
 
         AuditTrail::Filter one;
         one.clientId = QStringLiteral(" ID-2 ");
-        QVERIFY(f.trail.read(one, 0, 50, &entries, &total));
+        QVERIFY(f.trail.read(one, 50, &entries, &total));
         QCOMPARE(total, 1);
         QCOMPARE(entries[0].clientNo, 2);
         AuditTrail::Filter past;
         past.to = QDate::currentDate().addDays(-1);
-        QVERIFY(f.trail.read(past, 0, 50, &entries, &total));
+        QVERIFY(f.trail.read(past, 50, &entries, &total));
         QCOMPARE(total, 0);
         QCOMPARE(f.firstBad(), 0);
     }
@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(removed, 3);
         QVector<AuditEntry> entries;
         int total = 0;
-        QVERIFY(f.trail.read({}, 0, 50, &entries, &total));
+        QVERIFY(f.trail.read({}, 50, &entries, &total));
         QCOMPARE(total, 3);
         QCOMPARE(entries[0].action, QStringLiteral("audit entries removed"));
         QVERIFY(entries[0].detail.startsWith(QStringLiteral("3 entries before 2026-01-01")));
@@ -192,7 +192,7 @@ private slots:
         QVERIFY(f.tamper(QStringLiteral("PRAGMA query_only = OFF")));
         QVector<AuditEntry> entries;
         int total = 0;
-        QVERIFY(f.trail.read({}, 0, 50, &entries, &total));
+        QVERIFY(f.trail.read({}, 50, &entries, &total));
         QCOMPARE(total, 5);
         QCOMPARE(f.firstBad(), 0);
     }
@@ -228,7 +228,7 @@ private slots:
         QVERIFY(trail.record(auditEvent(QStringLiteral("report printed"), QStringLiteral("7"), 1)));
         QVector<AuditEntry> entries;
         int total = 0;
-        QVERIFY(trail.read({}, 0, 10, &entries, &total));
+        QVERIFY(trail.read({}, 10, &entries, &total));
         QCOMPARE(total, 2);
         qint64 bad = -1;
         QVERIFY(trail.verify(&bad));
@@ -239,7 +239,7 @@ private slots:
         QVERIFY(!query.exec(QStringLiteral("DELETE FROM AuditTrail")));
         int removed = 0;
         QVERIFY(!trail.removeBefore(QDate::currentDate().addDays(1), &removed));
-        QVERIFY(trail.read({}, 0, 10, &entries, &total));
+        QVERIFY(trail.read({}, 10, &entries, &total));
         QCOMPARE(total, 4); // the removal was recorded, refused, and that too
         QCOMPARE(entries.first().action, QStringLiteral("audit entries not removed"));
     }
@@ -265,7 +265,7 @@ private slots:
         QVERIFY(server.restart());
         QVector<AuditEntry> entries;
         int total = 0;
-        QVERIFY(trail.read({}, 0, 10, &entries, &total));
+        QVERIFY(trail.read({}, 10, &entries, &total));
         QCOMPARE(total, 2);
         QCOMPARE(entries.first().action, QStringLiteral("report viewed"));
         qint64 bad = -1;

@@ -1,4 +1,5 @@
 #include "../scoring/ReportFixture.h"
+#include "CsvText.h"
 #include "clients/ClientMaintenance.h"
 #include "clients/ClientStore.h"
 #include "clients/TestJournal.h"
@@ -16,44 +17,6 @@ QVector<ClientDatabase::ListRow> listRows(int count)
                      QStringLiteral("Client %1").arg(i)});
     return rows;
 }
-
-// The values of a CSV text, field by field, as RFC 4180 reads them.
-QList<QStringList> parseCsv(const QString& text)
-{
-    QList<QStringList> lines;
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
-                field += c;
-                ++i;
-            } else if (c == QLatin1Char('"')) {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == QLatin1Char(',')) {
-            fields << field;
-            field.clear();
-        } else if (c == QLatin1Char('\r') && i + 1 < text.size() &&
-                   text[i + 1] == QLatin1Char('\n')) {
-            fields << field;
-            lines << fields;
-            fields.clear();
-            field.clear();
-            ++i;
-        } else {
-            field += c;
-        }
-    }
-    return lines;
-}
-
 } // namespace
 
 class TestMaintenance : public QObject
@@ -327,7 +290,7 @@ void TestMaintenance::csvRoundTrip()
     const QByteArray bytes = TestFolder::readFile(path);
     QVERIFY(bytes.startsWith("\xEF\xBB\xBFName,"));
     QVERIFY(bytes.endsWith("\r\n"));
-    const QList<QStringList> lines = parseCsv(QString::fromUtf8(bytes.mid(3)));
+    const QList<QStringList> lines = ParseCsv(QString::fromUtf8(bytes.mid(3)));
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines[0], (QStringList{"Name", "SSN", "Age", "GENDER", "Race", "Education",
                                     "MaritalStatus", "TodayDate", "TAdmin", "Answers"}));

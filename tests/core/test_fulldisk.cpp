@@ -854,7 +854,7 @@ void TestFullDisk::auditTrailOnAFullDiskRefusesTheAction()
     QCOMPARE(refused.number, ErrorNumber::DiskFull);
     int entries = 0;
     QVector<AuditEntry> read;
-    const Status counted = state.Trail.read({}, 0, 1, &read, &entries);
+    const Status counted = state.Trail.read({}, 1, &read, &entries);
     QVERIFY2(counted.ok(), qPrintable(counted.message()));
     const QByteArray fileBefore = TestFolder::readFile(state.ClientFile);
     QVector<ClientRecord> rowsBefore;
@@ -869,12 +869,12 @@ void TestFullDisk::auditTrailOnAFullDiskRefusesTheAction()
     QVERIFY(state.ClientDB.readAll(&rows).ok());
     QCOMPARE(rows, rowsBefore);
     int after = 0;
-    QVERIFY(state.Trail.read({}, 0, 1, &read, &after).ok());
+    QVERIFY(state.Trail.read({}, 1, &read, &after).ok());
     QCOMPARE(after, entries);
 
     disk.unfill();
     QVERIFY2(action(state).ok(), "the same action once the disk has room");
-    QVERIFY(state.Trail.read({}, 0, 1, &read, &after).ok());
+    QVERIFY(state.Trail.read({}, 1, &read, &after).ok());
     QCOMPARE(after, entries + 1);
     QCOMPARE(read.first().action, entry);
     QCOMPARE(read.first().clientNo, 1);

@@ -256,7 +256,7 @@ struct Journey
         if (bad)
             lines << QStringLiteral("trail broken at %1").arg(bad);
         QVector<AuditEntry> entries;
-        if (!trail.read({}, 0, 100000, &entries))
+        if (!trail.read({}, 100000, &entries))
             return {QStringLiteral("the trail cannot be read")};
         for (auto it = entries.crbegin(); it != entries.crend(); ++it)
             lines << (it->clientId.isEmpty() ? it->action

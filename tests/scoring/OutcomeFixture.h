@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CsvText.h"
 #include "FixtureClients.h"
 #include "ReportFixture.h"
 #include "clients/ClientDatabase.h"
@@ -218,20 +219,7 @@ inline QList<QStringList> FiguresLines(const QString& summary, const QString& ti
 // The fields of a CSV line, quotes taken off and doubled quotes made one.
 inline QStringList CsvFields(const QString& line)
 {
-    QStringList fields{QString()};
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (quoted && c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == c)
-            fields.last() += line[++i];
-        else if (c == QLatin1Char('"'))
-            quoted = !quoted;
-        else if (c == QLatin1Char(',') && !quoted)
-            fields << QString();
-        else
-            fields.last() += c;
-    }
-    return fields;
+    return ParseCsv(line + QStringLiteral("\r\n")).value(0);
 }
 
 // The CSV fields of a client ("2.1"), found by the disk's folder and the number.

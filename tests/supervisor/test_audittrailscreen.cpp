@@ -106,7 +106,7 @@ struct Fixture
     QStringList entries() const
     {
         QVector<AuditEntry> all;
-        if (!fx.state->Trail.read({}, 0, 100000, &all))
+        if (!fx.state->Trail.read({}, 100000, &all))
             return {QStringLiteral("unreadable")};
         QStringList lines;
         for (auto it = all.crbegin(); it != all.crend(); ++it)
@@ -116,7 +116,7 @@ struct Fixture
     AuditEntry newest() const
     {
         QVector<AuditEntry> one;
-        fx.state->Trail.read({}, 0, 1, &one);
+        fx.state->Trail.read({}, 1, &one);
         return one.value(0);
     }
     qint64 firstBad() const
@@ -457,7 +457,7 @@ void TestAuditTrailScreen::removesOldEntriesOnceExported()
          {",111,report printed,", ",222,report viewed,", ",111,client deleted,"})
         QVERIFY2(csv.contains(id), qPrintable(csv));
     QVector<AuditEntry> entries;
-    QVERIFY(f.fx.state->Trail.read({}, 0, 2, &entries));
+    QVERIFY(f.fx.state->Trail.read({}, 2, &entries));
     QVERIFY(entries[0].detail.startsWith(QStringLiteral("3 entries before 2026-01-01")));
     QCOMPARE(entries[1].detail,
              QStringLiteral("file %1; 3 rows; up to entry 3").arg(QDir::toNativeSeparators(path)));

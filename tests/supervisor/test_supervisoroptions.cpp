@@ -759,7 +759,7 @@ void TestSupervisorOptions::exportCsvBehindCode()
 QStringList entriesOf(const RunState& state)
 {
     QVector<AuditEntry> entries;
-    if (!state.Trail.read({}, 0, 1000, &entries))
+    if (!state.Trail.read({}, 1000, &entries))
         return {QStringLiteral("unreadable")};
     QStringList lines;
     for (auto it = entries.crbegin(); it != entries.crend(); ++it)

@@ -375,7 +375,7 @@ void TestPresentQA::abandonAsksTheCodeThenConfirms()
     VERIFY_PROMPTS(f->prompter);
     // Only the abandon that went through is recorded, at the item it left.
     QVector<AuditEntry> entries;
-    QVERIFY(f->state->Trail.read({}, 0, 10, &entries));
+    QVERIFY(f->state->Trail.read({}, 10, &entries));
     QCOMPARE(entries.size(), 1);
     QCOMPARE(entries[0].action, QStringLiteral("test abandoned"));
     QCOMPARE(entries[0].detail, QStringLiteral("at item 11"));
@@ -471,7 +471,7 @@ void TestPresentQA::interruptedTestDiscarded()
     QCOMPARE(f->clientFile().size(), 0);
     // Cancel left no entry; the discard one, with the client's ID.
     QVector<AuditEntry> entries;
-    QVERIFY(f->state->Trail.read({}, 0, 10, &entries));
+    QVERIFY(f->state->Trail.read({}, 10, &entries));
     QCOMPARE(entries.size(), 1);
     QCOMPARE(entries[0].action, QStringLiteral("test discarded"));
     QVERIFY(!entries[0].clientId.isEmpty());
