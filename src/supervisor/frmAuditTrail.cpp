@@ -93,6 +93,10 @@ frmAuditTrail::frmAuditTrail(RunState& state, ModalRunner& runner, ReportPrinter
     grdEntries->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdEntries->setSelectionMode(QAbstractItemView::SingleSelection);
     grdEntries->setWordWrap(false);
+    // Tab leaves the list for the buttons, as on every other list; a table
+    // would otherwise keep it to walk its cells, and the keyboard could not
+    // reach Print List.
+    grdEntries->setTabKeyNavigation(false);
     grdEntries->horizontalHeader()->setStretchLastSection(true);
     grdEntries->setMinimumSize(880, 360);
     SetHelpText(grdEntries, QStringLiteral("Use the arrow keys, Page Up and Page Down or the mouse "

@@ -214,6 +214,14 @@ void TestAuditTrailScreen::listsNewestFirstPageByPage()
     QCOMPARE(places.last(), qint64(1));
     for (int i = 1; i < places.size(); ++i)
         QCOMPARE(places[i], places[i - 1] - 1);
+
+    // Tab leaves the list for the buttons, not for the next cell.
+    screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+    grid->setFocus(Qt::TabFocusReason);
+    QVERIFY(grid->hasFocus());
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QVERIFY(!grid->hasFocus());
     VERIFY_PROMPTS(f.fx.prompter);
 }
 
