@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QVector>
+
+#include <array>
 
 struct RunState;
 
@@ -37,3 +40,38 @@ bool DangerAnswered(const RunState& state, int t, int item);
 // Drugs have no ceiling of 10, and items 30 and 138 earn Dangerousness
 // points whether listed or not.
 void ComputeRecencyPoints(RunState& state, int t);
+
+// The answers about suicide or harm that a report names in words wherever
+// it stands, whatever the scales and the profile's validity say: thoughts
+// of self-harm or suicide (30), thinking about hurting oneself (119),
+// thoughts of killing oneself or badly hurting someone (138).
+constexpr std::array<int, 3> HarmItems{30, 119, 138};
+
+// Whether answer admits what harm item asks about: 30 from a key score of
+// 2, 138 from 1 (by the section keys of the tables), 119 on "Sometimes"
+// to "Very Often", as the Dangerousness measure and its starred line count
+// them.
+bool HarmAdmitted(const RunState& state, int item, int answer);
+
+// The harm items that administration t admits, in item order.
+QVector<int> HarmItemsAdmitted(const RunState& state, int t);
+
+// "Item #138, suicidal/homicidal", "Item #30, suicide thoughts".
+QString HarmItemName(int item);
+
+// The answer as the client saw it ("Many times", "Mostly True"); "No
+// response given" for none.
+QString HarmAnswerName(const RunState& state, int item, int answer);
+
+// "Item #138, suicidal/homicidal: Many times" for administration t.
+QString HarmAdmissionText(const RunState& state, int item, int t);
+
+// "Pretest: Never, Posttest: Once".
+QString HarmChangeText(const RunState& state, int item);
+
+// The harm items admitted on either test of a comparison, in item order.
+QVector<int> HarmItemsOnEither(const RunState& state);
+
+// What a comparison must say before any word on benefit: "" when the
+// Dangerousness points did not rise and no harm item is newly admitted.
+QString DangerWarning(const RunState& state);

@@ -288,6 +288,13 @@ private:
             m_interview[n] = take(QStringLiteral("structured interview item %1").arg(134 + n));
             expectFields(m_interview[n], 5, QStringLiteral("the question and four answers"));
         }
+        // The shipped norms are samples and must say so on every output.
+        const Record norms = take(QStringLiteral("norms notice"));
+        expectFields(norms, 2, QStringLiteral("\"sample\" and the notice"));
+        if (norms.fields.size() == 2 && norms.fields[0].text != QLatin1String("sample"))
+            problem(kTables, norms.line, norms.what,
+                    QStringLiteral("the shipped norms are samples, not \"%1\"")
+                        .arg(norms.fields[0].text));
         for (int i = m_next; i < m_tableLines.size(); ++i) {
             if (!m_tableLines[i].trimmed().isEmpty()) {
                 problem(kTables, i + 1, QStringLiteral("end of the file"),
