@@ -392,7 +392,7 @@ void rightAt(ReportChannel& out, int last, const QString& text)
 }
 
 // The tables' word on their norms, under the title.
-void WriteNormsNoticeLine(ReportChannel& out, const QString& notice)
+void writeNormsNotice(ReportChannel& out, const QString& notice)
 {
     out.Tab(41 - int(notice.size()) / 2).Text(notice).EndLine();
     out.EndLine();
@@ -494,7 +494,7 @@ void writeChange(ReportChannel& out, const OutcomeFigures& f, double sd, double 
 void writeProgrammePage(const ProgramOutcomes& o, ReportChannel& out)
 {
     writeTitle(out, QStringLiteral("PROGRAM OUTCOME SUMMARY"));
-    WriteNormsNoticeLine(out, o.normsNotice);
+    writeNormsNotice(out, o.normsNotice);
     const QLocale english(QLocale::English);
     out.Spc(7)
         .Text(QStringLiteral("Posttest disks: %1   Posttest clients: %2   Left out: %3")

@@ -110,19 +110,24 @@ void ComputeRecencyPoints(RunState& s, int t)
     s.RecencyPoints[3][t] = c >= 2 ? DangerPoints(c) : points;
 }
 
-bool HarmAdmitted(const RunState& s, int item, int answer)
+int HarmScore(const RunState& s, int item, int answer)
 {
     switch (item) {
     case 30:
-        return answer >= 1 && answer <= 5 && KeyFieldScore(s.Tables.ScoringKey[1][answer], 30) >= 2;
+        return answer >= 1 && answer <= 5 ? KeyFieldScore(s.Tables.ScoringKey[1][answer], 30) : 0;
     case 138:
-        return answer >= 1 && answer <= 4 &&
-               KeyFieldScore(s.Tables.ScoringKey[4][answer], 138 - 134) >= 1;
+        return answer >= 1 && answer <= 4 ? KeyFieldScore(s.Tables.ScoringKey[4][answer], 138 - 134)
+                                          : 0;
     case 119:
-        return answer >= 2 && answer <= 4;
+        return answer >= 2 && answer <= 4 ? 2 : 0;
     default:
-        return false;
+        return 0;
     }
+}
+
+bool HarmAdmitted(const RunState& s, int item, int answer)
+{
+    return HarmScore(s, item, answer) >= (item == 30 ? 2 : 1);
 }
 
 QVector<int> HarmItemsAdmitted(const RunState& s, int t)
@@ -184,8 +189,8 @@ QVector<int> HarmItemsOnEither(const RunState& s)
 {
     QVector<int> items;
     for (const int item : HarmItems)
-        if (HarmAdmitted(s, item, s.AdminAnswers[1][item]) ||
-            HarmAdmitted(s, item, s.AdminAnswers[2][item]))
+        if (HarmScore(s, item, s.AdminAnswers[1][item]) > 0 ||
+            HarmScore(s, item, s.AdminAnswers[2][item]) > 0)
             items.append(item);
     return items;
 }
@@ -195,8 +200,8 @@ QString DangerWarning(const RunState& s)
     if (s.RecencyPoints[3][2] > s.RecencyPoints[3][1])
         return QStringLiteral("Dangerousness rose: follow up before any conclusion about benefit.");
     for (const int item : HarmItems)
-        if (HarmAdmitted(s, item, s.AdminAnswers[2][item]) &&
-            !HarmAdmitted(s, item, s.AdminAnswers[1][item]))
+        if (HarmScore(s, item, s.AdminAnswers[2][item]) > 0 &&
+            HarmScore(s, item, s.AdminAnswers[1][item]) == 0)
             return QStringLiteral(
                 "New danger sign: follow up before any conclusion about benefit.");
     return QString();

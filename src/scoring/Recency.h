@@ -47,10 +47,13 @@ void ComputeRecencyPoints(RunState& state, int t);
 // thoughts of killing oneself or badly hurting someone (138).
 constexpr std::array<int, 3> HarmItems{30, 119, 138};
 
-// Whether answer admits what harm item asks about: 30 from a key score of
-// 2, 138 from 1 (by the section keys of the tables), 119 on "Sometimes"
-// to "Very Often", as the Dangerousness measure and its starred line count
-// them.
+// What answer to harm item admits: the key score of 30 and 138 (by the
+// section keys of the tables), 2 for 119 on "Sometimes" to "Very Often";
+// 0 for any other answer or item.
+int HarmScore(const RunState& state, int item, int answer);
+
+// Whether the individual report counts answer as an admission: 30 from a
+// score of 2, 138 and 119 from 1, as its starred line counts them.
 bool HarmAdmitted(const RunState& state, int item, int answer);
 
 // The harm items that administration t admits, in item order.
@@ -69,9 +72,11 @@ QString HarmAdmissionText(const RunState& state, int item, int t);
 // "Pretest: Never, Posttest: Once".
 QString HarmChangeText(const RunState& state, int item);
 
-// The harm items admitted on either test of a comparison, in item order.
+// The harm items a comparison names: any score above 0 on either test, as
+// its starred line has always counted them. In item order.
 QVector<int> HarmItemsOnEither(const RunState& state);
 
 // What a comparison must say before any word on benefit: "" when the
-// Dangerousness points did not rise and no harm item is newly admitted.
+// Dangerousness points did not rise and no harm item scores on the
+// posttest that scored 0 on the pretest.
 QString DangerWarning(const RunState& state);

@@ -182,6 +182,9 @@ void TestProfileChart::chartOfKnownClients()
     const ProfileChart& chart = *run.chart;
     QCOMPARE(chart.name, QString::fromLatin1(client->name));
     QCOMPARE(chart.id, QString::fromLatin1(client->ssn));
+    // The norms notice as the shipped tables word it.
+    QCOMPARE(chart.notice,
+             QStringLiteral("(c) Corvane Assessment Systems. Sample norms: not for clinical use."));
     QCOMPARE(chart.administrations.size(), marks.size());
     QCOMPARE(chart.recency.size(), pretest ? 3 : 0);
     const QStringList names{"Truthfulness", "Alcohol",     "Drugs",       "Distress",
