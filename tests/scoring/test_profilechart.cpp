@@ -160,7 +160,7 @@ void TestProfileChart::chartOfKnownClients_data()
                                 << QList<QStringList>{{"31", "64", "42", "75", "10", "93", "6"},
                                                       {"92*", "26*", "24*", "14*", "10*", "1*",
                                                        "1*"}}
-                                << QStringList{"CHANGES"};
+                                << QStringList{"-15", "+14", "+7", "+21", "0", "+56", "+115"};
 }
 
 // The chart of a fixture client: its marks, the page it adds to the PDF on
@@ -387,7 +387,12 @@ QString PdfText(const QString& pdf, int page)
     QStringList words;
     for (const PdfWord& w : PdfWords(pdf, page))
         words << w.text;
-    return words.join(QLatin1Char(' '));
+    // pdftotext -bbox writes its words as HTML.
+    return words.join(QLatin1Char(' '))
+        .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
 }
 
 } // namespace
