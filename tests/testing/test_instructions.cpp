@@ -43,11 +43,11 @@ void TestInstructions::languageChoice_data()
     QTest::addColumn<QString>("title");
 
     QTest::newRow("Spanish") << "Spanish"
-                             << "Instrucciones";
+                             << "Instrucciones generales";
     QTest::newRow("lower case") << "spanish"
-                                << "Instrucciones";
+                                << "Instrucciones generales";
     QTest::newRow("upper case") << "SPANISH"
-                                << "Instrucciones";
+                                << "Instrucciones generales";
     QTest::newRow("English") << "English"
                              << "General Instructions";
     QTest::newRow("empty") << ""
@@ -79,11 +79,11 @@ void TestInstructions::entrySizes_data()
     QTest::newRow("English 2") << "English" << 2 << 606 << 13;
     QTest::newRow("English 3") << "English" << 3 << 437 << 12;
     QTest::newRow("English 4") << "English" << 4 << 186 << 5;
-    QTest::newRow("Spanish 0") << "Spanish" << 0 << 1528 << 7;
-    QTest::newRow("Spanish 1") << "Spanish" << 1 << 428 << 11;
-    QTest::newRow("Spanish 2") << "Spanish" << 2 << 637 << 13;
-    QTest::newRow("Spanish 3") << "Spanish" << 3 << 489 << 12;
-    QTest::newRow("Spanish 4") << "Spanish" << 4 << 220 << 5;
+    QTest::newRow("Spanish 0") << "Spanish" << 0 << 1086 << 13;
+    QTest::newRow("Spanish 1") << "Spanish" << 1 << 402 << 11;
+    QTest::newRow("Spanish 2") << "Spanish" << 2 << 634 << 13;
+    QTest::newRow("Spanish 3") << "Spanish" << 3 << 487 << 12;
+    QTest::newRow("Spanish 4") << "Spanish" << 4 << 218 << 5;
 }
 
 void TestInstructions::entrySizes()
@@ -209,10 +209,11 @@ void TestInstructions::spanishSectionScreens()
 
     QCOMPARE(lines(spanish[1])[4], QStringLiteral("Sus respuestas son CIERTO, MAYORMENTE CIERTO, "
                                                   "NO SÉ, MAYORMENTE FALSO y FALSO. "));
-    QCOMPARE(lines(spanish[2]).mid(4, 5),
-             QStringList({indented(31, "Muy seguido cuidadoso"), indented(31, "Seguido cuidadoso"),
-                          indented(31, "No sé"), indented(31, "Seguido descuidado"),
-                          indented(31, "Muy seguido descuidado")}));
+    QCOMPARE(
+        lines(spanish[2]).mid(4, 5),
+        QStringList({indented(31, "Muy seguido cuidadoso"), indented(31, "Seguido cuidadoso"),
+                     QString(31, QLatin1Char(' ')) + QStringLiteral("No sé"),
+                     indented(31, "Seguido descuidado"), indented(31, "Muy seguido descuidado")}));
     QCOMPARE(lines(spanish[3]).mid(4, 4),
              QStringList({indented(36, "Rara vez o nunca"), indented(36, "A veces"),
                           indented(36, "Seguido"), indented(36, "Muy seguido")}));
