@@ -73,7 +73,8 @@ ChartPageLayout LayoutChartPage(const ProfileChart& chart, const QSizeF& paper,
     l.legend = TakeTop(&rest, 16);
     TakeTop(&rest, 4);
     l.footer = TakeBottom(&rest, 14);
-    l.notes = TakeBottom(&rest, 12 * qMax<qsizetype>(1, chart.notes.size()) + 6);
+    l.notes =
+        TakeBottom(&rest, 12 * qMax<qsizetype>(1, chart.danger.size() + chart.notes.size()) + 6);
 
     const double width = l.area.width();
     const double nameWidth = width * 0.24;
@@ -228,7 +229,7 @@ void PaintChartPage(QPainter& painter, const ProfileChart& chart, const ChartPag
         DrawLegendSwatch(pp, &x, l.legend, true, chart.administrations.value(0), small);
         DrawLegendSwatch(pp, &x, l.legend, false, chart.administrations.value(1), small);
         pp.pen(Qt::black, 0);
-        pp.text(l.legend, right, QStringLiteral("Change: percentile points, post - pre"), small);
+        pp.text(l.legend, right, QStringLiteral("Change: raw score, + = fewer problems"), small);
     } else {
         DrawLegendSwatch(pp, &x, l.legend, false, QStringLiteral("Percentile"), small);
     }
@@ -337,6 +338,10 @@ void PaintChartPage(QPainter& painter, const ProfileChart& chart, const ChartPag
     note.setHeight(12);
     note.translate(0, 6);
     pp.pen(Qt::black, 0);
+    for (const QString& line : chart.danger) {
+        pp.text(note, left, line, ChartFont(kSmallSize, true));
+        note.translate(0, 12);
+    }
     for (const QString& line : chart.notes) {
         pp.text(note, left, line, small);
         note.translate(0, 12);

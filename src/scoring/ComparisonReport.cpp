@@ -326,22 +326,24 @@ void WriteRecencyComparison(const RunState& state, ReportChannel& out)
         out.LineCount += 1;
     }
 
-    const auto starred = [&out](const char* points, const char* text) {
-        out.Tab(8).Text(QStringLiteral("*Dangerousness")).Tab(25).Text(QLatin1String(points));
-        out.Tab(34).Text(QLatin1String(points)).Tab(44).Text(QStringLiteral(" 0"));
-        out.Tab(51).Text(QLatin1String(text)).EndLine();
-        out.LineCount += 1;
-    };
-    if (state.ItemScore[138] > 0)
-        starred(" 2", "Item #138, suicidal/homicidal");
-    else if (state.ItemScore[30] > 0)
-        starred(" 1", "Item #30, suicide thoughts");
+    // Each test's own answer: points and a change of 0 would claim an
+    // answer the pretest never gave.
+    for (const int item : HarmItemsOnEither(state)) {
+        out.Tab(8).Text(QStringLiteral("*Dangerousness")).Tab(51).Text(HarmItemName(item));
+        out.EndLine();
+        out.Tab(25).Text(HarmChangeText(state, item)).EndLine();
+        out.LineCount += 2;
+    }
 
     out.EndLine();
     out.Spc(7).Text(QStringLiteral("10-Point Recency comparisons indicate that the client"));
     out.Text(HasOrHasNot(improved >= 2)).Text(QStringLiteral("positively")).EndLine();
     out.Spc(7).Text(QStringLiteral("benefited from program participation.")).EndLine();
     out.LineCount += 3;
+    if (const QString warning = DangerWarning(state); !warning.isEmpty()) {
+        out.Spc(7).Text(warning).EndLine();
+        out.LineCount += 1;
+    }
     if (out.LineCount < ReportPageLines) {
         out.EndLine();
         out.LineCount += 1;
@@ -539,7 +541,7 @@ Status WriteComparisonReport(RunState& state, ReportChannel& out)
     WriteStructuredInterview(state, out);
     WriteObservations(out);
     out.Tab(7).Text(MakerContactLine()).EndLine();
-    out.Tab(13).Text(MakerNoticeLine()).EndLine();
+    out.Tab(13).Text(MakerNoticeLine(state.Tables.NormsNotice)).EndLine();
     out.LineCount += 2;
 
     if (state.PretestClients.size() > 1)

@@ -198,6 +198,19 @@ void WriteSignatureLines(ReportChannel& out)
     out.LineCount += 2;
 }
 
+// "#138: 1 Many times, 2 A few times, 3 Once, 4 Never; rest 1 True..5 False",
+// the second part left off when the tables' answer texts leave no room.
+QString AnswerCodeKey(const RunState& state)
+{
+    const auto& answers = state.Tables.InterviewAnswers[138 - 134];
+    QString key = QStringLiteral("#138: 1 %1, 2 %2, 3 %3, 4 %4")
+                      .arg(answers[1], answers[2], answers[3], answers[4]);
+    const QString rest = QStringLiteral("; rest 1 True..5 False");
+    if (key.size() + rest.size() <= 72)
+        key += rest;
+    return key.left(72);
+}
+
 // The answers on the first page that staff follow up first.
 void WriteClientNeeds(const RunState& state, ReportChannel& out, int t)
 {
@@ -222,7 +235,9 @@ void WriteClientNeeds(const RunState& state, ReportChannel& out, int t)
         out.EndLine();
     }
     out.LineCount += 3;
-    BlankLine(out);
+    // The digits are answer codes, not counts: "1" on 138 is its worst answer.
+    out.Tab(8).Text(AnswerCodeKey(state)).EndLine();
+    ++out.LineCount;
     BlankLine(out);
 }
 
@@ -258,7 +273,7 @@ void WriteClosingSections(const RunState& state, ReportChannel& out, int t)
     WriteSignificantItems(state, out, t);
 
     if (out.LineCount + 4 > ReportPageLines && out.LineCount < 57)
-        WritePageFooter(out, 1);
+        WritePageFooter(state, out, 1);
     NewPageUnlessRoom(state, out, t, 11);
     WriteSocialStressors(state, out, t);
     BlankLineIfRoom(out);
@@ -271,7 +286,7 @@ void WriteClosingSections(const RunState& state, ReportChannel& out, int t)
     NewPageUnlessRoom(state, out, t, 6);
     WriteResponses(state, out, t);
     if (out.LineCount < ReportPageLines)
-        WritePageFooter(out, 2);
+        WritePageFooter(state, out, 2);
 }
 
 bool WantsIndividualReport(const RunState& state, const ReportOptions& options)
@@ -311,7 +326,7 @@ void WritePageHeader(const RunState& state, ReportChannel& out, int type)
     out.LineCount = 2;
 }
 
-void WritePageFooter(ReportChannel& out, int kind)
+void WritePageFooter(const RunState& state, ReportChannel& out, int kind)
 {
     const int noticeAt = kind == 2 ? 56 : 57;
     while (out.LineCount < noticeAt)
@@ -322,7 +337,7 @@ void WritePageFooter(ReportChannel& out, int kind)
         if (out.LineCount >= ReportPageLines)
             return;
     }
-    out.Tab(13).Text(MakerNoticeLine()).EndLine();
+    out.Tab(13).Text(MakerNoticeLine(state.Tables.NormsNotice)).EndLine();
     ++out.LineCount;
 }
 
@@ -555,6 +570,12 @@ void WriteRecencyMeasures(const RunState& state, ReportChannel& out, int t)
                      SubstanceRecency(state, state.Tables.AlcoholRecencyItems));
     WriteRecencyLine(out, QStringLiteral("DRUGS"),
                      SubstanceRecency(state, state.Tables.DrugRecencyItems));
+    WriteDangerLines(state, out, t);
+    BlankLineIfRoom(out);
+}
+
+void WriteDangerLines(const RunState& state, ReportChannel& out, int t)
+{
     WriteRecencyLine(out, QStringLiteral("DANGEROUSNESS"), DangerousnessRecency(state, t));
 
     if (state.ItemScore[138] >= 1) {
@@ -566,6 +587,24 @@ void WriteRecencyMeasures(const RunState& state, ReportChannel& out, int t)
         out.Tab(35).Text(QStringLiteral("Explore death, dying or suicide in interview")).EndLine();
         ++out.LineCount;
     }
+    // The answers themselves, in words: a raw digit on page 1 reads as a
+    // count, and a scale's range says nothing of a single answer.
+    for (const int item : HarmItemsAdmitted(state, t)) {
+        out.Tab(35).Text(HarmAdmissionText(state, item, t)).EndLine();
+        ++out.LineCount;
+    }
+}
+
+void WriteDangerMeasure(const RunState& state, ReportChannel& out, int t)
+{
+    out.Tab(20).Text(QStringLiteral("DANGEROUSNESS MEASURE: LAST 30 DAYS")).EndLine();
+    out.Tab(20).Text(QStringLiteral("-----------------------------------")).EndLine();
+    out.Tab(8).Text(QStringLiteral("   MEASURE")).Tab(25).Text(QStringLiteral("POINTS"));
+    out.Tab(35).Text(QStringLiteral("               DESCRIPTION")).EndLine();
+    out.Tab(8).Text(QStringLiteral("-------------")).Tab(25).Text(QStringLiteral("------"));
+    out.Tab(35).Text(QStringLiteral("--------------------------------------------")).EndLine();
+    out.LineCount += 4;
+    WriteDangerLines(state, out, t);
     BlankLineIfRoom(out);
 }
 
@@ -646,6 +685,7 @@ void WriteOnePageReport(const RunState& state, ReportChannel& out, int t)
     WriteReportHeader(state, out, t);
     WriteAdvisory(out);
     WriteProfile(state, out, 1, 7, t);
+    WriteDangerMeasure(state, out, t);
     out.Spc(7)
         .Text(QStringLiteral(
             "OBSERVATIONS/RECOMMENDATIONS:__________________________________________"))
@@ -663,7 +703,7 @@ void WriteOnePageReport(const RunState& state, ReportChannel& out, int t)
     ++out.LineCount;
     BlankLineIfRoom(out);
     if (out.LineCount < ReportPageLines)
-        WritePageFooter(out, 1);
+        WritePageFooter(state, out, 1);
 }
 
 Status WriteIndividualReport(RunState& state, ReportOptions& options, ReportChannel& out,
@@ -691,13 +731,15 @@ Status WriteIndividualReport(RunState& state, ReportOptions& options, ReportChan
         WriteClientNeeds(state, out, t);
 
         WriteObservations(out);
-        WritePageFooter(out, 1);
+        WritePageFooter(state, out, 1);
         WritePageHeader(state, out, t);
 
         if (state.Percentile[1][t] >= InvalidTruthPercentile) {
             if (Status status = WriteInvalidProfileText(state, out); !status)
                 return status;
-            WritePageFooter(out, 1);
+            BlankLine(out);
+            WriteDangerMeasure(state, out, t);
+            WritePageFooter(state, out, 1);
             // An invalid profile supports neither a summary nor a comparison;
             // the explanation page stays as chosen.
             options.chkSumPage = false;

@@ -51,8 +51,9 @@ void WritePageHeader(const RunState& state, ReportChannel& out, int type);
 
 // Fills the page with blank lines and ends it with the maker's lines: kind
 // 1 the notice at LineCount 57, kind 2 the contact line at 56 and the
-// notice after it while the page has room.
-void WritePageFooter(ReportChannel& out, int kind);
+// notice after it while the page has room. The notice carries the tables'
+// word on their norms.
+void WritePageFooter(const RunState& state, ReportChannel& out, int kind);
 
 // The title block (types 1 and 2 only) and the client block: name, ID
 // number, age, sex, marital status, ethnic group, administration,
@@ -84,6 +85,15 @@ Status WriteInvalidProfileText(const RunState& state, ReportChannel& out);
 // The 10-point recency measures of administration t, from ItemScore and
 // AdminAnswers[t].
 void WriteRecencyMeasures(const RunState& state, ReportChannel& out, int t);
+
+// The Dangerousness line of the recency measures, its starred line, and
+// each answer about suicide or harm (items 30, 119, 138) in words.
+void WriteDangerLines(const RunState& state, ReportChannel& out, int t);
+
+// The Dangerousness measure under a heading of its own, where the other
+// recency measures are not printed: the invalid profile's page and the
+// one-page report.
+void WriteDangerMeasure(const RunState& state, ReportChannel& out, int t);
 
 // The significant items of administration t in two blocks of two columns.
 void WriteSignificantItems(const RunState& state, ReportChannel& out, int t);

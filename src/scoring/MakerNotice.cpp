@@ -9,10 +9,9 @@ const MakerDetails& Maker()
     return maker;
 }
 
-QString MakerNoticeLine()
+QString MakerNoticeLine(const QString& normsNotice)
 {
-    return QStringLiteral("(c) ") + Maker().company +
-           QStringLiteral(". Sample norms: not for clinical use.");
+    return QStringLiteral("(c) ") + Maker().company + QStringLiteral(". ") + normsNotice;
 }
 
 QString MakerContactLine()

@@ -19,8 +19,8 @@ struct MakerDetails
 };
 const MakerDetails& Maker();
 
-// "(c)" and the warning that the shipped norms are samples.
-QString MakerNoticeLine();
+// "(c)", the maker and the tables' notice on their norms (NormsNotice).
+QString MakerNoticeLine(const QString& normsNotice);
 
 // Where the maker is reached.
 QString MakerContactLine();

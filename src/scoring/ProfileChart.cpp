@@ -1,8 +1,10 @@
 #include "ProfileChart.h"
 
+#include "ComparisonReport.h"
 #include "IndividualReport.h"
 #include "MakerNotice.h"
 #include "Norms.h"
+#include "Recency.h"
 #include "core/RunState.h"
 
 namespace {
@@ -51,6 +53,28 @@ QStringList NotesOf(const RunState& state, int t, const QString& prefix)
     return notes;
 }
 
+// The Dangerousness measure of administration t with its starred line and
+// the answers about suicide or harm, as the report's recency measures give
+// them.
+QStringList DangerOf(const RunState& state, int t)
+{
+    QStringList lines;
+    const RecencyMeasure danger = DangerousnessRecency(state, t);
+    QString measure = QStringLiteral("Dangerousness (last 30 days): %1 points").arg(danger.points);
+    const QString description =
+        RecencyDescription(QStringLiteral("DANGEROUSNESS"), danger.points, danger.firstItems);
+    if (!description.isEmpty())
+        measure += QStringLiteral(", ") + description;
+    lines << measure;
+    if (state.ItemScore[138] >= 1)
+        lines << QStringLiteral("*Explore suicidal/homicidal tendencies");
+    else if (state.ItemScore[30] >= 2)
+        lines << QStringLiteral("*Explore death, dying or suicide in interview");
+    for (const int item : HarmItemsAdmitted(state, t))
+        lines << HarmAdmissionText(state, item, t);
+    return lines;
+}
+
 ProfileChart ChartFor(const RunState& state, const QVector<int>& administrations)
 {
     ProfileChart chart;
@@ -64,7 +88,7 @@ ProfileChart ChartFor(const RunState& state, const QVector<int>& administrations
     chart.normGroup = NameOf(state.GenderNames, group.Sex) + QStringLiteral(", ") +
                       NameOf(state.RaceNames, group.Race);
     chart.bands = ChartBands(state);
-    chart.notice = MakerNoticeLine();
+    chart.notice = MakerNoticeLine(state.Tables.NormsNotice);
     for (int t : administrations)
         chart.administrations << kAdministrationNames[t];
     for (int s = 1; s <= 7; ++s) {
@@ -103,6 +127,7 @@ ProfileChart BuildProfileChart(const RunState& state, int t)
 {
     ProfileChart chart = ChartFor(state, {t});
     chart.title = t == 1 ? QStringLiteral("PRETEST PROFILE") : QStringLiteral("POSTTEST PROFILE");
+    chart.danger = DangerOf(state, t);
     return chart;
 }
 
@@ -110,14 +135,21 @@ ProfileChart BuildComparisonChart(const RunState& state)
 {
     ProfileChart chart = ChartFor(state, {1, 2});
     chart.title = QStringLiteral("PRETEST VS POSTTEST PROFILE");
-    for (ChartScale& scale : chart.scales) {
+    for (int s = 1; s <= chart.scales.size(); ++s) {
+        ChartScale& scale = chart.scales[s - 1];
         const ChartMark& pre = scale.marks[0];
         const ChartMark& post = scale.marks[1];
         if (pre.kind != ChartMark::Bar || post.kind != ChartMark::Bar)
             continue;
-        const int d = post.percentile - pre.percentile;
+        // The comparison report's own change, so that page and chart never
+        // disagree in sign or size.
+        const int d = ComparisonRules::ScaleChange(s, state.RawScore[s][1], state.RawScore[s][2]);
         scale.change = d > 0 ? QStringLiteral("+%1").arg(d) : QString::number(d);
     }
+    for (const int item : HarmItemsOnEither(state))
+        chart.danger << HarmItemName(item) + QStringLiteral(": ") + HarmChangeText(state, item);
+    if (const QString warning = DangerWarning(state); !warning.isEmpty())
+        chart.danger << warning;
     static const char* const names[] = {"", "Alcohol", "Drugs", "Dangerousness"};
     for (int m = 1; m <= 3; ++m)
         chart.recency.append(

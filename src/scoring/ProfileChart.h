@@ -30,8 +30,9 @@ struct ChartScale
     // One mark per administration of the chart, in the order of
     // ProfileChart::administrations.
     QVector<ChartMark> marks;
-    // A comparison's change in percentile points, posttest less pretest
-    // ("+12", "-3", "0"); empty when either is not a bar.
+    // A comparison's change as the comparison report prints it: raw score
+    // points, "+" for improvement whichever way the scale runs ("+12",
+    // "-3", "0"); empty when either is not a bar.
     QString change;
 };
 
@@ -69,6 +70,9 @@ struct ProfileChart
     QVector<ChartBand> bands;
     // The comparison's recency measures; empty for a single administration.
     QVector<ChartRecency> recency;
+    // The answers about suicide or harm and the Dangerousness measure, as
+    // the report states them; an invalid profile does not remove them.
+    QStringList danger;
     // The footnotes the report's profile gives for the same marks.
     QStringList notes;
     // The report's notice line about the norms, the page's footer.

@@ -363,6 +363,7 @@ Status ComputeProgramOutcomes(RunState& state, const OutcomeRequest& request,
     for (int m = 0; m < kRecency; ++m)
         o.recency.append(columns[kScales + m].figures(recencyTitle(m)));
 
+    o.normsNotice = state.Tables.NormsNotice;
     *outcomes = std::move(o);
     return Status::success();
 }
@@ -388,6 +389,13 @@ QString share(int count, int n)
 void rightAt(ReportChannel& out, int last, const QString& text)
 {
     out.Tab(qMax(out.column(), last - int(text.size()) + 1)).Text(text);
+}
+
+// The tables' word on their norms, under the title.
+void writeNormsNotice(ReportChannel& out, const QString& notice)
+{
+    out.Tab(41 - int(notice.size()) / 2).Text(notice).EndLine();
+    out.EndLine();
 }
 
 void writeTitle(ReportChannel& out, const QString& title)
@@ -486,6 +494,7 @@ void writeChange(ReportChannel& out, const OutcomeFigures& f, double sd, double 
 void writeProgrammePage(const ProgramOutcomes& o, ReportChannel& out)
 {
     writeTitle(out, QStringLiteral("PROGRAM OUTCOME SUMMARY"));
+    writeNormsNotice(out, o.normsNotice);
     const QLocale english(QLocale::English);
     out.Spc(7)
         .Text(QStringLiteral("Posttest disks: %1   Posttest clients: %2   Left out: %3")

@@ -97,6 +97,8 @@ struct ProgramOutcomes
     int invalidPairs = 0;
     QVector<OutcomeFigures> scales;  // 7
     QVector<OutcomeFigures> recency; // 3
+    // The scoring tables' notice on their norms (ScoringTables::NormsNotice).
+    QString normsNotice;
 };
 
 // Reads the disks and the pretest database of state and computes the

@@ -176,7 +176,19 @@ bool readScoringTables(TableReader& r, ScoringTables& t)
                 return false;
         }
     }
-    return true;
+
+    // Tables of an older layout end here and say nothing of their norms.
+    r.setBlock(QStringLiteral("norms notice"));
+    if (r.atEnd()) {
+        t.NormsKind.clear();
+        t.NormsNotice = QStringLiteral("Origin of the norms not stated.");
+        return true;
+    }
+    return r.readChoice(&t.NormsKind, {QStringLiteral("sample"), QStringLiteral("validated")},
+                        {"\"sample\" or \"validated\""}) &&
+           r.readShortText(
+               &t.NormsNotice, ScoringTables::MaxNormsNotice,
+               {"the notice on the norms, at most %1 characters", ScoringTables::MaxNormsNotice});
 }
 
 } // namespace

@@ -59,6 +59,15 @@ struct ScoringTables
     std::array<QString, InterviewCount + 1> InterviewTexts;
     std::array<std::array<QString, 5>, InterviewCount + 1> InterviewAnswers;
 
+    // Where the norms come from, from the last line of CVNB.TXT: "sample"
+    // or "validated" and the site's own notice, which every report page,
+    // chart and outcome summary carries ("Sample norms: not for clinical
+    // use."). Tables without that line have no kind and a notice saying
+    // so. The notice follows the maker's name on an 80-column line.
+    static constexpr int MaxNormsNotice = 36;
+    QString NormsKind;
+    QString NormsNotice;
+
     // The files these tables were read from (CVNRPT.TXT, CVNB.TXT) as they
     // were when read; tables set up by other means have none.
     std::array<FileStamp, 2> Sources;

@@ -82,6 +82,51 @@ public:
         return readBounded(value, 1, ScoringTables::ItemCount, what);
     }
 
+    // One of choices, compared without regard to case; *value gets it as
+    // listed.
+    bool readChoice(QString* value, const QStringList& choices, const Expect& what)
+    {
+        QString field;
+        int line = 0;
+        if (!readField(&field, &line, what))
+            return false;
+        for (const QString& choice : choices) {
+            if (field.compare(choice, Qt::CaseInsensitive) == 0) {
+                *value = choice;
+                return true;
+            }
+        }
+        return fail(ErrorNumber::InvalidFileFormat, line, what, QuotedTableValue(field));
+    }
+
+    // A text of 1 to limit characters.
+    bool readShortText(QString* value, int limit, const Expect& what)
+    {
+        QString field;
+        int line = 0;
+        if (!readField(&field, &line, what))
+            return false;
+        if (field.trimmed().isEmpty() || field.size() > limit)
+            return fail(ErrorNumber::SubscriptOutOfRange, line, what,
+                        QStringLiteral("%1 of %2 characters")
+                            .arg(QuotedTableValue(field))
+                            .arg(field.size()));
+        *value = field;
+        return true;
+    }
+
+    // Whether nothing but blanks and line ends is left.
+    bool atEnd()
+    {
+        for (;;) {
+            skipBlanks();
+            if (m_pos >= m_text.size() || LineEndLength(m_text, m_pos) == 0)
+                break;
+            consumeLineEnd();
+        }
+        return m_pos >= m_text.size();
+    }
+
     // A decimal number such as "6.5", ".82" or "12" from low to high.
     bool readDecimal(double* value, double low, double high, const Expect& what)
     {

@@ -100,43 +100,44 @@ const InstructionText kEnglish = {
 };
 // The Spanish pages say what the English ones say, in the words of the
 // Spanish item bank: the client reads them at the same screen, so they
-// describe the same five answers, the arrow keys and Enter.
+// describe the same five answers, the arrow keys and Enter. One word for
+// one thing ("respuesta", "oprima"), and the 30 days of the items.
 const InstructionText kSpanish = {
     Lines({
-        u"Instrucciones",
-        u"     Este cuestionario le da al personal información que le ayudará a comprender su "
-        u"situación y lo que usted necesita. Importa que usted colabore y diga la verdad.",
-        u"     Conteste el cuestionario según sus circunstancias actuales y cómo se sienta "
-        u"ahora. Si hiciera falta, refiérase al mes pasado (los últimos 30 días). Este "
-        u"cuestionario tiene cuatro secciones; cada sección comienza con sus propias "
-        u"instrucciones.",
-        u"     Se le van a presentar varias preguntas. Lea cada oración con cuidado y escoja la "
-        u"contestación que más le acierte a usted. Una vez usted haya escogido su contestación, "
-        u"debe usted apretar la tecla con la flecha Hacia Abajo para así iluminar la contestación "
-        u"que usted ha escogido. Y luego apriete la tecla «Enter». La contestación se ilumina "
-        u"cuando tiene color azul claro brillando alrededor de ella.",
-        u"     Usted puede usar las flechas Hacia Arriba y Hacia Abajo en sus teclas para cambiar "
-        u"las contestaciones. Pero asegúrese de que la contestación que usted escoja esté "
-        u"iluminada antes de que usted apriete la tecla «Enter». Además, usted puede utilizar la "
-        u"tecla «Tab» para que le repitan la pregunta.",
-        u"     «El alcohol» o «la bebida» quiere decir cerveza, vino y otros licores. «Las "
-        u"drogas» quiere decir marihuana (mota), cocaína (coca o perico), «crack» (piedra), "
-        u"anfetaminas, barbitúricos y heroína.",
-        u"     Si tuviera alguna duda, pregúntele al encargado de administrar la prueba para que "
-        u"le ayude. Cuando entienda bien estas instrucciones, puede comenzar. Oprima la tecla "
-        u"«Enter» para comenzar.",
+        u"Instrucciones generales",
+        u"",
+        u"Este cuestionario le da al personal información que le ayudará a comprender su "
+        u"situación y lo que usted necesita. Es importante que usted colabore y diga la verdad. ",
+        u"",
+        u"Conteste según su situación actual y cómo se siente ahora. Si hace falta, piense en los "
+        u"últimos 30 días. El cuestionario tiene cuatro secciones; cada una comienza con sus "
+        u"propias instrucciones. ",
+        u"",
+        u"Se le van a presentar varias preguntas. Lea cada oración con cuidado y escoja la "
+        u"respuesta que mejor lo/la describe. ",
+        u"",
+        u"Use las flechas ↑ y ↓ para marcar su respuesta y luego oprima «Enter». La respuesta "
+        u"marcada tiene un borde azul claro. Puede cambiar su respuesta con las flechas antes de "
+        u"oprimir «Enter». Oprima la tecla «Tab» para oír la pregunta otra vez. ",
+        u"",
+        u"«El alcohol» o «la bebida» quiere decir cerveza, vino y otros licores. «Las drogas» "
+        u"quiere decir marihuana (mota), cocaína (coca o perico), «crack» (piedra), anfetaminas, "
+        u"barbitúricos y heroína.",
+        u"",
+        u"Si tiene alguna duda, pídale ayuda al encargado de la prueba. Cuando entienda estas "
+        u"instrucciones, oprima «Enter» para comenzar.",
     }),
     Lines({
         u"Sección 1",
         u"",
-        u"Califique las oraciones siguientes escogiendo la respuesta que más le acierte a usted. ",
+        u"Califique las oraciones siguientes escogiendo la respuesta que mejor lo/la describe. ",
         u"",
-        u"Sus respuestas son CIERTO, MAYORMENTE CIERTO, INDECISO, MAYORMENTE FALSO y FALSO. ",
+        u"Sus respuestas son CIERTO, MAYORMENTE CIERTO, NO SÉ, MAYORMENTE FALSO y FALSO. ",
         u"",
         u"Ilumine la respuesta que usted escoja y luego oprima la tecla «Enter».",
         u"",
-        u"Conteste cada oración según cómo se sienta ahora. Si hiciera falta, refiérase al mes "
-        u"pasado o a los últimos 30 días. ",
+        u"Conteste cada oración según cómo se siente ahora. Si hace falta, piense en los "
+        u"últimos 30 días. ",
         u"",
         u"     Oprima la tecla «Enter» para comenzar.",
     }),
@@ -149,7 +150,7 @@ const InstructionText kSpanish = {
         u"",
         u"                               Muy seguido cuidadoso",
         u"                               Seguido cuidadoso",
-        u"                               Indeciso",
+        u"                               No sé",
         u"                               Seguido descuidado",
         u"                               Muy seguido descuidado",
         u"",
@@ -161,7 +162,7 @@ const InstructionText kSpanish = {
     Lines({
         u"Sección 3",
         u"",
-        u"Califique cada oración escogiendo la respuesta que más le acierte a usted. Use la "
+        u"Califique cada oración escogiendo la respuesta que mejor lo/la describe. Use la "
         u"escala de valores siguiente: ",
         u"",
         u"                                    Rara vez o nunca",
@@ -178,7 +179,7 @@ const InstructionText kSpanish = {
         u"Sección 4",
         u"",
         u"Las oraciones de esta sección tratan de usted o de su situación. Ilumine la respuesta "
-        u"(1, 2, 3 ó 4) que más le acierte a usted y luego oprima la tecla «Enter». ",
+        u"(1, 2, 3 o 4) que mejor lo/la describe y luego oprima la tecla «Enter». ",
         u"",
         u"     Oprima la tecla «Enter» para comenzar.",
     }),

@@ -36,7 +36,7 @@ const QString kSectionDone[] = {
 const QString kFinalNote[] = {
     QStringLiteral("You have completed the test. Thank you for your participation.\r\rPress "
                    "Enter to continue."),
-    QStringLiteral("Usted ha terminado la prueba. Se le agradece su participación.\r\rOprima la "
+    QStringLiteral("Usted ha terminado la prueba. Gracias por su participación.\r\rOprima la "
                    "tecla «Enter» para terminar.")};
 
 bool isBlank(const QString& text)

@@ -16,5 +16,8 @@ QString SpokenText(const QString& language, const QString& text)
                                               QRegularExpression::UseUnicodePropertiesOption);
     QString spoken = text;
     spoken.replace(bothSexes, QStringLiteral("\\1o o \\1a"));
+    spoken.replace(QStringLiteral("lo/la"), QStringLiteral("lo o la"));
+    spoken.replace(QStringLiteral("↑"), QStringLiteral("hacia arriba"));
+    spoken.replace(QStringLiteral("↓"), QStringLiteral("hacia abajo"));
     return spoken;
 }

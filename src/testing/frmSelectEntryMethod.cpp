@@ -1,13 +1,13 @@
 #include "frmSelectEntryMethod.h"
 
 #include "NewClientSteps.h"
-#include "ui/ScreenConventions.h"
 #include "clients/ClientStore.h"
 #include "clients/frmClientInfo.h"
-#include "ui/ModalRunner.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 #include "frmSelectLanguage.h"
+#include "ui/ModalRunner.h"
+#include "ui/ScreenConventions.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -127,7 +127,9 @@ void frmSelectEntryMethod::administerTest()
     frBlank->setMinimumSize(fraSelectMethod->size());
     fraSelectMethod->hide();
     frBlank->show();
-    MsgPanel->setText(QStringLiteral("When ready press Enter to continue."));
+    MsgPanel->setText(language.compare(QLatin1String("Spanish"), Qt::CaseInsensitive) == 0
+                          ? QStringLiteral("Oprima la tecla «Enter» para seguir.")
+                          : QStringLiteral("When ready press Enter to continue."));
     m_steps.administerTest(language, this);
     accept();
 }

@@ -288,6 +288,13 @@ private:
             m_interview[n] = take(QStringLiteral("structured interview item %1").arg(134 + n));
             expectFields(m_interview[n], 5, QStringLiteral("the question and four answers"));
         }
+        // The shipped norms are samples and must say so on every output.
+        const Record norms = take(QStringLiteral("norms notice"));
+        expectFields(norms, 2, QStringLiteral("\"sample\" and the notice"));
+        if (norms.fields.size() == 2 && norms.fields[0].text != QLatin1String("sample"))
+            problem(kTables, norms.line, norms.what,
+                    QStringLiteral("the shipped norms are samples, not \"%1\"")
+                        .arg(norms.fields[0].text));
         for (int i = m_next; i < m_tableLines.size(); ++i) {
             if (!m_tableLines[i].trimmed().isEmpty()) {
                 problem(kTables, i + 1, QStringLiteral("end of the file"),
@@ -872,6 +879,14 @@ private:
         QSet<QString> seen;
         QString block; // the label of the open block
         int textLines = 0;
+        QString said; // the open block's lines, joined by blanks
+        // A low or middling score on these scales must not read as
+        // reassurance beside an answer about suicide or harm.
+        const bool harmScale = file == QLatin1String("CVNDI.TXT") ||
+                               file == QLatin1String("CVNSE.TXT") ||
+                               file == QLatin1String("CVNSC.TXT");
+        const QStringList lowLabels{m_rangeNames.value(0), QStringLiteral("MEDIUM-LOW"),
+                                    QStringLiteral("MEDIUM-HIGH")};
         for (int i = 0; i < lines.size(); ++i) {
             const QString& line = lines[i];
             if (block.isEmpty()) {
@@ -888,9 +903,17 @@ private:
                 seen.insert(line);
                 block = line;
                 textLines = 0;
+                said.clear();
             } else if (line == QLatin1String("END")) {
                 if (textLines == 0)
                     problem(file, i + 1, block, QStringLiteral("block has no text"));
+                if (harmScale && lowLabels.contains(block) &&
+                    (!said.contains(QLatin1String("suicide or harm (items 30, 119 and 138)")) ||
+                     !said.contains(QLatin1String("dangerousness measure first"))))
+                    problem(file, i + 1, block,
+                            QStringLiteral("does not send staff to the answers about suicide or "
+                                           "harm (items 30, 119 and 138) and the dangerousness "
+                                           "measure first"));
                 block.clear();
             } else if (labels.contains(line)) {
                 problem(file, i + 1, block,
@@ -898,6 +921,7 @@ private:
                 return;
             } else {
                 ++textLines;
+                said += QLatin1Char(' ') + line;
                 if (line.size() > kExplanationWidth)
                     problem(file, i + 1, block,
                             QStringLiteral("line of %1 characters; at most %2 fit after 8 blanks")
@@ -1067,7 +1091,7 @@ void TestContentTexts::brokenFileIsNamed_data()
                                                 << "expected a label";
     QTest::newRow("explanation line too wide")
         << "CVNSE.TXT"
-        << "^Self-esteem is sound\\." << QString(60, QLatin1Char('x')) + " Self-esteem is sound."
+        << "^The answers describe" << QString(60, QLatin1Char('x')) + " The answers describe"
         << "at most 72 fit";
     QTest::newRow("page without END") << "COMXPLAN.TXT"
                                       << "^END$"

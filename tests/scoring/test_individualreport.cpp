@@ -443,9 +443,11 @@ void TestIndividualReport::pageFooter()
     QFETCH(bool, contact);
     QFETCH(bool, notice);
 
+    RunState state{QString()};
+    state.Tables.NormsNotice = QStringLiteral("Norms validated 2025, Region 4.");
     ReportChannel out;
     out.LineCount = startLineCount;
-    WritePageFooter(out, kind);
+    WritePageFooter(state, out, kind);
 
     QStringList expected;
     for (int i = 0; i < blankLines; ++i)
@@ -453,7 +455,9 @@ void TestIndividualReport::pageFooter()
     if (contact)
         expected.append(QString(9, QLatin1Char(' ')) + MakerContactLine());
     if (notice)
-        expected.append(QString(12, QLatin1Char(' ')) + MakerNoticeLine());
+        expected.append(QString(12, QLatin1Char(' ')) +
+                        QStringLiteral("(c) Corvane Assessment Systems. Norms validated 2025, "
+                                       "Region 4."));
     QCOMPARE(LinesOf(out.bytes()), expected);
     QCOMPARE(out.LineCount, 58);
 }

@@ -1,3 +1,7 @@
+#include "core/RunState.h"
+#include "scoring/IndividualReport.h"
+#include "scoring/ProgramOutcomes.h"
+#include "scoring/ReportChannel.h"
 #include "scoring/ScoringTables.h"
 
 #include <QtTest>
@@ -127,6 +131,8 @@ private slots:
     void textEncodings();
     void fileNamesMatchWithoutCase();
     void unchangedFilesAreNotReadAgain();
+    void normsNotice_data();
+    void normsNotice();
 
 private:
     void writeTables(const QByteArray& report, const QByteArray& table);
@@ -492,6 +498,65 @@ void TestScoringTables::unchangedFilesAreNotReadAgain()
     QVERIFY(QFile::remove(path(QStringLiteral("CVNB.TXT"))));
     QCOMPARE(LoadScoringTables(m_dir->path(), &t).number, ErrorNumber::FileNotFound);
     QCOMPARE(t.ScaleNames[1], QStringLiteral("S10"));
+}
+
+// The last line of CVNB.TXT says whether the norms are samples or
+// validated, in the site's words; the report pages and the outcome summary
+// print those words.
+void TestScoringTables::normsNotice_data()
+{
+    QTest::addColumn<QString>("line"); // after the interview items; null: none
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("notice"); // or a part of the error's detail
+
+    QTest::newRow("sample") << "sample,\"Sample norms: not for clinical use.\"" << 0 << "sample"
+                            << "Sample norms: not for clinical use.";
+    QTest::newRow("validated, in the site's words")
+        << "Validated,\"Norms: County validation 2025.\"" << 0 << "validated"
+        << "Norms: County validation 2025.";
+    QTest::newRow("older tables without the line")
+        << QString() << 0 << QString() << "Origin of the norms not stated.";
+    QTest::newRow("neither sample nor validated")
+        << "tested,\"Norms of 2025.\"" << 321 << QString() << "\"tested\"";
+    QTest::newRow("notice too long for the footer")
+        << "validated,\"" + QString(37, QLatin1Char('x')) + "\"" << 9 << QString()
+        << "at most 36 characters";
+    QTest::newRow("no notice") << "sample" << 62 << QString() << "the notice on the norms";
+}
+
+void TestScoringTables::normsNotice()
+{
+    QFETCH(QString, line);
+    QFETCH(int, number);
+    QFETCH(QString, kind);
+    QFETCH(QString, notice);
+
+    QStringList table = tableLines();
+    if (!line.isNull())
+        table << line;
+    writeTables(joined(reportLines()), joined(table));
+    RunState state(m_dir->path());
+    const Status status = LoadScoringTables(m_dir->path(), &state.Tables);
+    QCOMPARE(status.number, number);
+    if (number) {
+        QVERIFY2(status.detail.contains(notice), qPrintable(status.detail));
+        QVERIFY2(number == 62 || status.detail.contains(QLatin1String("line 95")),
+                 qPrintable(status.detail));
+        return;
+    }
+    QCOMPARE(state.Tables.NormsKind, kind);
+    QCOMPARE(state.Tables.NormsNotice, notice);
+
+    ReportChannel out;
+    out.LineCount = 56;
+    WritePageFooter(state, out, 1);
+    QVERIFY2(out.text().endsWith(QStringLiteral("(c) Corvane Assessment Systems. ") + notice +
+                                 QStringLiteral("\r\n")),
+             qPrintable(out.text()));
+    ProgramOutcomes outcomes;
+    outcomes.normsNotice = state.Tables.NormsNotice;
+    QVERIFY(QString::fromUtf8(OutcomeSummaryText(outcomes, true)).contains(notice));
 }
 
 QTEST_GUILESS_MAIN(TestScoringTables)

@@ -141,8 +141,7 @@ void TestContent::sectionsUseTheirFormats()
     // The Spanish answers say the same things in one way throughout: the
     // words of section 3 in section 2 too, and each term in small letters
     // as in a sentence.
-    const QStringList fiveEs{"Cierto", "Mayormente cierto", "Indeciso", "Mayormente falso",
-                             "Falso"};
+    const QStringList fiveEs{"Cierto", "Mayormente cierto", "No sé", "Mayormente falso", "Falso"};
     const QStringList frequencyEs{"Rara vez o nunca", "A veces", "Seguido", "Muy seguido"};
     const auto inSentence = [](QString term) { return term.replace(0, 1, term.left(1).toLower()); };
     for (const Question& q : m_spanish) {

@@ -5,6 +5,7 @@
 #include "testing/frmSelectLanguage.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -17,10 +18,14 @@ class RecordingSteps : public NewClientSteps
 public:
     using NewClientSteps::NewClientSteps;
     QStringList calls;
-    void administerTest(const QString& language, QWidget*) override
+    void administerTest(const QString& language, QWidget* parent) override
     {
         calls << QStringLiteral("test:") + language;
+        if (auto* help = parent ? parent->findChild<QLabel*>(QStringLiteral("MsgPanel")) : nullptr)
+            helpLine = help->text();
     }
+    // The help line under the box while the test starts.
+    QString helpLine;
     void enterAnswerSheet(QWidget*) override
     {
         calls << QStringLiteral("sheet:%1").arg(m_state.EntryConfirmed);
@@ -136,6 +141,9 @@ private slots:
             });
         f.run(steps);
         QCOMPARE(steps.calls, QStringList{QStringLiteral("test:") + language});
+        QCOMPARE(steps.helpLine, language == QLatin1String("Spanish")
+                                     ? QStringLiteral("Oprima la tecla «Enter» para seguir.")
+                                     : QStringLiteral("When ready press Enter to continue."));
         QCOMPARE(f.state.CurrentClient, 2);
         QCOMPARE(f.state.Clients[2].Name.trimmed(), QStringLiteral("NEW ONE"));
         VERIFY_SCREENS(f.runner);

@@ -43,11 +43,11 @@ void TestInstructions::languageChoice_data()
     QTest::addColumn<QString>("title");
 
     QTest::newRow("Spanish") << "Spanish"
-                             << "Instrucciones";
+                             << "Instrucciones generales";
     QTest::newRow("lower case") << "spanish"
-                                << "Instrucciones";
+                                << "Instrucciones generales";
     QTest::newRow("upper case") << "SPANISH"
-                                << "Instrucciones";
+                                << "Instrucciones generales";
     QTest::newRow("English") << "English"
                              << "General Instructions";
     QTest::newRow("empty") << ""
@@ -79,11 +79,11 @@ void TestInstructions::entrySizes_data()
     QTest::newRow("English 2") << "English" << 2 << 606 << 13;
     QTest::newRow("English 3") << "English" << 3 << 437 << 12;
     QTest::newRow("English 4") << "English" << 4 << 186 << 5;
-    QTest::newRow("Spanish 0") << "Spanish" << 0 << 1528 << 7;
-    QTest::newRow("Spanish 1") << "Spanish" << 1 << 428 << 11;
-    QTest::newRow("Spanish 2") << "Spanish" << 2 << 637 << 13;
-    QTest::newRow("Spanish 3") << "Spanish" << 3 << 489 << 12;
-    QTest::newRow("Spanish 4") << "Spanish" << 4 << 220 << 5;
+    QTest::newRow("Spanish 0") << "Spanish" << 0 << 1086 << 13;
+    QTest::newRow("Spanish 1") << "Spanish" << 1 << 402 << 11;
+    QTest::newRow("Spanish 2") << "Spanish" << 2 << 634 << 13;
+    QTest::newRow("Spanish 3") << "Spanish" << 3 << 487 << 12;
+    QTest::newRow("Spanish 4") << "Spanish" << 4 << 218 << 5;
 }
 
 void TestInstructions::entrySizes()
@@ -151,20 +151,29 @@ void TestInstructions::englishSectionScreens()
 
 void TestInstructions::spanishGeneralInstructions()
 {
-    const QStringList text = lines(BuildInstructions(QStringLiteral("Spanish"))[0]);
-    for (int paragraph = 1; paragraph <= 6; ++paragraph) {
-        QVERIFY(text[paragraph].startsWith(QStringLiteral("     ")));
-        QVERIFY(!text[paragraph].startsWith(QStringLiteral("      ")));
+    const QString page = BuildInstructions(QStringLiteral("Spanish"))[0];
+    const QStringList text = lines(page);
+    // The title once, then short paragraphs between blank lines, as in English.
+    QCOMPARE(text[0], QStringLiteral("Instrucciones generales"));
+    QCOMPARE(page.count(QStringLiteral("Instrucciones")), 1);
+    for (int i = 1; i < text.size(); ++i) {
+        QCOMPARE(text[i].isEmpty(), i % 2 == 1);
+        QVERIFY2(text[i].split(QLatin1Char(' '), Qt::SkipEmptyParts).size() <= 50,
+                 qPrintable(text[i]));
     }
+    for (const char* said :
+         {"Es importante que", "Si hace falta, piense en los últimos 30 días.",
+          "la respuesta que mejor lo/la describe",
+          "Use las flechas ↑ y ↓ para marcar su respuesta y luego oprima «Enter»"})
+        QVERIFY2(page.contains(QString::fromUtf8(said)), said);
+    // One word for one thing, and the 30 days of the items, not last month.
+    for (const char* unsaid : {"contestación", "apriet", "acierte", "mes pasado"})
+        QVERIFY2(!page.contains(QString::fromUtf8(unsaid)), unsaid);
     // The same list of drugs as the English page, marijuana first.
-    QCOMPARE(text[5], QStringLiteral("     «El alcohol» o «la bebida» quiere decir cerveza, vino y "
-                                     "otros licores. «Las drogas» quiere decir marihuana (mota), "
-                                     "cocaína (coca o perico), «crack» (piedra), anfetaminas, "
-                                     "barbitúricos y heroína."));
-    QCOMPARE(text[6], QStringLiteral("     Si tuviera alguna duda, pregúntele al encargado de "
-                                     "administrar la prueba para que le ayude. Cuando entienda "
-                                     "bien estas instrucciones, puede comenzar. Oprima la tecla "
-                                     "«Enter» para comenzar."));
+    QVERIFY(page.contains(QStringLiteral(
+        "«El alcohol» o «la bebida» quiere decir cerveza, vino y otros licores. «Las drogas» "
+        "quiere decir marihuana (mota), cocaína (coca o perico), «crack» (piedra), anfetaminas, "
+        "barbitúricos y heroína.")));
 }
 
 // The client reads a section's first page at the screen that shows its
@@ -182,13 +191,16 @@ void TestInstructions::spanishSectionScreens()
             text.endsWith(QStringLiteral("\r\n\r\n     Oprima la tecla «Enter» para comenzar.")),
             qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Ilumine la respuesta que usted escoja")) ||
-                     text.contains(QStringLiteral("Ilumine la respuesta (1, 2, 3 ó 4)")),
+                     text.contains(QStringLiteral("Ilumine la respuesta (1, 2, 3 o 4)")),
                  qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("luego oprima la tecla «Enter».")), qPrintable(text));
         for (const char* paper : {"hoja de respuestas", " X ", "«X»", "escriba"})
             QVERIFY2(
                 !text.contains(QLatin1String(paper), Qt::CaseInsensitive),
                 qPrintable(QStringLiteral("entry %1 speaks of paper: %2").arg(entry).arg(paper)));
+        for (const char* unsaid : {"contestación", "apriet", "acierte", "mes pasado", " ó "})
+            QVERIFY2(!text.contains(QString::fromUtf8(unsaid)),
+                     qPrintable(QStringLiteral("entry %1 says %2").arg(entry).arg(unsaid)));
         // Sentences end with a blank before the next one, as in English.
         QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[.:»][A-ZÁÉÍÓÚ]"))),
                  qPrintable(text));
@@ -196,11 +208,12 @@ void TestInstructions::spanishSectionScreens()
     }
 
     QCOMPARE(lines(spanish[1])[4], QStringLiteral("Sus respuestas son CIERTO, MAYORMENTE CIERTO, "
-                                                  "INDECISO, MAYORMENTE FALSO y FALSO. "));
-    QCOMPARE(lines(spanish[2]).mid(4, 5),
-             QStringList({indented(31, "Muy seguido cuidadoso"), indented(31, "Seguido cuidadoso"),
-                          indented(31, "Indeciso"), indented(31, "Seguido descuidado"),
-                          indented(31, "Muy seguido descuidado")}));
+                                                  "NO SÉ, MAYORMENTE FALSO y FALSO. "));
+    QCOMPARE(
+        lines(spanish[2]).mid(4, 5),
+        QStringList({indented(31, "Muy seguido cuidadoso"), indented(31, "Seguido cuidadoso"),
+                     QString(31, QLatin1Char(' ')) + QStringLiteral("No sé"),
+                     indented(31, "Seguido descuidado"), indented(31, "Muy seguido descuidado")}));
     QCOMPARE(lines(spanish[3]).mid(4, 4),
              QStringList({indented(36, "Rara vez o nunca"), indented(36, "A veces"),
                           indented(36, "Seguido"), indented(36, "Muy seguido")}));
@@ -224,6 +237,10 @@ void TestInstructions::spokenText_data()
     QTest::newRow("letters in brackets stay") << "Spanish"
                                               << "Alcohólicos Anónimos (AA)."
                                               << "Alcohólicos Anónimos (AA).";
+    QTest::newRow("arrows and both pronouns")
+        << "Spanish"
+        << "Use las flechas ↑ y ↓; la respuesta que mejor lo/la describe."
+        << "Use las flechas hacia arriba y hacia abajo; la respuesta que mejor lo o la describe.";
     QTest::newRow("English as written") << "English"
                                         << "willing(a)"
                                         << "willing(a)";

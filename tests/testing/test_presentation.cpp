@@ -1,8 +1,8 @@
 #include "PresentationFixture.h"
 #include "clients/ClientFiles.h"
+#include "clients/TestJournal.h"
 #include "testing/Instructions.h"
 #include "testing/Presentation.h"
-#include "clients/TestJournal.h"
 
 #include <QtTest>
 
@@ -358,7 +358,7 @@ void TestPresentation::spanishTexts()
     f->prompter.clear();
     for (int n = 0; n < 2; ++n)
         f->prompter.expect(QStringLiteral("Usted ha terminado esta parte"));
-    f->prompter.expect(QStringLiteral("Usted ha terminado la prueba. Se le agradece su "
+    f->prompter.expect(QStringLiteral("Usted ha terminado la prueba. Gracias por su "
                                       "participación.\r\rOprima la tecla «Enter» para terminar."));
     answerItems(*p, 80, 148);
     VERIFY_PROMPTS(f->prompter);

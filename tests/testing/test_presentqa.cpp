@@ -182,7 +182,7 @@ void TestPresentQA::screenFollowsTheTest()
     QCOMPARE(screen.focusWidget(), child(screen, "txtInstructions"));
     QVERIFY(child<QPlainTextEdit>(screen, "txtInstructions")
                 ->toPlainText()
-                .startsWith(QStringLiteral("Instrucciones\n")));
+                .startsWith(QStringLiteral("Instrucciones generales\n")));
     QCOMPARE(child<QLabel>(screen, "MsgPanel")->text(),
              QStringLiteral("Oprima la tecla «Enter» para seguir."));
 
