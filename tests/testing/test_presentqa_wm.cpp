@@ -6,13 +6,16 @@
 #include "supervisor/frmMyInputBox.h"
 #include "testing/Presentation.h"
 #include "testing/frmPresentQA.h"
+#include "ui/KeepOnScreen.h"
 #include "ui/ModalRunner.h"
 #include "ui/QtPrompter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -132,7 +135,18 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(p.instructionIndex(), 1, 10000);
     }
 
-    void lockComesBack_data() { hiddenTestComesBack_data(); }
+    void lockComesBack_data()
+    {
+        QTest::addColumn<QStringList>("action");
+        QTest::newRow("minimised")
+            << QStringList{QStringLiteral("windowminimize"), QStringLiteral("%1")};
+        QTest::newRow("show desktop")
+            << QStringList{QStringLiteral("key"), QStringLiteral("super+d")};
+        QTest::newRow("workspace changed")
+            << QStringList{QStringLiteral("key"), QStringLiteral("ctrl+alt+Right")};
+        QTest::newRow("sent to workspace 2") << QStringList{
+            QStringLiteral("set_desktop_for_window"), QStringLiteral("%1"), QStringLiteral("1")};
+    }
 
     // The lock after the test keeps the screen as the test does: the client
     // who minimises the prompt, shows the desktop or changes the workspace
@@ -140,8 +154,6 @@ private slots:
     void lockComesBack()
     {
         QFETCH(QStringList, action);
-        if (action.first() == QLatin1String("maximise"))
-            QSKIP("the prompt is not full screen");
         Presentation p(*f->state, &f->audio, QStringLiteral("English"));
         QVERIFY(p.load());
         frmPresentQA screen(p);
@@ -185,6 +197,15 @@ private slots:
             }
         });
         driver.start();
+        QTimer giveUp; // a prompt that never comes back is answered, and the test fails
+        giveUp.setSingleShot(true);
+        connect(&giveUp, &QTimer::timeout, this, [] {
+            if (auto* prompt = qobject_cast<frmMyInputBox*>(QApplication::activeModalWidget())) {
+                prompt->findChild<QLineEdit*>(QStringLiteral("txtInput"))->setText("k");
+                prompt->findChild<QPushButton*>(QStringLiteral("cmdMenuChoice0"))->click();
+            }
+        });
+        giveUp.start(15000);
         screen.show();
         QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
         QCOMPARE(int(step), int(Back));
@@ -195,9 +216,10 @@ private slots:
         QCOMPARE(p.outcome(), Presentation::Outcome::Completed);
     }
 
-    // A note minimised by the client comes back over the test by itself: the
-    // test screen's own return would leave the client before a screen whose
-    // keys a box no longer on screen holds.
+    // A note minimised by the client comes back by itself. The window
+    // manager minimises the test screen with it, and the screen's own return
+    // brings the note back too; it is taken away here, so that a note that
+    // does not return is seen.
     void minimisedNoteComesBack()
     {
         QtPrompter prompter;
@@ -207,6 +229,10 @@ private slots:
         frmPresentQA screen(p);
         screen.show();
         QVERIFY(QTest::qWaitForWindowActive(&screen));
+        for (QObject* child : screen.children()) {
+            if (auto* keeper = dynamic_cast<KeepOnScreen*>(child))
+                keeper->disarm();
+        }
         for (int item = 1; item < 79; ++item) {
             while (p.instructionsShowing())
                 p.key(Presentation::Key::Enter);
