@@ -190,7 +190,9 @@ frmPresentQA::frmPresentQA(Presentation& presentation, QWidget* parent)
     m_lockPage->setObjectName(QStringLiteral("lblLock"));
     m_lockPage->setTextFormat(Qt::PlainText);
     m_lockPage->setWordWrap(true);
-    m_lockPage->setAlignment(Qt::AlignCenter);
+    // Above the prompt that opens in the middle of the screen.
+    m_lockPage->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_lockPage->setMargin(scaled(48));
     setPointSize(m_lockPage, scaled(22));
     m_pages->addWidget(m_lockPage);
 

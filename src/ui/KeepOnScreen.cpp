@@ -1,5 +1,6 @@
 #include "KeepOnScreen.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QTimer>
@@ -161,6 +162,13 @@ void KeepOnScreen::restore()
     // Sent to one workspace, it belongs on all of them again.
     showOnEveryWorkspace(m_window, true);
     m_window->raise();
-    m_window->activateWindow();
-    askWindowManagerToActivate(m_window);
+    // The keys go to the box that holds them (a prompt over the test):
+    // given to the window below it, they would go nowhere.
+    QWidget* keys = QApplication::activeModalWidget();
+    if (!keys || !keys->isVisible())
+        keys = m_window;
+    if (keys != m_window)
+        keys->raise();
+    keys->activateWindow();
+    askWindowManagerToActivate(keys);
 }

@@ -199,7 +199,9 @@ private slots:
         driver.start();
         QTimer giveUp; // a prompt that never comes back is answered, and the test fails
         giveUp.setSingleShot(true);
-        connect(&giveUp, &QTimer::timeout, this, [] {
+        bool gaveUp = false;
+        connect(&giveUp, &QTimer::timeout, this, [&gaveUp] {
+            gaveUp = true;
             if (auto* prompt = qobject_cast<frmMyInputBox*>(QApplication::activeModalWidget())) {
                 prompt->findChild<QLineEdit*>(QStringLiteral("txtInput"))->setText("k");
                 prompt->findChild<QPushButton*>(QStringLiteral("cmdMenuChoice0"))->click();
@@ -209,6 +211,7 @@ private slots:
         screen.show();
         QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
         QCOMPARE(int(step), int(Back));
+        QVERIFY2(!gaveUp, "the keys typed did not reach the prompt");
         if (action.contains(QStringLiteral("ctrl+alt+Right")))
             QCOMPARE(currentDesktop(), 1);
         QCOMPARE(seen, QStringLiteral("full screen"));
