@@ -9,7 +9,7 @@ packages=(
     cmake ninja-build clang libclang-rt-14-dev pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql postgresql qt6-multimedia-dev libgl-dev libxcb1-dev
     libbenchmark-dev fonts-liberation espeak-ng sox e2fsprogs libsodium-dev
-    xvfb xdotool openbox x11-utils poppler-utils sqlite3 libsqlite3-dev cups printer-driver-cups-pdf python3
+    xvfb xdotool openbox x11-utils imagemagick poppler-utils sqlite3 libsqlite3-dev cups printer-driver-cups-pdf python3
     dpkg-dev lintian desktop-file-utils appstream help2man
 )
 missing=()

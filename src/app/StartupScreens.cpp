@@ -1,8 +1,8 @@
 #include "StartupScreens.h"
 
-#include "ui/ScreenConventions.h"
 #include "frmMainMenu.h"
 #include "supervisor/frmAbout.h"
+#include "ui/ScreenConventions.h"
 
 #include <QEventLoop>
 
@@ -43,6 +43,7 @@ void MainStartupScreens::showMainWindow()
         m_splash->closeSplash();
         delete m_splash;
     }
+    m_main.hideWhileTestWaits();
     m_main.show();
     CenterForm(&m_main);
 }

@@ -14,6 +14,7 @@
 #include "supervisor/frmAbout.h"
 #include "supervisor/frmSupervisorOptions.h"
 #include "testing/NewClientSteps.h"
+#include "testing/OnScreenTest.h"
 #include "testing/frmSelectEntryMethod.h"
 #include "testing/frmVerify.h"
 #include "ui/ModalRunner.h"
@@ -396,6 +397,12 @@ void frmMainMenu::editCurrentClient()
     m_state.EditingClient = false;
     frMainMenu->show();
     Activate();
+}
+
+void frmMainMenu::hideWhileTestWaits()
+{
+    if (WaitingJournal(m_state))
+        frMainMenu->hide();
 }
 
 bool frmMainMenu::offerInterruptedTest()

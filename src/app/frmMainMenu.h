@@ -51,6 +51,10 @@ public:
     // until the code is given, and sees no other client's name. True when
     // a test was taken up and completed (a client was added).
     bool offerInterruptedTest();
+    // Hides the client list and the menu when the data disk holds a test cut
+    // short, until offerInterruptedTest has run: after a crash the client may
+    // be the one at the keyboard when start-up asks its questions.
+    void hideWhileTestWaits();
 
     // True once start-up is complete: from then on every activation closes
     // the other open windows.

@@ -20,6 +20,9 @@ public:
         // The buttons' captions in Spanish, for boxes a Spanish-speaking
         // client reads during the test.
         bool spanish = false;
+        // The default button (what Enter presses) is the one that changes
+        // nothing, No or Cancel, for a question whose Yes cannot be undone.
+        bool cautious = false;
     };
 
     virtual ~Prompter() = default;

@@ -8,7 +8,8 @@
 #include "frmMyInputBox.h"
 #include "ui/ModalRunner.h"
 
-bool CheckSecretCode(RunState& state, ModalRunner& runner, QWidget* parent)
+bool CheckSecretCode(RunState& state, ModalRunner& runner, QWidget* parent,
+                     const QString& helpMessage)
 {
     Prompter& prompter = *state.services.prompter;
     static const Clock systemClock;
@@ -28,8 +29,11 @@ bool CheckSecretCode(RunState& state, ModalRunner& runner, QWidget* parent)
         // A fresh prompt each pass, so that nothing of a refused entry remains.
         frmMyInputBox prompt(prompter, parent);
         prompt.setInputLength(SecretCodeMaxLength);
-        prompt.setHelpMessage(QStringLiteral("Enter the Secret Code to continue.  For security, "
-                                             "asterisks (*) will show as you type."));
+        prompt.setHelpMessage(!helpMessage.isEmpty()
+                                  ? helpMessage
+                                  : QStringLiteral("Enter the Secret Code to continue.  For "
+                                                   "security, asterisks (*) will show as you "
+                                                   "type."));
         prompt.setWindowTitle(QStringLiteral("Secret Code"));
         prompt.setPasswordInput(true);
         prompt.setWait(waitLeft);

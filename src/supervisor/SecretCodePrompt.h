@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class ModalRunner;
 class QWidget;
 struct RunState;
@@ -8,5 +10,6 @@ struct RunState;
 // settings file, see AcceptSecretCode) in a password prompt shown through
 // runner, until the right code is entered (true) or the prompt is cancelled
 // (false). A wrong code is reported through the state's prompter and asked
-// again.
-bool CheckSecretCode(RunState& state, ModalRunner& runner, QWidget* parent = nullptr);
+// again. helpMessage, when given, replaces the prompt's usual help text.
+bool CheckSecretCode(RunState& state, ModalRunner& runner, QWidget* parent = nullptr,
+                     const QString& helpMessage = {});

@@ -26,11 +26,12 @@ void abandonBehindCode(RunState& state, ModalRunner& runner, Presentation& prese
     screen.setAbandonCheck([&state, &runner, &presentation, &screen] {
         if (!CheckSecretCode(state, runner, &screen))
             return false;
-        if (state.services.prompter->ask(
-                QStringLiteral("Abandon this test?\rThe answers given so far are lost and the "
-                               "client is not added."),
-                QStringLiteral("Abandon Test"), Prompter::Buttons::YesNo,
-                Prompter::Icon::Exclamation) != Prompter::Answer::Yes)
+        Prompter::Message confirm{QStringLiteral("Abandon this test?\rThe answers given so far "
+                                                 "are lost and the client is not added."),
+                                  QStringLiteral("Abandon Test"), Prompter::Buttons::YesNo,
+                                  Prompter::Icon::Exclamation};
+        confirm.cautious = true;
+        if (state.services.prompter->ask(confirm) != Prompter::Answer::Yes)
             return false;
         return AuditBefore(
             state, AuditAbout(state, QStringLiteral("test abandoned"),
@@ -42,18 +43,25 @@ void abandonBehindCode(RunState& state, ModalRunner& runner, Presentation& prese
 // Runs the test screen and, once every item is answered, keeps the
 // program locked until the secret code is given: the client must not get
 // into the staff's screens.
+// The lock stays on the test screen, full screen and above the rest, so
+// that nothing the window manager offers reaches the desktop meanwhile.
 void runAndLock(RunState& state, ModalRunner& runner, Presentation& presentation,
-                frmPresentQA& screen, QWidget* parent, const std::function<void()>& beforeLock = {})
+                frmPresentQA& screen, const std::function<void()>& beforeLock = {})
 {
     abandonBehindCode(state, runner, presentation, screen);
-    runner.run(screen);
-    const Presentation::Outcome outcome = presentation.outcome();
-    if (outcome == Presentation::Outcome::Completed || outcome == Presentation::Outcome::NotSaved) {
+    // Giving up a save that failed leaves the answers in the journal or
+    // loses them: staff decide, not the client pressing Esc.
+    presentation.setStaffCheck(
+        [&state, &runner, &screen] { return CheckSecretCode(state, runner, &screen); });
+    screen.setLock([&state, &runner, &screen, &beforeLock] {
         if (beforeLock)
             beforeLock();
-        while (!CheckSecretCode(state, runner, parent)) {
+        while (!CheckSecretCode(state, runner, &screen,
+                                QStringLiteral("Please call the staff member. Staff: enter the "
+                                               "secret code."))) {
         }
-    }
+    });
+    runner.run(screen);
 }
 
 QString whereLeft(const QString& path)
@@ -140,7 +148,7 @@ bool AdministerTestOnScreen(RunState& state, ModalRunner& runner, const QString&
     if (!WaitingJournal(state))
         presentation.setJournal(journal);
     frmPresentQA screen(presentation, parent);
-    runAndLock(state, runner, presentation, screen, parent, beforeLock);
+    runAndLock(state, runner, presentation, screen, beforeLock);
     return state.EntryConfirmed;
 }
 
@@ -280,6 +288,6 @@ bool OfferInterruptedTest(RunState& state, ModalRunner& runner, QWidget* parent)
     }
     frmPresentQA screen(presentation, parent);
     screen.setResume(journal.AnswerCodes, next);
-    runAndLock(state, runner, presentation, screen, parent);
+    runAndLock(state, runner, presentation, screen);
     return presentation.outcome() == Presentation::Outcome::Completed;
 }

@@ -194,6 +194,8 @@ void Presentation::resume(const std::array<int, ItemCount + 1>& answerCodes, int
         return;
     m_codes = answerCodes;
     m_codes[0] = 0;
+    // Read from the journal on the disk, which holds them already.
+    m_journaled = m_codes;
     m_soundOn = m_audio && m_audio->available();
     m_instructionText = BuildInstructions(m_language);
     m_goingBack = false;
@@ -258,8 +260,13 @@ void Presentation::key(Key key)
             leaveInstructions();
         return;
     case Focus::Question:
-        if (key == Key::Down)
+        if (key == Key::Down) {
             focusAnswer(0);
+        } else if (key == Key::Enter) {
+            // Nothing is highlighted to accept: say again how it is done.
+            m_state.services.prompter->beep();
+            m_help = kQuestionHelp[isSpanish()];
+        }
         return;
     case Focus::Answer:
         switch (key) {
@@ -284,6 +291,17 @@ void Presentation::key(Key key)
             return;
         }
     }
+}
+
+void Presentation::digit(int n)
+{
+    if (finished() || !questionShowing())
+        return;
+    if (!answerVisible(n - 1)) {
+        m_state.services.prompter->beep();
+        return;
+    }
+    focusAnswer(n - 1);
 }
 
 void Presentation::clickQuestion()
@@ -444,19 +462,13 @@ void Presentation::finish()
     stopSound();
     ClientRecord& record = m_state.Clients[m_state.CurrentClient];
     record.Answers = AnswerString();
-    bool recorded = false;
+    const QString how = QStringLiteral("on screen, ") + m_language;
     for (;;) {
-        // The entry first: a client is not added without it.
-        Status status =
-            recorded ? Status::success()
-                     : AuditRecord(m_state, AuditAbout(m_state, QStringLiteral("client added"),
-                                                       QStringLiteral("on screen, ") + m_language,
-                                                       record, m_state.CurrentClient));
-        recorded = status.ok();
-        if (status)
-            status = SaveClient(m_state, m_state.CurrentClient);
+        const Status status = SaveClient(m_state, m_state.CurrentClient);
         if (status)
             break;
+        if (!m_journal.isNull() && m_journalBehind)
+            rewriteJournal();
         if (status.number == ErrorNumber::DbIdTaken) {
             // Another workstation took the ID during the test: trying again
             // cannot help, and the journal keeps the answers.
@@ -464,41 +476,72 @@ void Presentation::finish()
             ShowIdTaken(*m_state.services.prompter);
             m_state.EntryConfirmed = false;
             m_outcome = Outcome::NotSaved;
+            AuditQuietly(m_state,
+                         AuditAbout(m_state, QStringLiteral("save failed"),
+                                    how + QStringLiteral(", ID number taken; ") + journalHolds(),
+                                    record));
             return;
         }
-        // The audit trail's or a database server's refusal says itself what
-        // to do; the disk is fine.
-        const bool diskFault = recorded && !status.explained();
-        QString text =
-            diskFault ? QStringLiteral("The answers could not be saved on the data disk.\r") +
-                            status.message() +
-                            QStringLiteral("\r\rCheck the data disk, then press OK to try again.")
-                      : QStringLiteral("The answers could not be saved.\r") + status.message() +
-                            QStringLiteral("\r\rPress OK to try again.");
-        const bool journalKept = !m_journal.isNull() && (!m_journalBehind || rewriteJournal());
-        text += !journalKept
-                    ? QStringLiteral("  Cancel gives up, and the answers are lost.")
-                    : QStringLiteral("  Cancel keeps the answers in the test journal on the "
-                                     "data disk, to be saved when the test is taken up again.");
+        // The client may be the one before this box, and Esc is what a
+        // client does to a box: whether the answers are given up is staff's.
+        // A database server's refusal says itself what to do; the disk is fine.
+        const bool diskFault = !status.explained();
+        const QString holds = journalHolds();
+        const QString text =
+            (diskFault ? QStringLiteral("The answers could not be saved on the data disk.\r")
+                       : QStringLiteral("The answers could not be saved.\r")) +
+            status.message() + QStringLiteral("\r\rPlease call the staff member.\r\rStaff: ") +
+            (diskFault ? QStringLiteral("check the data disk, then press OK to try again.")
+                       : QStringLiteral("press OK to try again.")) +
+            QStringLiteral(" Cancel asks the secret code and stops trying; ") + holds +
+            QLatin1Char('.');
         changed();
         const QString title =
             status.explained() ? QStringLiteral("Pretest Database") : QStringLiteral("Data Disk");
         if (m_state.services.prompter->ask(text, title, Prompter::Buttons::OkCancel,
-                                           Prompter::Icon::Critical) != Prompter::Answer::Ok) {
-            m_state.EntryConfirmed = false;
-            m_outcome = Outcome::NotSaved;
-            if (journalKept)
-                AuditQuietly(m_state, AuditAbout(m_state, QStringLiteral("test cut short"),
-                                                 QStringLiteral("answers kept in the test journal"),
-                                                 record, m_state.CurrentClient));
-            return;
-        }
+                                           Prompter::Icon::Critical) == Prompter::Answer::Ok)
+            continue;
+        if (m_staffCheck && !m_staffCheck())
+            continue;
+        m_state.EntryConfirmed = false;
+        m_outcome = Outcome::NotSaved;
+        AuditQuietly(m_state, AuditAbout(m_state, QStringLiteral("save failed"),
+                                         how + QStringLiteral("; ") + journalHolds(), record));
+        return;
     }
     CountNewClient(m_state);
     m_state.EntryConfirmed = true;
     m_outcome = Outcome::Completed;
+    // Recorded once it is true; an entry the trail refuses now goes in with
+    // the next one, rather than the answers waiting on the trail.
+    AuditQuietly(m_state, AuditAbout(m_state, QStringLiteral("client added"), how, record,
+                                     m_state.CurrentClient));
     if (!m_journal.isNull())
         TestJournal::Remove(m_journal);
+}
+
+QString Presentation::journalHolds() const
+{
+    int next = 1;
+    while (next <= ItemCount && m_journaled[next] != 0)
+        ++next;
+    const bool there = !m_journal.isNull() && QFileInfo::exists(m_journal);
+    if (m_journal.isNull() || (next == 1 && !there))
+        return QStringLiteral("the answers are then lost");
+    const QString what = next > ItemCount ? QStringLiteral("all the answers")
+                         : next == 1      ? QStringLiteral("no answer yet")
+                                          : QStringLiteral("the answers before item %1").arg(next);
+    // The disk may be out of the drive: what was written to it is still there.
+    if (!there)
+        return QStringLiteral("the test journal on the data disk, which cannot be reached now, "
+                              "keeps %1, and with the disk back the test is offered at the next "
+                              "start")
+            .arg(what);
+    return QStringLiteral("the test journal on the data disk keeps %1, and the test is offered "
+                          "at the next start %2")
+        .arg(what, next > ItemCount ? QStringLiteral("to be saved then")
+                   : next == 1      ? QStringLiteral("from its beginning")
+                                    : QStringLiteral("to go on at item %1").arg(next));
 }
 
 void Presentation::focusInstructions()
@@ -530,9 +573,9 @@ void Presentation::focusAnswer(int k)
 
 void Presentation::moveAmongAnswers(bool forward)
 {
-    int k = m_answer;
-    for (int step = 0; step < 5; ++step) {
-        k = (k + (forward ? 1 : 4)) % 5;
+    // The last answer is the end of the list: going round to the first
+    // would put "True" under a client who pressed Down once too often.
+    for (int k = m_answer + (forward ? 1 : -1); k >= 0 && k < 5; k += forward ? 1 : -1) {
         if (m_visible[k]) {
             focusAnswer(k);
             return;
@@ -567,6 +610,8 @@ void Presentation::journalAnswer(int item, int code)
         rewriteJournal();
     else if (!TestJournal::Append(m_journal, item, code))
         m_journalBehind = true;
+    else
+        m_journaled[item] = code;
 }
 
 bool Presentation::rewriteJournal()
@@ -578,5 +623,7 @@ bool Presentation::rewriteJournal()
     content.AnswerCodes = m_codes;
     content.AnswerCodes[0] = 0;
     m_journalBehind = !TestJournal::Begin(m_journal, content);
+    if (!m_journalBehind)
+        m_journaled = content.AnswerCodes;
     return !m_journalBehind;
 }

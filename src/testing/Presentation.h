@@ -66,12 +66,20 @@ public:
     QString checkAnswers(const std::array<int, ItemCount + 1>& answerCodes) const;
 
     void key(Key key);
+    // A digit key 1..5: highlights that answer, as Down does when it comes
+    // to it; Enter then accepts it. A digit the item does not show beeps.
+    void digit(int n);
     // Accepts answer k (0..4) of the item showing, as a click on it does.
     void acceptAnswer(int k);
     // A click on the question: the focus goes there (and the question is heard again).
     void clickQuestion();
     // Shift+Alt+F10: ends the test with nothing saved.
     void abandon();
+
+    // Asked when staff's decision is needed while the client may be at the
+    // keyboard (giving up a save that failed): true lets it go ahead. With
+    // none set, nobody is asked.
+    void setStaffCheck(std::function<bool()> check) { m_staffCheck = std::move(check); }
 
     // Called before each message box and each sound, so the screen can
     // show the state they belong to first.
@@ -124,6 +132,9 @@ private:
     // Writes the journal afresh with every answer so far; false when the
     // disk refused it (the journal is then still behind).
     bool rewriteJournal();
+    // What the journal on the disk holds now, in words for the save
+    // failure's question: all the answers, those before an item, or none.
+    QString journalHolds() const;
 
     RunState& m_state;
     AudioPlayer* m_audio;
@@ -131,6 +142,7 @@ private:
     QString m_soundFolder;
     QVector<Question> m_rows;
     std::function<void()> m_changed;
+    std::function<bool()> m_staffCheck;
 
     int m_row = -1; // current row; -1 is before the first
     int m_currentItem = 0;
@@ -150,4 +162,6 @@ private:
     Outcome m_outcome = Outcome::Running;
     QString m_journal;
     bool m_journalBehind = false;
+    // The answers the journal on the disk holds (it may be behind m_codes).
+    std::array<int, ItemCount + 1> m_journaled{};
 };

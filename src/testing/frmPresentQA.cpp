@@ -11,17 +11,26 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSpacerItem>
-#include <QScreen>
 #include <QStackedLayout>
+#include <QStyleHints>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
+
+const QString kLockText =
+    QStringLiteral("Please call the staff member. Staff: enter the secret code.");
+const QString kLockTextSpanish = QStringLiteral("Por favor, llame a un miembro del personal.");
+// An answer is tapped with a finger: at least 9 mm high on a 10-inch
+// display of 1024x768, which is 46 of its 768 lines (this size, scaled).
+constexpr int kAnswerHeight = 54;
 
 const QColor kQuestionBlue(0, 0, 255);
 const QColor kQuestionLight(0, 255, 255);
@@ -137,7 +146,7 @@ frmPresentQA::frmPresentQA(Presentation& presentation, QWidget* parent)
         auto* button = new QPushButton(QString::number(k + 1), panel);
         button->setObjectName(QStringLiteral("cmdMenuChoice%1").arg(k));
         button->setFixedWidth(scaled(64));
-        button->setMinimumHeight(scaled(48));
+        button->setMinimumHeight(scaled(kAnswerHeight));
         button->setAutoDefault(false);
         setPointSize(button, scaled(18));
         auto* text = new QLabel(panel);
@@ -145,6 +154,7 @@ frmPresentQA::frmPresentQA(Presentation& presentation, QWidget* parent)
         text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
         text->setMargin(scaled(8));
+        text->setMinimumHeight(scaled(kAnswerHeight));
         setColors(text, Qt::black, kPaper);
         setPointSize(text, scaled(20));
         row->addWidget(button);
@@ -153,7 +163,11 @@ frmPresentQA::frmPresentQA(Presentation& presentation, QWidget* parent)
         m_sspMenuChoice[k] = panel;
         m_cmdMenuChoice[k] = button;
         m_txtButtonText[k] = text;
+        // The mouse goes through the screen's filter; this is a press by
+        // other means (an accessibility tool).
         connect(button, &QPushButton::clicked, this, [this, k] {
+            if (!m_drawn)
+                return;
             m_presentation.acceptAnswer(k);
             afterAction();
         });
@@ -172,6 +186,15 @@ frmPresentQA::frmPresentQA(Presentation& presentation, QWidget* parent)
     m_pages = new QStackedLayout(pagesHolder);
     m_pages->addWidget(m_fraInstructions);
     m_pages->addWidget(m_frQandA);
+    m_lockPage = new QLabel(pagesHolder);
+    m_lockPage->setObjectName(QStringLiteral("lblLock"));
+    m_lockPage->setTextFormat(Qt::PlainText);
+    m_lockPage->setWordWrap(true);
+    // Above the prompt that opens in the middle of the screen.
+    m_lockPage->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_lockPage->setMargin(scaled(48));
+    setPointSize(m_lockPage, scaled(22));
+    m_pages->addWidget(m_lockPage);
 
     m_msgPanel = new QLabel(this);
     m_msgPanel->setObjectName(QStringLiteral("MsgPanel"));
@@ -251,6 +274,13 @@ void frmPresentQA::render()
 {
     const Presentation& p = m_presentation;
     setWindowTitle(p.caption());
+    if (m_locked) {
+        m_lockPage->setText(p.isSpanish() ? kLockTextSpanish + QStringLiteral("\n\n") + kLockText
+                                          : kLockText);
+        m_pages->setCurrentWidget(m_lockPage);
+        m_msgPanel->setText(kLockText);
+        return;
+    }
     // Everything the client reads in a Spanish test is in Spanish, the frame
     // captions too.
     const bool spanish = p.isSpanish();
@@ -351,12 +381,31 @@ void frmPresentQA::closeWith(int result)
     done(result);
 }
 
+int frmPresentQA::shownPage() const
+{
+    const Presentation& p = m_presentation;
+    return p.instructionsShowing() ? -1 - p.instructionIndex() : p.currentItem();
+}
+
 void frmPresentQA::afterAction()
 {
     if (m_presentation.finished()) {
-        closeWith(m_presentation.outcome() == Presentation::Outcome::Completed ? Accepted
-                                                                               : Rejected);
+        if (m_locked)
+            return;
+        const Presentation::Outcome outcome = m_presentation.outcome();
+        // The client is still at the keyboard: the screen stays, and keeps
+        // the desktop out of reach, until staff give the code.
+        if (m_lock && outcome != Presentation::Outcome::Abandoned) {
+            m_locked = true;
+            render();
+            m_lock();
+        }
+        closeWith(outcome == Presentation::Outcome::Completed ? Accepted : Rejected);
         return;
+    }
+    if (const int shown = shownPage(); shown != m_shown) {
+        m_shown = shown;
+        m_drawn = false;
     }
     render();
 }
@@ -408,26 +457,55 @@ bool frmPresentQA::eventFilter(QObject* watched, QEvent* event)
         return handleKey(static_cast<QKeyEvent*>(event));
     case QEvent::KeyRelease:
         return true;
-    case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
-            break;
-        for (int k = 0; k < 5; ++k) {
-            if (watched == m_txtButtonText[k]) {
-                m_presentation.acceptAnswer(k);
-                afterAction();
-                return true;
-            }
-        }
-        if (watched == m_txtQuestion) {
-            m_presentation.clickQuestion();
-            afterAction();
-            return true;
-        }
+    case QEvent::Paint:
+        m_drawn = true;
         break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+        return handleMouse(watched, static_cast<QMouseEvent*>(event));
     default:
         break;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool frmPresentQA::handleMouse(QObject* watched, QMouseEvent* mouse)
+{
+    int answer = -1;
+    for (int k = 0; k < 5; ++k) {
+        if (watched == m_cmdMenuChoice[k] || watched == m_txtButtonText[k])
+            answer = k;
+    }
+    // A page of instructions is left by a click anywhere on it, as by Enter.
+    const bool page = m_presentation.instructionsShowing();
+    if (m_presentation.finished() || (answer < 0 && !page && watched != m_txtQuestion))
+        return false;
+    // The answer buttons act on the release, here, and never by themselves.
+    if (mouse->type() != QEvent::MouseButtonRelease || mouse->button() != Qt::LeftButton)
+        return true;
+    if (answer < 0 && !page) {
+        m_presentation.clickQuestion();
+        afterAction();
+        return true;
+    }
+    // The second click of a double click, or a click on a page not drawn
+    // yet, was aimed at the page before: it must not answer an item the
+    // client never saw.
+    const quint64 at = mouse->timestamp();
+    const bool doubleClick =
+        m_clicked && at >= m_lastClick &&
+        at - m_lastClick < quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    if (!m_drawn || doubleClick)
+        return true;
+    m_clicked = true;
+    m_lastClick = at;
+    if (page)
+        m_presentation.key(Presentation::Key::Enter);
+    else
+        m_presentation.acceptAnswer(answer);
+    afterAction();
+    return true;
 }
 
 bool frmPresentQA::handleKey(QKeyEvent* key)
@@ -482,6 +560,15 @@ bool frmPresentQA::handleKey(QKeyEvent* key)
     case Qt::Key_F10:
         what = Presentation::Key::F10;
         break;
+    case Qt::Key_1:
+    case Qt::Key_2:
+    case Qt::Key_3:
+    case Qt::Key_4:
+    case Qt::Key_5:
+        // The numbers on the answers: a digit highlights its answer.
+        m_presentation.digit(key->key() - Qt::Key_0);
+        afterAction();
+        return true;
     default:
         return true;
     }

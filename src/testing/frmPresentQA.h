@@ -12,6 +12,7 @@ class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QMouseEvent;
 class QSpacerItem;
 class QStackedLayout;
 
@@ -41,6 +42,11 @@ public:
     // Abandoning is staff's to decide: without a check it is refused.
     void setAbandonCheck(std::function<bool()> check) { m_abandonCheck = std::move(check); }
 
+    // Run when the test has ended with every item answered (saved or
+    // not): the screen stays up as the lock page, which tells the client to
+    // call staff, until lock returns. Without it the screen simply closes.
+    void setLock(std::function<void()> lock) { m_lock = std::move(lock); }
+
     // Draws the presentation's state; called after every change.
     void render();
 
@@ -54,6 +60,10 @@ protected:
 
 private:
     bool handleKey(QKeyEvent* key);
+    bool handleMouse(QObject* watched, QMouseEvent* mouse);
+    // What the client sees (an instruction page or an item), to know when
+    // it has changed.
+    int shownPage() const;
     void afterAction();
     void watch(QWidget* widget);
     // A size for a display of full height, in proportion to this one.
@@ -74,6 +84,14 @@ private:
     int m_resumeAt = 1;
     bool m_closing = false;
     std::function<bool()> m_abandonCheck;
+    std::function<void()> m_lock;
+    bool m_locked = false;
+    // One answer per item seen: a click counts only once the page it was
+    // made on is drawn, and not as the second click of a double click.
+    int m_shown = 0;
+    bool m_drawn = true;
+    bool m_clicked = false;
+    quint64 m_lastClick = 0;
     KeepOnScreen* m_keepOnScreen;
     double m_scale = 1.0;
 
@@ -89,4 +107,5 @@ private:
     std::array<QPushButton*, 5> m_cmdMenuChoice{};
     std::array<QLabel*, 5> m_txtButtonText{};
     QLabel* m_msgPanel;
+    QLabel* m_lockPage;
 };

@@ -6,10 +6,11 @@ class QWidget;
 
 // Returns a window to the screen whenever the window manager hides it:
 // minimised (Iconify), the desktop shown ("show desktop" unmaps every
-// window without minimising it) or, for a full-screen window, its full-
-// screen state taken away. While a client is at the test, nothing may hide
-// it and leave the client before a black screen or the desktop. Owned by
-// the window it watches; stops once disarmed (the window is about to close).
+// window without minimising it), sent to another workspace or, for a full-
+// screen window, its full-screen state taken away. The window is on every
+// workspace, so that changing the workspace leaves it in front. While a client is at the test,
+// nothing may hide it and leave the client before a black screen or the desktop. Owned by the
+// window it watches; stops once disarmed (the window is about to close).
 class KeepOnScreen : public QObject
 {
 public:
@@ -29,4 +30,5 @@ private:
     bool m_armed = true;
     bool m_pending = false;
     bool m_watchingHandle = false;
+    bool m_onEveryWorkspace = false;
 };

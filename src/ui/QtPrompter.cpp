@@ -1,12 +1,12 @@
 #include "QtPrompter.h"
 
-#include "ui/KeepOnScreen.h"
 #include "ui/ModalRunner.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpacerItem>
 
 namespace {
@@ -42,10 +42,8 @@ Prompter::Answer QtPrompter::ask(const Message& message)
     QMessageBox box(owner);
     StayAboveOwner(box);
     // The client reads the test's notes in the test's own large type.
-    if (staysAbove(owner)) {
+    if (staysAbove(owner))
         box.setFont(owner->font());
-        new KeepOnScreen(&box, false);
-    }
     box.setWindowTitle(message.title.isEmpty() ? QStringLiteral("Corvane") : message.title);
     QString text = message.text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
@@ -81,6 +79,11 @@ Prompter::Answer QtPrompter::ask(const Message& message)
     case Buttons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
+    }
+    if (message.cautious) {
+        if (QAbstractButton* safe = box.button(QMessageBox::No) ? box.button(QMessageBox::No)
+                                                                : box.button(QMessageBox::Cancel))
+            box.setDefaultButton(qobject_cast<QPushButton*>(safe));
     }
     if (message.spanish) {
         const std::pair<QMessageBox::StandardButton, const char*> captions[] = {

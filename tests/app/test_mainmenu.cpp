@@ -3,13 +3,14 @@
 #include "ScriptedRunner.h"
 #include "TestFolder.h"
 #include "app/DriveSelect.h"
-#include "ui/ScreenConventions.h"
 #include "app/StartupScreens.h"
 #include "app/frmMainMenu.h"
-#include "ui/ModalRunner.h"
+#include "clients/TestJournal.h"
 #include "core/RunState.h"
 #include "supervisor/frmAbout.h"
 #include "testing/NewClientSteps.h"
+#include "ui/ModalRunner.h"
+#include "ui/ScreenConventions.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -108,7 +109,8 @@ public:
     // A test cut short taken up: the client is at the keyboard from here on.
     bool offerInterruptedTest(QWidget* owner) override
     {
-        menuShownDuringOffer << owner->findChild<QWidget*>(QStringLiteral("frMainMenu"))->isVisible();
+        menuShownDuringOffer
+            << owner->findChild<QWidget*>(QStringLiteral("frMainMenu"))->isVisible();
         return takeUp;
     }
     bool takeUp = false;
@@ -239,10 +241,26 @@ private slots:
         RecordingSteps steps(f.state, f.runner);
         steps.takeUp = true;
         f.menu->setNewClientSteps(&steps);
+        // At start-up the list is hidden from the moment the main window
+        // shows, before start-up's own questions (pretests without a row),
+        // when the disk holds a test cut short; it shows after the offer.
+        auto* menuFrame = f.find<QWidget>(QStringLiteral("frMainMenu"));
+        TestFolder::writeFile(TestJournal::PathFor(f.state.ClientFile), "CORVANE TEST JOURNAL 1\n");
+        MainStartupScreens screens(*f.menu);
+        screens.showMainWindow();
+        screens.activateMainWindow();
+        QVERIFY(f.menu->isVisible());
+        QVERIFY(!menuFrame->isVisible());
         f.menu->offerInterruptedTest();
+        QVERIFY(menuFrame->isVisible());
+        // Without a test waiting, the list shows at once.
+        QFile::remove(TestJournal::PathFor(f.state.ClientFile));
+        screens.showMainWindow();
+        QVERIFY(menuFrame->isVisible());
+
         f.button(1)->click();
         QCOMPARE(steps.menuShownDuringOffer, (QList<bool>{false, false}));
-        QVERIFY(f.find<QWidget>(QStringLiteral("frMainMenu"))->isVisible());
+        QVERIFY(menuFrame->isVisible());
         VERIFY_SCREENS(f.runner);
     }
 

@@ -76,6 +76,7 @@ private slots:
     void soundErrors_data();
     void soundErrors();
     void resumeAfterCrashGivesTheSameAnswers();
+    void saveFailureKeepsTheJournal_data();
     void saveFailureKeepsTheJournal();
     void idTakenDuringTheTestKeepsTheJournal();
     void tableNotInItemOrderIsRefused();
@@ -247,8 +248,12 @@ void TestPresentation::twoAnswerItemHidesTheRest()
     QCOMPARE(f->audio.last(), QStringLiteral("English/True.wav"));
     p->key(Key::Down);
     QCOMPARE(f->audio.last(), QStringLiteral("English/False.wav"));
-    p->key(Key::Down); // past the last shown answer: round to the first, never a hidden one
-    QCOMPARE(p->focusedAnswer(), 0);
+    p->key(Key::Down); // past the last shown answer: it stays, neither "True" nor a hidden one
+    QCOMPARE(p->focusedAnswer(), 1);
+    p->digit(3); // no third answer to highlight
+    QCOMPARE(p->focusedAnswer(), 1);
+    QCOMPARE(f->prompter.beeps(), 1);
+    p->key(Key::Up);
     p->key(Key::Up);
     QCOMPARE(p->focus(), Focus::Question);
     p->acceptAnswer(3); // a hidden answer cannot be chosen
@@ -265,7 +270,11 @@ void TestPresentation::tabAndUpRepeatTheQuestion()
     auto p = started();
     p->key(Key::Enter);
     p->key(Key::Enter);
-    p->key(Key::Enter); // Enter on the question does nothing
+    // Enter with no answer highlighted: a beep and the help line again.
+    p->key(Key::Enter);
+    QCOMPARE(f->prompter.beeps(), 1);
+    QCOMPARE(p->currentItem(), 1);
+    QVERIFY(p->helpText().startsWith(QStringLiteral("Use Up or Down arrow keys")));
     p->key(Key::Tab);
     QCOMPARE(p->focus(), Focus::Question);
     p->key(Key::Down);
@@ -466,38 +475,86 @@ void TestPresentation::resumeAfterCrashGivesTheSameAnswers()
     QVERIFY(!QFileInfo::exists(f->journal()));
 }
 
+void TestPresentation::saveFailureKeepsTheJournal_data()
+{
+    QTest::addColumn<bool>("diskGone");
+    QTest::addColumn<QString>("holds");
+    // The client file cannot be written (a folder stands in its place); the
+    // journal beside it can.
+    QTest::newRow("client file refused")
+        << false
+        << "the test journal on the data disk keeps all the answers, and the test is "
+           "offered at the next start to be saved then.";
+    // The data disk taken out before the last answer: the journal written to
+    // it holds the others.
+    QTest::newRow("data disk gone")
+        << true
+        << "the test journal on the data disk, which cannot be reached now, keeps the "
+           "answers before item 148";
+}
+
+// Whether a failed save is given up is staff's: Esc (Cancel) asks the secret
+// code, the box says what the journal keeps, and the trail says the save
+// failed, never that the client was added.
 void TestPresentation::saveFailureKeepsTheJournal()
 {
-    // The client file cannot be written (a folder stands in its place);
-    // the journal beside it can.
-    QFile::remove(f->state->ClientFile);
-    QDir().mkpath(f->state->ClientFile);
+    QFETCH(bool, diskGone);
+    QFETCH(QString, holds);
+    const QString away = f->disk + QStringLiteral(".away");
+    if (!diskGone) {
+        QFile::remove(f->state->ClientFile);
+        QDir().mkpath(f->state->ClientFile);
+    }
     auto p = started();
+    int staffAsked = 0;
+    p->setStaffCheck([&] { return ++staffAsked == 2; }); // the client cannot; then staff can
     p->key(Key::Enter);
-    expectNotesFor(f->prompter, 1, 148);
-    f->prompter.expect(QStringLiteral("could not be saved"), Prompter::Answer::Ok);
-    f->prompter.expect(QStringLiteral("Cancel keeps the answers in the test journal"),
-                       Prompter::Answer::Cancel);
-    answerItems(*p, 1, 148);
+    expectNotesFor(f->prompter, 1, 147);
+    answerItems(*p, 1, 147);
     VERIFY_PROMPTS(f->prompter);
+    if (diskGone)
+        QVERIFY(QDir().rename(f->disk, away));
+    f->prompter.expect(kFinalNote);
+    for (const Prompter::Answer answer :
+         {Prompter::Answer::Ok, Prompter::Answer::Cancel, Prompter::Answer::Cancel})
+        f->prompter.expect(QStringLiteral("Please call the staff member."), answer);
+    answerItems(*p, 148, 148);
+    VERIFY_PROMPTS(f->prompter);
+    const QString said = f->prompter.asked().last().text;
+    QVERIFY2(said.contains(holds), qPrintable(said));
+    QCOMPARE(staffAsked, 2);
     QCOMPARE(p->outcome(), Presentation::Outcome::NotSaved);
     QVERIFY(!f->state->EntryConfirmed);
     QCOMPARE(f->state->ClientCount, 0);
+    QVector<AuditEntry> entries;
+    QVERIFY(f->state->Trail.read({}, 10, &entries));
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries[0].action, QStringLiteral("save failed"));
+    QCOMPARE(entries[0].clientId, QStringLiteral("123456789"));
 
+    // Once the disk is right again, taking it up saves what the journal holds.
+    if (diskGone)
+        QVERIFY(QDir().rename(away, f->disk));
+    else
+        QDir(f->state->ClientFile).removeRecursively();
     JournalContent journal;
     QString problem;
     QCOMPARE(TestJournal::Read(f->journal(), &journal, &problem), TestJournal::ReadResult::Usable);
-    QCOMPARE(journal.nextItem(), 149);
-
-    // Once the disk is right again, taking it up saves at once.
-    QDir(f->state->ClientFile).removeRecursively();
+    QCOMPARE(journal.nextItem(), diskGone ? 148 : 149);
     Presentation again(*f->state, &f->audio, journal.language);
     QVERIFY(again.load());
     again.setJournal(f->journal());
     again.resume(journal.AnswerCodes, journal.nextItem());
+    if (diskGone) {
+        again.key(Key::Enter);
+        f->prompter.expect(kFinalNote);
+        answerItems(again, 148, 148);
+    }
     QCOMPARE(again.outcome(), Presentation::Outcome::Completed);
     QCOMPARE(ClientRecord::fromBytes(f->clientFile()).Answers.str(), ScriptedAnswerString());
     QVERIFY(!QFileInfo::exists(f->journal()));
+    QVERIFY(f->state->Trail.read({}, 10, &entries));
+    QCOMPARE(entries[0].action, QStringLiteral("client added"));
 }
 
 void TestPresentation::tableNotInItemOrderIsRefused()

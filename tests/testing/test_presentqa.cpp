@@ -12,11 +12,15 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleHints>
+#include <QtMath>
 #include <QtTest>
 
 #include <functional>
@@ -92,6 +96,11 @@ public:
             return dialog.result();
         }
         ++prompts;
+        helps << box->HelpMessage();
+        // Whether the test screen stands behind the prompt as the lock page.
+        auto* behind = qobject_cast<frmPresentQA*>(box->parentWidget());
+        lockedBehind << (behind && behind->isVisible() &&
+                         child(*behind, QStringLiteral("lblLock"))->isVisible());
         box->show();
         const QString code = codes.takeFirst();
         if (code.isEmpty()) {
@@ -107,6 +116,8 @@ public:
     // Any other screen (the client information screen), when set.
     std::function<void(QDialog&)> other;
     QStringList codes;
+    QStringList helps;
+    QList<bool> lockedBehind;
     int others = 0;
     int screens = 0;
     int prompts = 0;
@@ -130,6 +141,9 @@ private slots:
     void everyPageFitsTheDisplay();
     void administerLocksUntilTheCode();
     void abandonAsksTheCodeThenConfirms();
+    void anyWayOfAnsweringKeepsTheSameJournal_data();
+    void anyWayOfAnsweringKeepsTheSameJournal();
+    void oneAnswerPerItemSeen();
     void newClientStepWarnsBeforeTheTest();
     void unreadableItemBankDiscardsTheClient();
     void interruptedTestTakenUp();
@@ -208,8 +222,11 @@ void TestPresentQA::screenFollowsTheTest()
     press(screen, Qt::Key_Return);
     QCOMPARE(question->text(), QStringLiteral("2. Pregunta 2"));
     QCOMPARE(p.AnswerCodes()[1], 2);
-    // A click on an answer's text chooses it; item 3 has two answers.
+    // A click on an answer's text chooses it, once the item is drawn; item 3
+    // has two answers.
+    QCoreApplication::processEvents();
     QTest::mouseClick(child(screen, "txtButtonText4"), Qt::LeftButton);
+    QCoreApplication::processEvents();
     QCOMPARE(p.AnswerCodes()[2], 5);
     QVERIFY(child(screen, "sspMenuChoice1")->isVisible());
     QVERIFY(!child(screen, "sspMenuChoice2")->isVisible());
@@ -316,6 +333,16 @@ void TestPresentQA::everyPageFitsTheDisplay()
         const QByteArray where = "item " + QByteArray::number(item);
         QVERIFY2(screen.height() <= display.height(), where);
         QVERIFY2(help->mapTo(&screen, QPoint(0, help->height())).y() <= screen.height(), where);
+        // Big enough to tap: 9 mm on a 10-inch display of this many lines.
+        const int tap = qCeil(display.height() * 9 / (6 * 25.4));
+        for (int k = 0; k < 5; ++k) {
+            if (!child(screen, QStringLiteral("sspMenuChoice%1").arg(k))->isVisible())
+                continue;
+            QVERIFY2(child(screen, QStringLiteral("cmdMenuChoice%1").arg(k))->height() >= tap,
+                     where);
+            QVERIFY2(child(screen, QStringLiteral("txtButtonText%1").arg(k))->height() >= tap,
+                     where);
+        }
         press(screen, Qt::Key_Down);
         press(screen, Qt::Key_Return);
     }
@@ -342,6 +369,11 @@ void TestPresentQA::administerLocksUntilTheCode()
     QCOMPARE(runner.screens, 1);
     QVERIFY(!runner.stillOpen);
     QCOMPARE(runner.prompts, 4); // cancelling only brings the prompt back
+    // The lock is the test screen itself, saying what to do, under each prompt.
+    QCOMPARE(runner.lockedBehind, QList<bool>(4, true));
+    QCOMPARE(runner.helps,
+             QStringList(4, QStringLiteral("Please call the staff member. Staff: enter the secret "
+                                           "code.")));
     QCOMPARE(runner.unscripted, 0);
     QCOMPARE(f->state->ClientCount, 1);
     QCOMPARE(ClientRecord::fromBytes(f->clientFile()).Answers.str(), ScriptedAnswerString());
@@ -367,6 +399,8 @@ void TestPresentQA::abandonAsksTheCodeThenConfirms()
     };
     QVERIFY(!AdministerTestOnScreen(*f->state, runner, QStringLiteral("English")));
     QCOMPARE(itemAfter, (QVector<int>{11, 11})); // back at the item each time
+    // Enter on the confirmation keeps the test.
+    QVERIFY(f->prompter.asked().last().cautious);
     QCOMPARE(runner.prompts, 3);
     QCOMPARE(runner.unscripted, 0);
     QCOMPARE(f->clientFile().size(), 0);
@@ -379,6 +413,146 @@ void TestPresentQA::abandonAsksTheCodeThenConfirms()
     QCOMPARE(entries.size(), 1);
     QCOMPARE(entries[0].action, QStringLiteral("test abandoned"));
     QCOMPARE(entries[0].detail, QStringLiteral("at item 11"));
+}
+
+void TestPresentQA::anyWayOfAnsweringKeepsTheSameJournal_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("arrows and Enter") << "arrows";
+    QTest::newRow("digits and Enter") << "digits";
+    QTest::newRow("mouse clicks") << "clicks";
+    QTest::newRow("taps") << "taps";
+}
+
+// A client who points, taps or types the answer's number gives the same
+// answers as one who uses the arrows: section 1 by each way, instruction
+// pages included, then the journal is compared.
+void TestPresentQA::anyWayOfAnsweringKeepsTheSameJournal()
+{
+    QFETCH(QString, way);
+    Presentation p(*f->state, &f->audio, QStringLiteral("English"));
+    QVERIFY(p.load());
+    p.setJournal(f->journal());
+    frmPresentQA screen(p);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    QPointingDevice* touch = QTest::createTouchDevice();
+    // One click or tap, then the page is drawn, as it is for a client.
+    const auto point = [&](const QString& name) {
+        QWidget* target = child(screen, name);
+        if (way == QLatin1String("taps")) {
+            // Taps carry the clock's time: they are kept further apart than
+            // a double tap, which the interval is made short for.
+            const QPoint at = target->mapTo(&screen, target->rect().center());
+            QTest::touchEvent(&screen, touch).press(0, at, &screen);
+            QTest::touchEvent(&screen, touch).release(0, at, &screen);
+            QTest::qWait(12);
+        } else {
+            QTest::mouseClick(target, Qt::LeftButton);
+        }
+        QCoreApplication::processEvents();
+    };
+    const bool pointing = way == QLatin1String("clicks") || way == QLatin1String("taps");
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int interval = hints->mouseDoubleClickInterval();
+    if (way == QLatin1String("taps"))
+        hints->setMouseDoubleClickInterval(5);
+    const auto restore = qScopeGuard([&] { hints->setMouseDoubleClickInterval(interval); });
+    f->prompter.expect(kSectionNote);
+    for (int item = 1; item <= 79; ++item) {
+        while (child(screen, "fraInstructions")->isVisible()) {
+            if (pointing)
+                point(QStringLiteral("txtInstructions"));
+            else
+                press(screen, Qt::Key_Return);
+        }
+        QCOMPARE(p.currentItem(), item);
+        const int code = ScriptedAnswer(item);
+        if (pointing) {
+            point(QString::fromLatin1(code % 2 ? "txtButtonText%1" : "cmdMenuChoice%1")
+                      .arg(code - 1));
+            continue;
+        }
+        if (way == QLatin1String("digits")) {
+            press(screen, Qt::Key(Qt::Key_0 + code));
+        } else {
+            for (int n = 0; n < code; ++n)
+                press(screen, Qt::Key_Down);
+        }
+        QCOMPARE(p.focusedAnswer(), code - 1);
+        press(screen, Qt::Key_Return);
+    }
+    VERIFY_PROMPTS(f->prompter);
+    QCOMPARE(p.currentItem(), 80);
+    QCOMPARE(f->prompter.beeps(), 0);
+
+    QByteArray expected;
+    for (int item = 1; item <= 79; ++item)
+        expected += QByteArray("A ") + QByteArray::number(item) + ' ' +
+                    QByteArray::number(ScriptedAnswer(item)) + '\n';
+    const QByteArray journal = TestFolder::readFile(f->journal());
+    QVERIFY(journal.endsWith(expected));
+    QCOMPARE(journal.count("\nA "), 79);
+    screen.setAbandonCheck([] { return true; });
+    press(screen, Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
+}
+
+// A double click, or a click while the next item is still being drawn,
+// answers one item, the one the client saw.
+void TestPresentQA::oneAnswerPerItemSeen()
+{
+    Presentation p(*f->state, &f->audio, QStringLiteral("English"));
+    QVERIFY(p.load());
+    frmPresentQA screen(p);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    press(screen, Qt::Key_Return);
+    press(screen, Qt::Key_Return);
+    answerOnScreen(screen, 1, 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(p.currentItem(), 3);
+
+    ulong at = 1000000;
+    const auto send = [&](QWidget* target, QEvent::Type type, ulong when) {
+        const QPointF local = target->rect().center();
+        QMouseEvent event(type, local, target->mapToGlobal(local), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
+        event.setTimestamp(when);
+        QApplication::sendEvent(target, &event);
+    };
+    // Two clicks 120 ms apart on the first answer of item 3 ("True"), the
+    // screen drawn in between.
+    QWidget* first = child(screen, "txtButtonText0");
+    send(first, QEvent::MouseButtonPress, at);
+    send(first, QEvent::MouseButtonRelease, at + 60);
+    QCoreApplication::processEvents();
+    send(first, QEvent::MouseButtonDblClick, at + 120);
+    send(first, QEvent::MouseButtonRelease, at + 180);
+    QCoreApplication::processEvents();
+    QCOMPARE(p.currentItem(), 4);
+    QCOMPARE(p.AnswerCodes()[3], 1);
+    QCOMPARE(p.AnswerCodes()[4], 0);
+
+    // The same on a numbered button, well apart, but the second before the
+    // next item is drawn.
+    at += 2000;
+    QWidget* button = child(screen, "cmdMenuChoice2");
+    send(button, QEvent::MouseButtonPress, at);
+    send(button, QEvent::MouseButtonRelease, at + 60);
+    send(button, QEvent::MouseButtonPress, at + 1000);
+    send(button, QEvent::MouseButtonRelease, at + 1060);
+    QCOMPARE(p.AnswerCodes()[4], 3);
+    QCOMPARE(p.AnswerCodes()[5], 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(child<QLabel>(screen, "txtQuestion")->text(), QStringLiteral("5. Question 5"));
+    // Drawn, a click answers again.
+    send(button, QEvent::MouseButtonPress, at + 3000);
+    send(button, QEvent::MouseButtonRelease, at + 3060);
+    QCOMPARE(p.AnswerCodes()[5], 3);
+    QCOMPARE(p.currentItem(), 6);
+    screen.setAbandonCheck([] { return true; });
+    press(screen, Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
 }
 
 void TestPresentQA::newClientStepWarnsBeforeTheTest()

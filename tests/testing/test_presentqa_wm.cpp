@@ -2,14 +2,20 @@
 // tests/smoke/with_wm.sh): what the window manager does to it, and where
 // the boxes raised during the test open.
 #include "PresentationFixture.h"
+#include "supervisor/SecretCodePrompt.h"
+#include "supervisor/frmMyInputBox.h"
 #include "testing/Presentation.h"
 #include "testing/frmPresentQA.h"
+#include "ui/KeepOnScreen.h"
+#include "ui/ModalRunner.h"
 #include "ui/QtPrompter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -32,6 +38,19 @@ QList<qulonglong> stacking()
             windows << id;
     }
     return windows;
+}
+
+// The workspace shown, as the window manager numbers them from 0.
+int currentDesktop()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-root"), QStringLiteral("_NET_CURRENT_DESKTOP")});
+    xprop.waitForFinished(5000);
+    return QString::fromLatin1(xprop.readAllStandardOutput())
+        .section(QLatin1Char('='), 1)
+        .trimmed()
+        .toInt();
 }
 
 bool xdotool(const QStringList& arguments)
@@ -60,17 +79,25 @@ private slots:
             QSKIP("needs a display with a window manager (tests/smoke/with_wm.sh)");
     }
     void init() { f = std::make_unique<PresentationFixture>(); }
-    void cleanup() { f.reset(); }
+    void cleanup()
+    {
+        f.reset();
+        xdotool({QStringLiteral("set_desktop"), QStringLiteral("0")});
+    }
 
     void hiddenTestComesBack_data()
     {
         QTest::addColumn<QStringList>("action");
-        QTest::newRow("minimised") << QStringList{QStringLiteral("windowminimize"),
-                                                  QStringLiteral("%1")};
-        QTest::newRow("show desktop") << QStringList{QStringLiteral("key"),
-                                                     QStringLiteral("super+d")};
+        QTest::newRow("minimised")
+            << QStringList{QStringLiteral("windowminimize"), QStringLiteral("%1")};
+        QTest::newRow("show desktop")
+            << QStringList{QStringLiteral("key"), QStringLiteral("super+d")};
         // As a window manager's menu or key does when it maximises the window.
         QTest::newRow("full screen taken away") << QStringList{QStringLiteral("maximise")};
+        QTest::newRow("workspace changed")
+            << QStringList{QStringLiteral("key"), QStringLiteral("ctrl+alt+Right")};
+        QTest::newRow("sent to workspace 2") << QStringList{
+            QStringLiteral("set_desktop_for_window"), QStringLiteral("%1"), QStringLiteral("1")};
     }
 
     // While the test runs, nothing the window manager offers hides it.
@@ -96,9 +123,160 @@ private slots:
                                       !screen.windowState().testFlag(Qt::WindowMinimized),
                                   qPrintable(QString::number(int(screen.windowState()), 16)),
                                   10000);
+        if (action.contains(QStringLiteral("ctrl+alt+Right")))
+            QTRY_COMPARE_WITH_TIMEOUT(currentDesktop(), 1, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(screen.isActiveWindow(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(screen.windowHandle()->isExposed(), 10000);
         QCOMPARE(stacking().last(), qulonglong(screen.winId()));
         QVERIFY(!p.finished());
+        // And the keys are the test's again.
+        QCOMPARE(p.instructionIndex(), 0);
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QTRY_COMPARE_WITH_TIMEOUT(p.instructionIndex(), 1, 10000);
+    }
+
+    void lockComesBack_data()
+    {
+        QTest::addColumn<QStringList>("action");
+        QTest::newRow("minimised")
+            << QStringList{QStringLiteral("windowminimize"), QStringLiteral("%1")};
+        QTest::newRow("show desktop")
+            << QStringList{QStringLiteral("key"), QStringLiteral("super+d")};
+        QTest::newRow("workspace changed")
+            << QStringList{QStringLiteral("key"), QStringLiteral("ctrl+alt+Right")};
+        QTest::newRow("sent to workspace 2") << QStringList{
+            QStringLiteral("set_desktop_for_window"), QStringLiteral("%1"), QStringLiteral("1")};
+    }
+
+    // The lock after the test keeps the screen as the test does: the client
+    // who minimises the prompt, shows the desktop or changes the workspace
+    // finds the prompt back, with the keys, over the full-screen test.
+    void lockComesBack()
+    {
+        QFETCH(QStringList, action);
+        Presentation p(*f->state, &f->audio, QStringLiteral("English"));
+        QVERIFY(p.load());
+        frmPresentQA screen(p);
+        std::array<int, 149> codes{};
+        for (int item = 1; item <= 148; ++item)
+            codes[item] = ScriptedAnswer(item);
+        screen.setResume(codes, 149); // every item answered: the lock at once
+        ModalRunner runner;
+        bool done = false;
+        screen.setLock([&] {
+            while (!CheckSecretCode(*f->state, runner, &screen))
+                ;
+            done = true;
+        });
+        enum { Waiting, Hidden, Back } step = Waiting;
+        QString seen;
+        QTimer driver;
+        driver.setInterval(200);
+        connect(&driver, &QTimer::timeout, this, [&] {
+            auto* prompt = qobject_cast<frmMyInputBox*>(QApplication::activeModalWidget());
+            if (!prompt || !prompt->isVisible())
+                return;
+            const bool up = prompt->isActiveWindow() && prompt->windowHandle()->isExposed() &&
+                            !prompt->windowState().testFlag(Qt::WindowMinimized) &&
+                            stacking().last() == qulonglong(prompt->winId());
+            if (step == Waiting && up) {
+                QStringList words = action;
+                for (QString& word : words) {
+                    if (word == QLatin1String("%1"))
+                        word = QString::number(prompt->winId());
+                }
+                step = Hidden;
+                xdotool(words);
+            } else if (step == Hidden && up) {
+                step = Back;
+                seen = screen.windowState().testFlag(Qt::WindowFullScreen) ? "full screen"
+                                                                           : "not full screen";
+                xdotool({QStringLiteral("type"), QStringLiteral("k")});
+                xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+                xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+            }
+        });
+        driver.start();
+        QTimer giveUp; // a prompt that never comes back is answered, and the test fails
+        giveUp.setSingleShot(true);
+        bool gaveUp = false;
+        connect(&giveUp, &QTimer::timeout, this, [&gaveUp] {
+            gaveUp = true;
+            if (auto* prompt = qobject_cast<frmMyInputBox*>(QApplication::activeModalWidget())) {
+                prompt->findChild<QLineEdit*>(QStringLiteral("txtInput"))->setText("k");
+                prompt->findChild<QPushButton*>(QStringLiteral("cmdMenuChoice0"))->click();
+            }
+        });
+        giveUp.start(15000);
+        screen.show();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
+        QCOMPARE(int(step), int(Back));
+        QVERIFY2(!gaveUp, "the keys typed did not reach the prompt");
+        if (action.contains(QStringLiteral("ctrl+alt+Right")))
+            QCOMPARE(currentDesktop(), 1);
+        QCOMPARE(seen, QStringLiteral("full screen"));
+        QTRY_VERIFY(!screen.isVisible());
+        QCOMPARE(p.outcome(), Presentation::Outcome::Completed);
+    }
+
+    // A note minimised by the client comes back by itself. The window
+    // manager minimises the test screen with it, and the screen's own return
+    // brings the note back too; it is taken away here, so that a note that
+    // does not return is seen.
+    void minimisedNoteComesBack()
+    {
+        QtPrompter prompter;
+        f->state->services.prompter = &prompter;
+        Presentation p(*f->state, &f->audio, QStringLiteral("English"));
+        QVERIFY(p.load());
+        frmPresentQA screen(p);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        for (QObject* child : screen.children()) {
+            if (auto* keeper = dynamic_cast<KeepOnScreen*>(child))
+                keeper->disarm();
+        }
+        for (int item = 1; item < 79; ++item) {
+            while (p.instructionsShowing())
+                p.key(Presentation::Key::Enter);
+            p.acceptAnswer(0);
+        }
+        screen.render();
+        bool minimised = false;
+        bool back = false;
+        QTimer driver;
+        driver.setInterval(200);
+        connect(&driver, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            if (!minimised) {
+                if (!box->windowHandle()->isExposed())
+                    return;
+                minimised = true;
+                xdotool({QStringLiteral("windowminimize"), QString::number(box->winId())});
+                return;
+            }
+            if (box->windowHandle()->isExposed() &&
+                !box->windowState().testFlag(Qt::WindowMinimized) &&
+                stacking().last() == qulonglong(box->winId())) {
+                back = true;
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        driver.start();
+        QTimer giveUp; // a note that never comes back is closed, and the test fails
+        giveUp.setSingleShot(true);
+        connect(&giveUp, &QTimer::timeout, this, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Ok)->click();
+        });
+        giveUp.start(15000);
+        p.acceptAnswer(0);
+        driver.stop();
+        QVERIFY(minimised);
+        QVERIFY(back);
+        QCOMPARE(p.instructionIndex(), 2);
     }
 
     // Every box of the test, the notes and a save that fails alike, opens
@@ -152,11 +330,11 @@ private slots:
         QStringList titles;
         for (const BoxSeen& box : seen)
             titles << box.title;
-        QCOMPARE(titles, (QStringList{QStringLiteral("Presentation Note"),
-                                      QStringLiteral("Presentation Note"),
-                                      QStringLiteral("Presentation Note"),
-                                      QStringLiteral("Presentation Note"),
-                                      QStringLiteral("Data Disk")}));
+        QCOMPARE(
+            titles,
+            (QStringList{QStringLiteral("Presentation Note"), QStringLiteral("Presentation Note"),
+                         QStringLiteral("Presentation Note"), QStringLiteral("Presentation Note"),
+                         QStringLiteral("Data Disk")}));
         for (const BoxSeen& box : seen)
             QVERIFY2(box.aboveTest, qPrintable(box.title));
         for (const BoxSeen& box : seen)
