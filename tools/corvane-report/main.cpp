@@ -540,9 +540,8 @@ int runOutcomes(RunState& state, const Request& request, PdfWriteFunction writeP
 
     const QByteArray text = OutcomeSummaryText(outcomes, request.names);
     if (!request.pdf.isEmpty()) {
-        QVector<ReportJob> jobs{ReportJob{QString::fromUtf8(text), std::nullopt, std::nullopt}};
-        for (const OutcomeChart& chart : OutcomeCharts(outcomes))
-            jobs.append(ReportJob{QString(), std::nullopt, chart});
+        const QVector<ReportJob> jobs{
+            ReportJob{QString::fromUtf8(text), std::nullopt, OutcomeCharts(outcomes)}};
         Status status = Status::error(ErrorNumber::DeviceUnavailable,
                                       QStringLiteral("no PDF printing in this run"));
         if (writePdf)
@@ -637,7 +636,7 @@ int run(const QStringList& arguments, PdfWriteFunction writePdf)
             text += "\f\r\n";
         text += report;
         if (!request.pdf.isEmpty())
-            reports.append(ReportJob{QString::fromUtf8(report), chart, std::nullopt});
+            reports.append(ReportJob{QString::fromUtf8(report), chart, {}});
     }
 
     if (int code = recordRun(state, request, clients); code >= 0)
