@@ -745,7 +745,7 @@ void TestReportCommand::outcomeSummaryAsWorkedOut()
     }
     QVERIFY(anonymous.out.contains("1.03    401-00-0007"));
     QVERIFY(ids.startsWith("\xEF\xBB\xBF"
-                           "disk,client,id,valid,"));
+                           "disk,client,id,pre_date,post_date,valid,"));
 
     // One entry for each run, naming the disks and the pairs.
     ClientDatabase db;
