@@ -805,11 +805,11 @@ void TestProgramOutcomes::siteEstimateFromValidRowsOnly()
         QCOMPARE(rows, 120 + 4 * k);
     }
     for (int m = 1; m <= ReliabilityTable::Measures; ++m) {
-        QCOMPARE(tables[1].Rows[m], 120);
         QVERIFY2(std::abs(tables[1].SD[m] - tables[0].SD[m]) < 1e-9,
                  qPrintable(QString::number(m)));
         QVERIFY2(std::abs(tables[1].Alpha[m] - tables[0].Alpha[m]) < 1e-9,
                  qPrintable(QString::number(m)));
+        QCOMPARE(tables[1].Rows[m], 120);
     }
 }
 

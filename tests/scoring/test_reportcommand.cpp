@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -182,8 +183,8 @@ QList<QList<PdfWord>> PdfPageWords(const QString& pdf)
 // Where a word of an outcome chart page lies in the plot's own terms
 // (pretest score across, posttest score up), read off the axes' numbers:
 // the pretest's all stand on one line under the plot, the posttest's end
-// at one column left of it.
-std::optional<QPointF> PlotPlace(const QList<PdfWord>& words, const QString& text)
+// at one column left of it. *span: the pretest axis's numbers' range.
+std::optional<QPointF> PlotPlace(const QList<PdfWord>& words, const QString& text, double* span)
 {
     QMap<int, QList<const PdfWord*>> rows;
     QMap<int, QList<const PdfWord*>> columns;
@@ -215,6 +216,7 @@ std::optional<QPointF> PlotPlace(const QList<PdfWord>& words, const QString& tex
         return a->text.toDouble() +
                (at - pa) * (b->text.toDouble() - a->text.toDouble()) / (pb - pa);
     };
+    *span = std::abs(across.last()->text.toDouble() - across.first()->text.toDouble());
     return QPointF(scale(across.first(), across.last(), found->box.center().x(), false),
                    scale(up.first(), up.last(), found->box.center().y(), true));
 }
@@ -714,19 +716,23 @@ void TestReportCommand::outcomeSummaryAsWorkedOut()
     }
 
     // "improvement" on the improving side of the diagonal, "deterioration"
-    // on the other: below it (lower after) for the problem scales and the
-    // recency measures, above it for Self-Esteem and Self-Control.
+    // on the other, each well off it: below it (lower after) for the problem
+    // scales and the recency measures, above it for Self-Esteem and
+    // Self-Control.
     const QList<QList<PdfWord>> words = PdfPageWords(folder.file(QStringLiteral("out.pdf")));
     QCOMPARE(words.size(), pages.size());
     for (int k = 0; k < 9; ++k) {
         const bool lowerIsBetter = k != 4 && k != 5;
         const QString title = QLatin1String(OutcomeFixture::kHandFigures[k].title);
         for (const char* word : {"improvement", "deterioration"}) {
-            const std::optional<QPointF> at = PlotPlace(words[textPages + k], QLatin1String(word));
+            double span = 0;
+            const std::optional<QPointF> at =
+                PlotPlace(words[textPages + k], QLatin1String(word), &span);
             QVERIFY2(at, qPrintable(title));
             const bool lowerAfter = at->y() < at->x();
             const bool improving = QLatin1String(word) == QLatin1String("improvement");
-            QVERIFY2(lowerAfter == (lowerIsBetter == improving),
+            QVERIFY2(lowerAfter == (lowerIsBetter == improving) &&
+                         std::abs(at->y() - at->x()) > span / 3,
                      qPrintable(QStringLiteral("%1: %2 at pretest %3, posttest %4")
                                     .arg(title, QLatin1String(word))
                                     .arg(at->x())
