@@ -183,8 +183,12 @@ void scorePair(RunState& s, const ClientRecord& posttest, const ClientRecord& pr
     ComputeRecencyPoints(s, 1);
     FillAnswers(s.AdminAnswers[2], posttest);
     pair->postTruthAlone = PosttestTruthAlone(s);
-    ScoreScales(s, 2);
-    ComputePercentiles(s, 2);
+    // At or below the pretest's raw score the limit changes nothing, and
+    // the arrays already hold the posttest as the comparison scores it.
+    if (s.RawScore[1][2] > s.PretestTruthRaw) {
+        ScoreScales(s, 2);
+        ComputePercentiles(s, 2);
+    }
     ComputeRecencyPoints(s, 2);
 
     pair->preDate = pretest.TodayDate.trimmed();

@@ -710,8 +710,11 @@ void TestProgramOutcomes::faultsOfSmallProgrammes()
         QCOMPARE(o.invalidPairs, 1);
         QCOMPARE(o.invalidPosttest, 1);
         QCOMPARE(o.invalidPosttestAlone, 1);
-        for (const OutcomeFigures& f : o.scales + o.recency)
+        for (const OutcomeFigures& f : o.scales + o.recency) {
             QCOMPARE(f.n, 1);
+            QVERIFY(!f.hasInterval);
+        }
+        QVERIFY(text.contains(QStringLiteral("too few clients for an interval")));
         QVERIFY2(text.contains(QStringLiteral("1.02    BLANKS, BO           invalid: posttest "
                                               "alone Truthfulness %1")
                                    .arg(faking.postTruthAlone)),
