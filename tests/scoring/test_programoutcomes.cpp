@@ -667,6 +667,10 @@ void TestProgramOutcomes::faultsOfSmallProgrammes()
 
     SmallProgramme p(pretests, posttests);
     QVERIFY(p.populated);
+    // The shipped CVNREL.TXT, whose values are samples.
+    if (fault == QLatin1String("faking good"))
+        TestFolder::writeFile(p.folder.file(QStringLiteral("CVNREL.TXT")),
+                              TestFolder::readFile(tables.file(QStringLiteral("CVNREL.TXT"))));
     ProgramOutcomes o;
     const Status status = p.compute(&o);
     QVERIFY2(status.ok(), qPrintable(status.detail));
@@ -715,6 +719,9 @@ void TestProgramOutcomes::faultsOfSmallProgrammes()
             QVERIFY(!f.hasInterval);
         }
         QVERIFY(text.contains(QStringLiteral("too few clients for an interval")));
+        // Every page says the SD and r are samples.
+        for (const QString& page : text.split(QLatin1Char('\f')))
+            QVERIFY2(page.contains(QStringLiteral("SAMPLE VALUES")), qPrintable(page));
         QVERIFY2(text.contains(QStringLiteral("1.02    BLANKS, BO           invalid: posttest "
                                               "alone Truthfulness %1")
                                    .arg(faking.postTruthAlone)),
