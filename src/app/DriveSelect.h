@@ -21,9 +21,10 @@ public:
     // screen side settles what a crash left between the two.
     virtual void diskLoaded(RunState&) {}
     // The drive dialog for several disks at once, with instructions on top,
-    // over parent (the screen that asks): the locations chosen, none when
-    // the user gave up.
-    virtual QStringList chooseDisks(const QString& /*instructions*/, QWidget* /*parent*/)
+    // over parent (the screen that asks), the locations of ticked already
+    // ticked: the locations chosen, none when the user gave up.
+    virtual QStringList chooseDisks(const QString& /*instructions*/, QWidget* /*parent*/,
+                                    const QStringList& /*ticked*/ = {})
     {
         return {};
     }

@@ -171,7 +171,7 @@ QListWidgetItem* frmDriveSelect::findLocation(const QString& location) const
     return nullptr;
 }
 
-void frmDriveSelect::chooseSeveral(const QString& instructions)
+void frmDriveSelect::chooseSeveral(const QString& instructions, const QStringList& ticked)
 {
     m_several = true;
     findChild<QLabel*>(QStringLiteral("lblInstructions"))->setText(instructions);
@@ -181,6 +181,14 @@ void frmDriveSelect::chooseSeveral(const QString& instructions)
             continue;
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
+    }
+    for (const QString& location : ticked) {
+        QListWidgetItem* item = findLocation(location);
+        if (!item) {
+            item = addLocation(location, location);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        }
+        item->setCheckState(Qt::Checked);
     }
 }
 
@@ -265,13 +273,14 @@ QString DialogDriveChooser::chooseDrive(const QString& inUse)
     return dialog.NewDrive;
 }
 
-QStringList DialogDriveChooser::chooseDisks(const QString& instructions, QWidget* parent)
+QStringList DialogDriveChooser::chooseDisks(const QString& instructions, QWidget* parent,
+                                            const QStringList& ticked)
 {
     const NormalPointer pointer;
     // Over the screen that asks, not the main window behind it, where the
     // window manager could stack it under that screen.
     frmDriveSelect dialog(m_programFolder, QString(), m_prompter, parent ? parent : m_parent);
-    dialog.chooseSeveral(instructions);
+    dialog.chooseSeveral(instructions, ticked);
     CenterForm(&dialog);
     if (m_runner.run(dialog) != QDialog::Accepted)
         return {};

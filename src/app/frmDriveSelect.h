@@ -49,7 +49,9 @@ public:
     // row and leaves the dialog open, and "Done" takes every ticked row into
     // NewDrives (the highlighted row alone when none is ticked). Done with
     // neither rejects the dialog.
-    void chooseSeveral(const QString& instructions);
+    // Ticks are offered on every disk, those of ticked (locations as
+    // NewDrives gives them, folders not listed added) already set.
+    void chooseSeveral(const QString& instructions, const QStringList& ticked = {});
 
 private:
     QListWidgetItem* addLocation(const QString& label, const QString& location);
@@ -77,7 +79,8 @@ public:
     QString chooseDrive(const QString& inUse) override;
     // The dialog in its mode for several disks: the locations ticked, none
     // when the user gave up.
-    QStringList chooseDisks(const QString& instructions, QWidget* parent) override;
+    QStringList chooseDisks(const QString& instructions, QWidget* parent,
+                            const QStringList& ticked = {}) override;
     // Offers the pretests the disk holds without a row (OfferMissingPretests).
     void diskLoaded(RunState& state) override;
 

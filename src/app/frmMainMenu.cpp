@@ -457,9 +457,12 @@ void frmMainMenu::openSupervisorOptions()
             return m_state.EntryConfirmed;
         });
         options.setDiskSetChooser([this](QWidget* parent) {
-            return m_chooser.chooseDisks(
+            const QStringList chosen = m_chooser.chooseDisks(
                 QStringLiteral("Tick each posttest data disk to include, then choose Done."),
-                parent);
+                parent, m_state.OutcomeDisks);
+            if (!chosen.isEmpty())
+                m_state.OutcomeDisks = chosen;
+            return chosen;
         });
         options.setVerifier([this](QWidget* parent) {
             frmVerify verify(m_state, parent);

@@ -124,6 +124,9 @@ struct RunState
     // carries a chart, so it stays here beside its file until the file is
     // printed or removed.
     QHash<QString, ProfileChart> ReportCharts;
+    // The posttest disks last ticked for the program outcomes, offered
+    // ticked again the next time in this run.
+    QStringList OutcomeDisks;
 
     // Path of name ("\CVNClnt.mdb") in the program folder.
     QString programFile(const QString& name) const;

@@ -193,7 +193,9 @@ void LoadLinkedPretest(RunState& state, const ClientRecord& pretest)
     FillAnswers(state.AdminAnswers[1], pretest);
 }
 
-Status ScoreBothAdministrations(RunState& state)
+// *truthAlone: the posttest's Truthfulness percentile scored alone, without
+// the limit.
+Status ScoreBothAdministrations(RunState& state, int* truthAlone)
 {
     // Without a linked pretest the comparison would set the posttest against
     // nothing and print it as a result.
@@ -224,6 +226,7 @@ Status ScoreBothAdministrations(RunState& state)
     if (!loaded)
         return loaded;
 
+    *truthAlone = PosttestTruthAlone(state);
     ScoreScales(state, 2);
     ComputePercentiles(state, 2);
     ComputeRecencyPoints(state, 2);
@@ -252,7 +255,7 @@ void WriteComparisonAdvisory(ReportChannel& out)
     out.LineCount += 4;
 }
 
-void WriteScaleComparison(const RunState& state, ReportChannel& out)
+void WriteScaleComparison(const RunState& state, ReportChannel& out, int truthAlone)
 {
     out.Tab(30).Text(QStringLiteral("PRE-POST SCALE COMPARISON")).EndLine();
     out.EndLine();
@@ -276,6 +279,16 @@ void WriteScaleComparison(const RunState& state, ReportChannel& out)
         out.Spc(7).Text(state.Tables.ScaleNames[s]);
         out.Tab(37).Text(ScaleSignText(d)).Text(ScaleNumberText(d));
         out.Tab(52).Text(ScaleDescriptor(d)).EndLine();
+        // The limit can hold a posttest faking good near its pretest's
+        // Truthfulness; the reader must still see what it was.
+        if (s == 1 && truthAlone >= InvalidTruthPercentile) {
+            out.Spc(9)
+                .Text(QStringLiteral("(posttest scored alone, without the limit: "
+                                     "percentile %1, invalid)")
+                          .arg(truthAlone))
+                .EndLine();
+            ++out.LineCount;
+        }
     }
 
     out.EndLine();
@@ -527,13 +540,14 @@ Status WriteComparisonReport(RunState& state, ReportChannel& out)
 {
     out.PageNumber = 1;
     out.LineCount = 0;
-    if (Status status = ScoreBothAdministrations(state); !status)
+    int truthAlone = 0;
+    if (Status status = ScoreBothAdministrations(state, &truthAlone); !status)
         return status;
 
     WriteTitle(out);
     WriteReportHeader(state, out, kComparisonType);
     WriteComparisonAdvisory(out);
-    WriteScaleComparison(state, out);
+    WriteScaleComparison(state, out, truthAlone);
     WriteRecencyComparison(state, out);
     WriteProgramRating(state, out);
     WritePageHeader(state, out, kComparisonType);

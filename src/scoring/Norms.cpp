@@ -3,6 +3,8 @@
 #include "ScaleScorer.h"
 #include "core/RunState.h"
 
+#include <limits>
+
 namespace {
 
 // Only table data can put a percentile outside 0..100; a report must still
@@ -205,4 +207,15 @@ QString RiskLabel(int p, const ScoringTables& tables)
     default:
         return p <= 94 ? QStringLiteral("MAXIMUM-LOW") : QStringLiteral("MAXIMUM-HIGH");
     }
+}
+
+int PosttestTruthAlone(RunState& state)
+{
+    const int limitedBy = state.PretestTruthRaw;
+    // No raw score reaches this, so the limit never applies.
+    state.PretestTruthRaw = std::numeric_limits<short>::max();
+    ScoreScales(state, 2);
+    ComputePercentiles(state, 2);
+    state.PretestTruthRaw = limitedBy;
+    return state.Percentile[1][2];
 }

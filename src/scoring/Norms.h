@@ -25,6 +25,13 @@ NormGroup NormGroupOf(const ReportClientFields& fields);
 // NormCount counts as not covering the missing raw scores (percentile 99).
 void ComputePercentiles(RunState& state, int t);
 
+// The Truthfulness percentile of the posttest in AdminAnswers[2] scored
+// alone, without the limit that holds its raw score near the pretest's: a
+// posttest faking good shows here what the limit hides. Scores
+// administration 2 to find it, so the caller scores the posttest again
+// afterwards; PretestTruthRaw is left as it was.
+int PosttestTruthAlone(RunState& state);
+
 // Risk level 1..4 of percentile p: below 40, 40..69, 70..89, 90 and above.
 int RiskLevel(int p);
 

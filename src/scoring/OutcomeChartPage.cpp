@@ -3,6 +3,7 @@
 #include "ChartDrawing.h"
 #include "Printing.h"
 
+#include <QMap>
 #include <QPainterPath>
 #include <QPolygonF>
 
@@ -173,17 +174,38 @@ void PaintOutcomeChartPage(QPainter& painter, const OutcomeChart& chart,
     pp.line(l.at(l.low, l.low), l.at(l.high, l.high));
     pp.p.restore();
 
-    // Which side of the diagonal is better: below it for a measure whose
-    // problems show as high scores (lower after than before).
-    const QRectF corner(plot.left() + 6, plot.top() + 4, plot.width() - 12, 12);
-    const QRectF lowCorner = corner.translated(0, plot.height() - 20);
+    // Which side of the diagonal is better: below it (lower after than
+    // before) for a measure whose problems show as high scores, above it
+    // for one whose problems show as low scores. The words sit in the
+    // corners off the diagonal, one on each side of it.
+    const QRectF top(plot.left() + 6, plot.top() + 4, plot.width() - 12, 12);
+    const QRectF bottom = top.translated(0, plot.height() - 20);
     pp.pen(QColor(60, 60, 60), 0);
-    pp.text(chart.lowerIsBetter ? lowCorner : corner, right, QStringLiteral("improvement"), italic);
-    pp.text(chart.lowerIsBetter ? corner : lowCorner, left, QStringLiteral("deterioration"),
-            italic);
+    if (chart.lowerIsBetter) {
+        pp.text(bottom, right, QStringLiteral("improvement"), italic);
+        pp.text(top, left, QStringLiteral("deterioration"), italic);
+    } else {
+        pp.text(top, left, QStringLiteral("improvement"), italic);
+        pp.text(bottom, right, QStringLiteral("deterioration"), italic);
+    }
 
-    for (const OutcomeChartPoint& point : chart.points)
-        DrawPoint(pp, l.at(point.pre, point.post), point.classification);
+    // Clients with the same two scores share a mark: the number beside it
+    // says how many it stands for.
+    QMap<std::pair<int, int>, std::pair<int, int>> marks; // (pre, post): (class, clients)
+    for (const OutcomeChartPoint& point : chart.points) {
+        auto& mark = marks[{point.pre, point.post}];
+        mark.first = point.classification;
+        ++mark.second;
+    }
+    for (auto it = marks.cbegin(); it != marks.cend(); ++it) {
+        const QPointF at = l.at(it.key().first, it.key().second);
+        DrawPoint(pp, at, it.value().first);
+        if (it.value().second > 1) {
+            pp.pen(Qt::black, 0);
+            pp.text(QRectF(at.x() + 4, at.y() - 9, 30, 9), Qt::AlignLeft | Qt::AlignBottom,
+                    QString::number(it.value().second), small);
+        }
+    }
 
     pp.pen(Qt::black, 0.8);
     pp.p.drawRect(pp.at(plot));
@@ -240,8 +262,8 @@ void PaintOutcomeChartPage(QPainter& painter, const OutcomeChart& chart,
             small);
     pp.text(QRectF(l.footer.left(), l.footer.top() + kLineHeight, l.footer.width(), kLineHeight),
             centre,
-            QStringLiteral("Dashed: the same score before and after. One mark per client; "
-                           "invalid profiles are left out."),
+            QStringLiteral("Dashed: the same score before and after. A number beside a mark: "
+                           "that many clients; invalid profiles are left out."),
             small);
     painter.restore();
 }

@@ -69,7 +69,7 @@ QVector<ReportJob> TextJobs(const QStringList& reports)
 {
     QVector<ReportJob> jobs;
     for (const QString& report : reports)
-        jobs.append(ReportJob{report, std::nullopt, std::nullopt});
+        jobs.append(ReportJob{report, std::nullopt, {}});
     return jobs;
 }
 
@@ -134,13 +134,13 @@ Status PaintReportJobs(QPagedPaintDevice& device, const QVector<ReportJob>& jobs
                 LayoutChartPage(*job.chart, paperSize, paper.minimumMargins());
             PaintChartPage(painter, *job.chart, layout, paintOrigin, scaleX, scaleY);
         }
-        if (job.outcome) {
+        for (const OutcomeChart& outcome : job.outcomes) {
             if (painted > 0)
                 device.newPage();
             ++painted;
             const OutcomeChartLayout layout =
-                LayoutOutcomeChartPage(*job.outcome, paperSize, paper.minimumMargins());
-            PaintOutcomeChartPage(painter, *job.outcome, layout, paintOrigin, scaleX, scaleY);
+                LayoutOutcomeChartPage(outcome, paperSize, paper.minimumMargins());
+            PaintOutcomeChartPage(painter, outcome, layout, paintOrigin, scaleX, scaleY);
         }
     }
     painter.end();

@@ -61,46 +61,55 @@ double median(QVector<double> values)
     return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
 }
 
-// One measure's values over the pairs of the figures.
+// A test's date as the records hold it (MM/dd/yyyy); invalid when it is not one.
+QDate testDate(const QString& text)
+{
+    return QDate::fromString(text.trimmed(), QStringLiteral("MM/dd/yyyy"));
+}
+
+// One measure's values over the pairs of the figures: the percentiles (or
+// points) as a description, the raw change for the interval.
 struct Column
 {
     QVector<double> before;
     QVector<double> after;
+    QVector<double> changes;
     int improved = 0;
     int unchanged = 0;
     int deteriorated = 0;
 
-    void add(int pre, int post, int classification)
+    void add(int pre, int post, int preRaw, int postRaw, int classification)
     {
         before.append(pre);
         after.append(post);
+        changes.append(postRaw - preRaw);
         (classification > 0 ? improved : classification < 0 ? deteriorated : unchanged) += 1;
     }
 
-    OutcomeFigures figures(const QString& title) const
+    OutcomeFigures figures(const QString& title, int measure, double sd) const
     {
         OutcomeFigures f;
         f.title = title;
+        f.measure = measure;
         f.n = int(before.size());
         f.improved = improved;
         f.unchanged = unchanged;
         f.deteriorated = deteriorated;
         if (f.n == 0)
             return f;
-        double sumBefore = 0, sumAfter = 0;
-        QVector<double> changes;
+        double sumBefore = 0, sumAfter = 0, sumChange = 0;
         for (qsizetype i = 0; i < before.size(); ++i) {
             sumBefore += before[i];
             sumAfter += after[i];
-            changes.append(after[i] - before[i]);
+            sumChange += changes[i];
         }
         f.meanBefore = sumBefore / f.n;
         f.meanAfter = sumAfter / f.n;
         f.medianBefore = median(before);
         f.medianAfter = median(after);
-        f.meanChange = f.meanAfter - f.meanBefore;
+        f.meanChange = sumChange / f.n;
         f.changeLow = f.changeHigh = f.meanChange;
-        if (f.n >= 2) {
+        if (f.n >= MinimumIntervalPairs) {
             double squares = 0;
             for (double c : changes)
                 squares += (c - f.meanChange) * (c - f.meanChange);
@@ -108,6 +117,7 @@ struct Column
             const double half = tQuantile95(f.n - 1) * error;
             f.changeLow = f.meanChange - half;
             f.changeHigh = f.meanChange + half;
+            f.effectSize = sd > 0 ? f.meanChange / sd : 0;
             f.hasInterval = true;
         }
         return f;
@@ -119,7 +129,8 @@ bool lowerIsBetter(int scale)
     return scale <= 5;
 }
 
-// The clients of a posttest data disk, read as the program loads them.
+// The clients of a posttest data disk, read as the program loads them;
+// without clients, only whether it is one.
 Status readPosttestDisk(const QString& disk, QVector<ClientRecord>* clients)
 {
     const QFileInfo info(disk);
@@ -140,6 +151,8 @@ Status readPosttestDisk(const QString& disk, QVector<ClientRecord>* clients)
                              QStringLiteral("%1 is not a posttest disk (its TID file says \"%2\"); "
                                             "the outcomes are read from posttest disks")
                                  .arg(disk, BlankControls(kind.trimmed())));
+    if (!clients)
+        return Status::success();
     const QString clientFile = DataLocation::FilePath(folder, QStringLiteral("\\CVNPOST.DAT"));
     ClientFiles::ClientFileContent content;
     // A posttest disk that no client was saved on yet has no client file.
@@ -169,10 +182,17 @@ void scorePair(RunState& s, const ClientRecord& posttest, const ClientRecord& pr
     ComputePercentiles(s, 1);
     ComputeRecencyPoints(s, 1);
     FillAnswers(s.AdminAnswers[2], posttest);
-    ScoreScales(s, 2);
-    ComputePercentiles(s, 2);
+    pair->postTruthAlone = PosttestTruthAlone(s);
+    // At or below the pretest's raw score the limit changes nothing, and
+    // the arrays already hold the posttest as the comparison scores it.
+    if (s.RawScore[1][2] > s.PretestTruthRaw) {
+        ScoreScales(s, 2);
+        ComputePercentiles(s, 2);
+    }
     ComputeRecencyPoints(s, 2);
 
+    pair->preDate = pretest.TodayDate.trimmed();
+    pair->postDate = posttest.TodayDate.trimmed();
     pair->scales.resize(kScales);
     for (int scale = 1; scale <= kScales; ++scale) {
         OutcomeScale& o = pair->scales[scale - 1];
@@ -180,8 +200,8 @@ void scorePair(RunState& s, const ClientRecord& posttest, const ClientRecord& pr
         o.postRaw = s.RawScore[scale][2];
         o.prePercentile = s.Percentile[scale][1];
         o.postPercentile = s.Percentile[scale][2];
-        o.notScored = s.AdminOmittedCount[scale][1] > MostOmittedItems ||
-                      s.AdminOmittedCount[scale][2] > MostOmittedItems;
+        o.notScored = s.AdminOmittedCount[scale][1] >= MostOmittedItems ||
+                      s.AdminOmittedCount[scale][2] >= MostOmittedItems;
     }
     pair->preRecency.clear();
     pair->postRecency.clear();
@@ -189,25 +209,33 @@ void scorePair(RunState& s, const ClientRecord& posttest, const ClientRecord& pr
         pair->preRecency.append(s.RecencyPoints[m][1]);
         pair->postRecency.append(s.RecencyPoints[m][2]);
     }
-    pair->invalid = s.Percentile[1][1] >= InvalidTruthPercentile ||
-                    s.Percentile[1][2] >= InvalidTruthPercentile;
+    pair->invalidFlags =
+        (s.Percentile[1][1] >= InvalidTruthPercentile ? InvalidAtPretest : 0) |
+        (s.Percentile[1][2] >= InvalidTruthPercentile ? InvalidAtPosttest : 0) |
+        (pair->postTruthAlone >= InvalidTruthPercentile ? InvalidPosttestAlone : 0);
+    pair->invalid = pair->invalidFlags != 0;
 }
 
+// Truthfulness is a validity scale and gets no RC; nor does a measure whose
+// SD and r were refused.
 void classifyPair(const ReliabilityTable& table, OutcomePair* pair)
 {
     for (int scale = 1; scale <= kScales; ++scale) {
         OutcomeScale& o = pair->scales[scale - 1];
-        o.rc = o.notScored ? 0
-                           : ReliableChangeIndex(o.preRaw, o.postRaw, table.SD[scale],
-                                                 table.Alpha[scale], lowerIsBetter(scale));
+        const bool none = scale == 1 || o.notScored || !table.Refused[scale].isEmpty();
+        o.rc = none ? 0
+                    : ReliableChangeIndex(o.preRaw, o.postRaw, table.SD[scale], table.Alpha[scale],
+                                          lowerIsBetter(scale));
         o.classification = ReliableChangeClass(o.rc);
     }
     pair->recencyRc.clear();
     pair->recencyClassification.clear();
     for (int m = 0; m < kRecency; ++m) {
         const int measure = ReliabilityTable::FirstRecency + m;
-        const double rc = ReliableChangeIndex(pair->preRecency[m], pair->postRecency[m],
-                                              table.SD[measure], table.Alpha[measure], true);
+        const double rc = table.Refused[measure].isEmpty()
+                              ? ReliableChangeIndex(pair->preRecency[m], pair->postRecency[m],
+                                                    table.SD[measure], table.Alpha[measure], true)
+                              : 0;
         pair->recencyRc.append(rc);
         pair->recencyClassification.append(ReliableChangeClass(rc));
     }
@@ -280,6 +308,11 @@ int ReliableChangeClass(double rc)
     return 0;
 }
 
+Status CheckPosttestDisk(const QString& disk)
+{
+    return readPosttestDisk(disk, nullptr);
+}
+
 Status ComputeProgramOutcomes(RunState& state, const OutcomeRequest& request,
                               ProgramOutcomes* outcomes)
 {
@@ -309,10 +342,12 @@ Status ComputeProgramOutcomes(RunState& state, const OutcomeRequest& request,
             return status;
         o.reliabilitySource = QStringLiteral("the site's pretests (Cronbach's alpha), N = %1")
                                   .arg(QLocale(QLocale::English).toString(o.reliabilityN));
+        o.reliabilityRows = QVector<int>(table.Rows.begin(), table.Rows.end());
     } else {
         if (Status status = LoadReliabilityTable(state.programFolder, &table); !status)
             return status;
         o.reliabilitySource = QStringLiteral("CVNREL.TXT: ") + table.Heading;
+        o.sampleReliability = table.Heading.contains(QLatin1String("sample"), Qt::CaseInsensitive);
     }
     for (int m = 1; m <= ReliabilityTable::Measures; ++m) {
         if (m < ReliabilityTable::FirstRecency) {
@@ -343,25 +378,59 @@ Status ComputeProgramOutcomes(RunState& state, const OutcomeRequest& request,
     }
 
     std::array<Column, kScales + kRecency> columns;
+    QVector<double> days;
     for (OutcomePair& pair : o.pairs) {
         classifyPair(table, &pair);
+        const QDate pre = testDate(pair.preDate);
+        const QDate post = testDate(pair.postDate);
+        for (const QDate& date : {pre, post}) {
+            if (!date.isValid())
+                continue;
+            if (!o.firstTest.isValid() || date < o.firstTest)
+                o.firstTest = date;
+            if (!o.lastTest.isValid() || date > o.lastTest)
+                o.lastTest = date;
+        }
+        if (pre.isValid() && post.isValid())
+            days.append(double(pre.daysTo(post)));
         if (pair.invalid) {
             ++o.invalidPairs;
+            const bool atPre = pair.invalidFlags & InvalidAtPretest;
+            const bool atPost = pair.invalidFlags & (InvalidAtPosttest | InvalidPosttestAlone);
+            (atPre && atPost ? o.invalidBoth : atPre ? o.invalidPretest : o.invalidPosttest) += 1;
+            if (atPost && !(pair.invalidFlags & InvalidAtPosttest))
+                ++o.invalidPosttestAlone;
             continue;
         }
-        for (int scale = 0; scale < kScales; ++scale) {
-            const OutcomeScale& s = pair.scales[scale];
+        for (int scale = 2; scale <= kScales; ++scale) {
+            const OutcomeScale& s = pair.scales[scale - 1];
             if (!s.notScored)
-                columns[scale].add(s.prePercentile, s.postPercentile, s.classification);
+                columns[scale - 1].add(s.prePercentile, s.postPercentile, s.preRaw, s.postRaw,
+                                       s.classification);
         }
         for (int m = 0; m < kRecency; ++m)
-            columns[kScales + m].add(pair.preRecency[m], pair.postRecency[m],
-                                     pair.recencyClassification[m]);
+            columns[kScales + m].add(pair.preRecency[m], pair.postRecency[m], pair.preRecency[m],
+                                     pair.postRecency[m], pair.recencyClassification[m]);
     }
-    for (int scale = 1; scale <= kScales; ++scale)
-        o.scales.append(columns[scale - 1].figures(state.Tables.ScaleNames[scale]));
-    for (int m = 0; m < kRecency; ++m)
-        o.recency.append(columns[kScales + m].figures(recencyTitle(m)));
+    if (!days.isEmpty())
+        o.medianDays = median(days);
+    for (int scale = 2; scale <= kScales; ++scale) {
+        OutcomeFigures f =
+            table.Refused[scale].isEmpty()
+                ? columns[scale - 1].figures(state.Tables.ScaleNames[scale], scale, table.SD[scale])
+                : Column().figures(state.Tables.ScaleNames[scale], scale, 0);
+        f.refused = table.Refused[scale];
+        o.scales.append(f);
+    }
+    for (int m = 0; m < kRecency; ++m) {
+        const int measure = ReliabilityTable::FirstRecency + m;
+        OutcomeFigures f =
+            table.Refused[measure].isEmpty()
+                ? columns[kScales + m].figures(recencyTitle(m), measure, table.SD[measure])
+                : Column().figures(recencyTitle(m), measure, 0);
+        f.refused = table.Refused[measure];
+        o.recency.append(f);
+    }
 
     o.normsNotice = state.Tables.NormsNotice;
     *outcomes = std::move(o);
@@ -385,10 +454,12 @@ QString share(int count, int n)
     return n > 0 ? QStringLiteral("%1%").arg(qRound(100.0 * count / n)) : QStringLiteral("-");
 }
 
-// Writes text so that it ends in column last.
+// Writes text so that it ends in column last, with at least one blank
+// after what the line holds already, however wide the text grows.
 void rightAt(ReportChannel& out, int last, const QString& text)
 {
-    out.Tab(qMax(out.column(), last - int(text.size()) + 1)).Text(text);
+    const int gap = out.column() > 1 ? 1 : 0;
+    out.Tab(qMax(out.column() + gap, last - int(text.size()) + 1)).Text(text);
 }
 
 // The tables' word on their norms, under the title.
@@ -406,89 +477,189 @@ void writeTitle(ReportChannel& out, const QString& title)
     out.EndLine();
 }
 
+// Lines of at most width characters from words, each starting at column 8.
+void writeWrapped(ReportChannel& out, const QString& text, int width = 72)
+{
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && line.size() + 1 + word.size() > width) {
+            out.Spc(7).Text(line).EndLine();
+            ++out.LineCount;
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!line.isEmpty()) {
+        out.Spc(7).Text(line).EndLine();
+        ++out.LineCount;
+    }
+}
+
 // Column ends of the figures tables, so that headings, rules and numbers
-// line up.
-constexpr int kNEnd = 23;
-constexpr std::array<int, 4> kLevelEnds{30, 37, 44, 51}; // mean, median before; after
-constexpr int kChangeEnd = 59;
-constexpr int kLowEnd = 67;
-constexpr int kHighEnd = 77;
-constexpr std::array<int, 3> kGroupEnds{44, 57, 71}; // the count; its share 6 further
+// line up. Every table starts with the measure's name (columns 8 to 20)
+// and N.
+constexpr int kNEnd = 26;
+constexpr std::array<int, 4> kLevelEnds{33, 40, 48, 55}; // mean, median before; after
+constexpr int kSdEnd = 33;
+constexpr int kREnd = 39;
+constexpr int kChangeEnd = 48;
+constexpr int kLowEnd = 56;
+constexpr int kHighEnd = 66;
+constexpr int kEffectEnd = 74;
+constexpr std::array<int, 3> kGroupEnds{38, 58, 72}; // the share; its count 5 before
+
+const char* const kTooFew = "too few clients for an interval";
 
 void writeRule(ReportChannel& out, const std::initializer_list<std::pair<int, int>>& rules)
 {
     out.Spc(7).Text(QString(13, QLatin1Char('-')));
+    rightAt(out, kNEnd, QStringLiteral("-----"));
     for (const auto& [end, width] : rules)
         rightAt(out, end, QString(width, QLatin1Char('-')));
     out.EndLine();
 }
 
-void writeFiguresHeading(ReportChannel& out, const QString& what, const QString& unit)
-{
-    out.Spc(7).Text(unit);
-    rightAt(out, 33, QStringLiteral("BEFORE"));
-    rightAt(out, 47, QStringLiteral("AFTER"));
-    rightAt(out, 67, QStringLiteral("CHANGE"));
-    out.EndLine();
-    out.Spc(7).Text(what);
-    rightAt(out, kNEnd, QStringLiteral("N"));
-    for (int k = 0; k < 4; ++k)
-        rightAt(out, kLevelEnds[k], k % 2 ? QStringLiteral("MEDIAN") : QStringLiteral("MEAN"));
-    rightAt(out, kChangeEnd, QStringLiteral("MEAN"));
-    rightAt(out, kHighEnd - 1, QStringLiteral("95% INTERVAL"));
-    out.EndLine();
-    writeRule(out, {{kNEnd, 2}, {kLevelEnds[1], 13}, {kLevelEnds[3], 13}, {kHighEnd, 25}});
-}
-
-void writeFigures(ReportChannel& out, const OutcomeFigures& f)
+void writeName(ReportChannel& out, const OutcomeFigures& f)
 {
     out.Spc(7).Text(BlankControls(f.title).left(13));
     rightAt(out, kNEnd, QString::number(f.n));
+}
+
+// A measure whose SD and r were refused has no figures, only the reason.
+bool writeRefused(ReportChannel& out, const OutcomeFigures& f)
+{
+    if (f.refused.isEmpty())
+        return false;
+    out.Spc(7).Text(BlankControls(f.title).left(13));
+    out.Tab(kNEnd + 2).Text(QStringLiteral("left out: SD and r refused")).EndLine();
+    return true;
+}
+
+void writeLevelsHeading(ReportChannel& out)
+{
+    out.Spc(7).Text(QStringLiteral("BEFORE AND AFTER"));
+    rightAt(out, 37, QStringLiteral("BEFORE"));
+    rightAt(out, 52, QStringLiteral("AFTER"));
+    out.EndLine();
+    out.Spc(7).Text(QStringLiteral("PERCENTILES"));
+    rightAt(out, kNEnd, QStringLiteral("N"));
+    for (int k = 0; k < 4; ++k)
+        rightAt(out, kLevelEnds[k], k % 2 ? QStringLiteral("MEDIAN") : QStringLiteral("MEAN"));
+    out.EndLine();
+    writeRule(out, {{kLevelEnds[1], 14}, {kLevelEnds[3], 14}});
+}
+
+void writeLevels(ReportChannel& out, const OutcomeFigures& f)
+{
+    if (writeRefused(out, f))
+        return;
+    writeName(out, f);
     if (f.n > 0) {
         const double levels[] = {f.meanBefore, f.medianBefore, f.meanAfter, f.medianAfter};
         for (int k = 0; k < 4; ++k)
             rightAt(out, kLevelEnds[k], decimal(levels[k]));
+    }
+    out.EndLine();
+}
+
+void writeChangeHeading(ReportChannel& out)
+{
+    out.Spc(7).Text(QStringLiteral("CHANGE (POSTTEST - PRETEST)"));
+    rightAt(out, kChangeEnd, QStringLiteral("MEAN"));
+    rightAt(out, kHighEnd - 1, QStringLiteral("95% INTERVAL"));
+    rightAt(out, kEffectEnd, QStringLiteral("EFFECT"));
+    out.EndLine();
+    out.Spc(7).Text(QStringLiteral("RAW SCORE"));
+    rightAt(out, kNEnd, QStringLiteral("N"));
+    rightAt(out, kSdEnd, QStringLiteral("SD"));
+    rightAt(out, kREnd, QStringLiteral("r"));
+    rightAt(out, kChangeEnd, QStringLiteral("CHANGE"));
+    rightAt(out, kEffectEnd, QStringLiteral("SIZE"));
+    out.EndLine();
+    writeRule(out, {{kSdEnd, 6}, {kREnd, 5}, {kChangeEnd, 8}, {kHighEnd, 17}, {kEffectEnd, 6}});
+}
+
+void writeChange(ReportChannel& out, const OutcomeFigures& f, double sd, double r)
+{
+    if (writeRefused(out, f))
+        return;
+    writeName(out, f);
+    rightAt(out, kSdEnd, decimal(sd, 2));
+    rightAt(out, kREnd, decimal(r, 2));
+    if (f.n > 0) {
         rightAt(out, kChangeEnd, decimal(f.meanChange));
         if (f.hasInterval) {
             rightAt(out, kLowEnd, decimal(f.changeLow));
             out.Text(QStringLiteral(" to"));
             rightAt(out, kHighEnd, decimal(f.changeHigh));
+            rightAt(out, kEffectEnd, decimal(f.effectSize, 2));
+        } else {
+            out.Tab(kChangeEnd + 2).Text(QLatin1String(kTooFew));
         }
     }
     out.EndLine();
 }
 
-void writeChangeHeading(ReportChannel& out, const QString& what)
+void writeClassesHeading(ReportChannel& out)
 {
-    static const char* const groups[] = {"IMPROVED", "NO CHANGE", "DETERIORATED"};
+    static const char* const groups[] = {"IMPROVED", "NO RELIABLE CHANGE", "DETERIORATED"};
     out.Spc(7).Text(QStringLiteral("RELIABLE CHANGE"));
     for (int k = 0; k < 3; ++k)
-        rightAt(out, kGroupEnds[k] + 6, QLatin1String(groups[k]));
+        rightAt(out, kGroupEnds[k], QLatin1String(groups[k]));
     out.EndLine();
-    out.Spc(7).Text(what);
+    out.Spc(7).Text(QStringLiteral("CLIENTS"));
     rightAt(out, kNEnd, QStringLiteral("N"));
-    rightAt(out, 31, QStringLiteral("SD"));
-    rightAt(out, 38, QStringLiteral("r"));
     for (int k = 0; k < 3; ++k) {
-        rightAt(out, kGroupEnds[k], QStringLiteral("N"));
-        rightAt(out, kGroupEnds[k] + 6, QStringLiteral("%"));
+        rightAt(out, kGroupEnds[k] - 5, QStringLiteral("N"));
+        rightAt(out, kGroupEnds[k], QStringLiteral("%"));
     }
     out.EndLine();
-    writeRule(out, {{kNEnd, 2}, {31, 7}, {38, 4}, {50, 10}, {63, 10}, {77, 12}});
+    writeRule(out, {{kGroupEnds[0], 8}, {kGroupEnds[1], 18}, {kGroupEnds[2], 12}});
 }
 
-void writeChange(ReportChannel& out, const OutcomeFigures& f, double sd, double r)
+void writeClasses(ReportChannel& out, const OutcomeFigures& f)
 {
-    out.Spc(7).Text(BlankControls(f.title).left(13));
-    rightAt(out, kNEnd, QString::number(f.n));
-    rightAt(out, 31, decimal(sd, 2));
-    rightAt(out, 38, decimal(r, 2));
+    if (writeRefused(out, f))
+        return;
+    writeName(out, f);
     const std::array<int, 3> counts{f.improved, f.unchanged, f.deteriorated};
     for (int k = 0; k < 3; ++k) {
-        rightAt(out, kGroupEnds[k], QString::number(counts[k]));
-        rightAt(out, kGroupEnds[k] + 6, share(counts[k], f.n));
+        rightAt(out, kGroupEnds[k] - 5, QString::number(counts[k]));
+        rightAt(out, kGroupEnds[k], share(counts[k], f.n));
     }
     out.EndLine();
+}
+
+// The three tables, each with the scales, then the recency measures.
+template <typename Write>
+void writeTable(ReportChannel& out, const ProgramOutcomes& o, const QString& recencyLabel,
+                Write write)
+{
+    for (const OutcomeFigures& f : o.scales)
+        write(f, o.sd.value(f.measure - 1), o.alpha.value(f.measure - 1));
+    out.Spc(7).Text(recencyLabel).EndLine();
+    for (qsizetype k = 0; k < o.recency.size(); ++k)
+        write(o.recency[k], o.recencySd.value(k), o.recencyAlpha.value(k));
+    out.EndLine();
+}
+
+QString sampleNotice(const ProgramOutcomes& o)
+{
+    return o.sampleReliability
+               ? QStringLiteral(
+                     "SD and r are the SAMPLE VALUES of CVNREL.TXT: an illustration only")
+               : QString();
+}
+
+QString label(int disk, int client)
+{
+    return QStringLiteral("%1.%2").arg(disk).arg(client, 2, 10, QLatin1Char('0'));
+}
+
+QString countOf(int n, const char* one, const char* many)
+{
+    return QStringLiteral("%1 %2").arg(QLocale(QLocale::English).toString(n),
+                                       QLatin1String(n == 1 ? one : many));
 }
 
 void writeProgrammePage(const ProgramOutcomes& o, ReportChannel& out)
@@ -511,42 +682,129 @@ void writeProgrammePage(const ProgramOutcomes& o, ReportChannel& out)
     out.Spc(7)
         .Text(QStringLiteral("Pairs in the figures: %1").arg(english.toString(valid)))
         .EndLine();
+    if (o.firstTest.isValid()) {
+        const QString format = QStringLiteral("MM/dd/yyyy");
+        out.Spc(7).Text(QStringLiteral("Tests from %1 to %2")
+                            .arg(o.firstTest.toString(format), o.lastTest.toString(format)));
+        if (o.medianDays >= 0)
+            out.Text(
+                QStringLiteral("; median %1 days between the two tests")
+                    .arg(decimal(o.medianDays, o.medianDays == std::floor(o.medianDays) ? 0 : 1)));
+        out.EndLine();
+    }
     out.Spc(7)
         .Text(QStringLiteral("SD and r: ") + BlankControls(o.reliabilitySource).left(63))
         .EndLine();
+    if (!sampleNotice(o).isEmpty())
+        out.Spc(7).Text(sampleNotice(o)).EndLine();
     out.EndLine();
 
-    writeFiguresHeading(out, QStringLiteral("SCALE"), QStringLiteral("PERCENTILES"));
-    for (const OutcomeFigures& f : o.scales)
-        writeFigures(out, f);
+    writeLevelsHeading(out);
+    writeTable(out, o, QStringLiteral("RECENCY POINTS"),
+               [&out](const OutcomeFigures& f, double, double) { writeLevels(out, f); });
+    writeChangeHeading(out);
+    writeTable(
+        out, o, QStringLiteral("RECENCY POINTS"),
+        [&out](const OutcomeFigures& f, double sd, double r) { writeChange(out, f, sd, r); });
+    writeClassesHeading(out);
+    writeTable(out, o, QStringLiteral("RECENCY"),
+               [&out](const OutcomeFigures& f, double, double) { writeClasses(out, f); });
+}
+
+// The second page: validity, what was left out and why, and how to read
+// the figures honestly.
+void writeNotesPage(const ProgramOutcomes& o, ReportChannel& out)
+{
+    ++out.PageNumber;
+    out.FormFeedLine();
+    out.Spc(7).Text(QStringLiteral("PROGRAM OUTCOME SUMMARY: READING THE FIGURES"));
+    out.Tab(70).Text(QStringLiteral("-%1-").arg(out.PageNumber)).EndLine();
+    if (!sampleNotice(o).isEmpty())
+        out.Spc(7).Text(sampleNotice(o)).EndLine();
     out.EndLine();
-    writeFiguresHeading(out, QStringLiteral("RECENCY"), QStringLiteral("POINTS"));
-    for (const OutcomeFigures& f : o.recency)
-        writeFigures(out, f);
+
+    out.Spc(7).Text(QStringLiteral("VALIDITY (TRUTHFULNESS)")).EndLine();
+    writeWrapped(out, QStringLiteral("Truthfulness is a validity scale, not an outcome. A pair "
+                                     "is invalid, and in no figure, when Truthfulness reaches "
+                                     "the 95th percentile in either test, or in the posttest "
+                                     "scored alone, without the limit that holds it near the "
+                                     "pretest."));
+    out.Spc(7)
+        .Text(QStringLiteral("Invalid at the pretest only: %1   at the posttest only: %2   "
+                             "both: %3")
+                  .arg(o.invalidPretest)
+                  .arg(o.invalidPosttest)
+                  .arg(o.invalidBoth))
+        .EndLine();
+    if (o.invalidPosttestAlone > 0)
+        out.Spc(7)
+            .Text(QStringLiteral("Of these, %1 invalid only as the posttest scored alone")
+                      .arg(countOf(o.invalidPosttestAlone, "pair", "pairs")))
+            .EndLine();
     out.EndLine();
-    writeChangeHeading(out, QStringLiteral("SCALE"));
-    for (qsizetype k = 0; k < o.scales.size(); ++k)
-        writeChange(out, o.scales[k], o.sd.value(k), o.alpha.value(k));
-    out.Spc(7).Text(QStringLiteral("RECENCY")).EndLine();
-    for (qsizetype k = 0; k < o.recency.size(); ++k)
-        writeChange(out, o.recency[k], o.recencySd.value(k), o.recencyAlpha.value(k));
+
+    QStringList refused;
+    for (const OutcomeFigures& f : o.scales + o.recency)
+        if (!f.refused.isEmpty())
+            refused << f.title +
+                           (f.measure >= ReliabilityTable::FirstRecency ? QStringLiteral(" recency")
+                                                                        : QString()) +
+                           QStringLiteral(": ") + f.refused;
+    if (!refused.isEmpty()) {
+        out.Spc(7).Text(QStringLiteral("MEASURES LEFT OUT")).EndLine();
+        for (const QString& line : refused)
+            writeWrapped(out, BlankControls(line));
+        out.EndLine();
+    }
+    if (o.siteReliability && o.reliabilityRows.size() > ReliabilityTable::Measures) {
+        QStringList used;
+        for (const OutcomeFigures& f : o.scales + o.recency)
+            used << QStringLiteral("%1%2 %3")
+                        .arg(BlankControls(f.title), f.measure >= ReliabilityTable::FirstRecency
+                                                         ? QStringLiteral(" recency")
+                                                         : QString())
+                        .arg(o.reliabilityRows[f.measure]);
+        writeWrapped(out, QStringLiteral("The site's SD and r come from its valid pretests "
+                                         "(Truthfulness below the 95th percentile), each scale "
+                                         "from those where it is scored. Rows used: ") +
+                              used.join(QStringLiteral(", ")) + QLatin1Char('.'));
+        out.EndLine();
+    }
+
+    QStringList rose;
+    for (const OutcomePair& pair : o.pairs)
+        if (!pair.invalid && pair.recencyClassification.value(kRecency - 1) < 0)
+            rose << label(pair.diskNumber, pair.clientNo);
+    out.Spc(7).Text(QStringLiteral("DANGEROUSNESS RELIABLY ROSE")).EndLine();
+    writeWrapped(out, rose.isEmpty()
+                          ? QStringLiteral("No client.")
+                          : QStringLiteral("Clients ") + rose.join(QStringLiteral(", ")) +
+                                QStringLiteral(" (numbered as in the client lines)."));
     out.EndLine();
 
     static const char* const notes[] = {
-        "A change is reliable when it is at least 1.96 times the change that",
-        "the scale's own unreliability could bring about by chance (the reliable",
-        "change index of Jacobson and Truax, computed on raw scores). Improved",
-        "means fewer problems: a lower score on scales 1 to 5 and the recency",
-        "measures, a higher one on scales 6 and 7. Percentiles are risk",
-        "percentiles on every scale, so a negative change is a fall in risk.",
-        "Scales with more than 4 items left out are not in their figures."};
-    for (const char* note : notes)
-        out.Spc(7).Text(QLatin1String(note)).EndLine();
-}
-
-QString clientLabel(int disk, int client)
-{
-    return QStringLiteral("%1.%2").arg(disk).arg(client, 2, 10, QLatin1Char('0'));
+        "A change is reliable when it is at least 1.96 times the change that the "
+        "scale's own unreliability could bring about by chance (the reliable change "
+        "index of Jacobson and Truax, computed on raw scores). \"No reliable change\" "
+        "does not mean nothing changed, only that the test cannot tell the change "
+        "from chance. Improved means fewer problems: a lower score on Alcohol, Drugs, "
+        "Distress, Resistance and the recency measures, a higher one on scales 6 and 7.",
+        "The mean change, its 95% interval and the effect size (the mean change "
+        "divided by the SD used for RC) are in raw scores, the measure RC is worked "
+        "out in; percentiles are shown before and after as a description only: they "
+        "are bounded, and the 99 markers and ceilings distort their means. With fewer "
+        "than 5 pairs no interval is given.",
+        "A scale with 4 or more items left out in either test is not scored (n/s) "
+        "and is in none of that scale's figures.",
+        "Only clients with both tests are counted: clients who left before their "
+        "posttest are in no figure. Clients who come in at high risk tend to score "
+        "lower the second time without any treatment (regression toward the mean), "
+        "and there is no comparison group: these figures cannot tell the programme's "
+        "effect from that."};
+    for (const char* note : notes) {
+        writeWrapped(out, QLatin1String(note));
+        out.EndLine();
+    }
 }
 
 // The client as the per-client lines name it: the name, or with names off
@@ -556,13 +814,14 @@ QString clientName(const QString& name, const QString& id, bool names)
     return BlankControls(names ? name : id);
 }
 
-// Where the reliable change index of scale k (0..6) ends on a client line.
+// Where the reliable change index of outcome scale k (0 = scale 2 .. 5 =
+// scale 7) ends on a client line.
 int rcEnd(int k)
 {
     return 41 + 6 * k;
 }
 
-void writeClientHeading(ReportChannel& out)
+void writeClientHeading(const ProgramOutcomes& o, ReportChannel& out)
 {
     ++out.PageNumber;
     out.FormFeedLine();
@@ -570,41 +829,62 @@ void writeClientHeading(ReportChannel& out)
     out.Tab(41).Text(QStringLiteral("-%1-").arg(out.PageNumber));
     rightAt(out, 78, QStringLiteral("RC: + improved, * reliable"));
     out.EndLine();
+    out.LineCount = 3;
+    if (!sampleNotice(o).isEmpty()) {
+        out.Spc(7).Text(sampleNotice(o)).EndLine();
+        ++out.LineCount;
+    }
     out.EndLine();
     out.Spc(7).Text(QStringLiteral("NO.")).Tab(16).Text(QStringLiteral("CLIENT"));
-    static const char* const codes[] = {"TR", "AL", "DG", "DI", "RE", "SE", "SC"};
-    for (int k = 0; k < kScales; ++k)
+    static const char* const codes[] = {"AL", "DG", "DI", "RE", "SE", "SC"};
+    for (int k = 0; k < kScales - 1; ++k)
         rightAt(out, rcEnd(k), QLatin1String(codes[k]));
     out.EndLine();
     out.Spc(7).Text(QStringLiteral("-----")).Tab(16).Text(QString(20, QLatin1Char('-')));
-    for (int k = 0; k < kScales; ++k)
+    for (int k = 0; k < kScales - 1; ++k)
         rightAt(out, rcEnd(k), QStringLiteral("-----"));
     out.EndLine();
-    out.LineCount = 4;
 }
 
-void startClientLine(ReportChannel& out)
+void startClientLine(const ProgramOutcomes& o, ReportChannel& out)
 {
     if (out.LineCount >= ReportPageLines)
-        writeClientHeading(out);
+        writeClientHeading(o, out);
     ++out.LineCount;
+}
+
+// Why a pair is invalid, in at most 44 characters.
+QString invalidReason(const OutcomePair& pair)
+{
+    const int f = pair.invalidFlags;
+    if ((f & InvalidAtPretest) && (f & (InvalidAtPosttest | InvalidPosttestAlone)))
+        return QStringLiteral("invalid: Truthfulness 95+ in both tests");
+    if (f & InvalidAtPretest)
+        return QStringLiteral("invalid: Truthfulness 95+ at the pretest");
+    if (f & InvalidAtPosttest)
+        return QStringLiteral("invalid: Truthfulness 95+ at the posttest");
+    return QStringLiteral("invalid: posttest alone Truthfulness %1").arg(pair.postTruthAlone);
 }
 
 void writeLeftOut(const ProgramOutcomes& o, ReportChannel& out, bool names);
 
 void writeClientPages(const ProgramOutcomes& o, ReportChannel& out, bool names)
 {
-    writeClientHeading(out);
+    writeClientHeading(o, out);
     for (const OutcomePair& pair : o.pairs) {
-        startClientLine(out);
-        out.Spc(7).Text(clientLabel(pair.diskNumber, pair.clientNo));
+        startClientLine(o, out);
+        out.Spc(7).Text(label(pair.diskNumber, pair.clientNo));
         out.Tab(16).Text(clientName(pair.name, pair.id, names).left(20));
         if (pair.invalid) {
-            out.Tab(37).Text(QStringLiteral("invalid profile: not in the figures")).EndLine();
+            out.Tab(37).Text(invalidReason(pair)).EndLine();
             continue;
         }
-        for (int k = 0; k < kScales; ++k) {
-            const OutcomeScale& s = pair.scales[k];
+        for (int k = 0; k < kScales - 1; ++k) {
+            const OutcomeScale& s = pair.scales[k + 1];
+            if (!o.scales.value(k).refused.isEmpty()) {
+                rightAt(out, rcEnd(k), QStringLiteral("-"));
+                continue;
+            }
             if (s.notScored) {
                 rightAt(out, rcEnd(k), QStringLiteral("n/s"));
                 continue;
@@ -619,12 +899,12 @@ void writeClientPages(const ProgramOutcomes& o, ReportChannel& out, bool names)
     // The numbers above start with their disk's place in this list: the
     // reader must be able to tell which group each client came from.
     if (out.LineCount + 3 > ReportPageLines)
-        writeClientHeading(out);
+        writeClientHeading(o, out);
     out.EndLine();
     out.Spc(7).Text(QStringLiteral("DISKS")).EndLine();
     out.LineCount += 2;
     for (int d = 0; d < o.disks.size(); ++d) {
-        startClientLine(out);
+        startClientLine(o, out);
         QString shown = BlankControls(QDir::toNativeSeparators(o.disks[d]));
         if (shown.size() > 64)
             shown = QStringLiteral("...") + shown.right(61);
@@ -637,13 +917,13 @@ void writeLeftOut(const ProgramOutcomes& o, ReportChannel& out, bool names)
     if (o.leftOut.isEmpty())
         return;
     if (out.LineCount + 3 > ReportPageLines)
-        writeClientHeading(out);
+        writeClientHeading(o, out);
     out.EndLine();
     out.Spc(7).Text(QStringLiteral("LEFT OUT")).EndLine();
     out.LineCount += 2;
     for (const OutcomeLeftOut& left : o.leftOut) {
-        startClientLine(out);
-        out.Spc(7).Text(clientLabel(left.diskNumber, left.clientNo));
+        startClientLine(o, out);
+        out.Spc(7).Text(label(left.diskNumber, left.clientNo));
         out.Tab(16).Text(clientName(left.name, left.id, names).left(20));
         out.Tab(37).Text(BlankControls(left.reason).left(44)).EndLine();
     }
@@ -656,6 +936,7 @@ QByteArray OutcomeSummaryText(const ProgramOutcomes& outcomes, bool names)
     ReportChannel out;
     out.PageNumber = 1;
     writeProgrammePage(outcomes, out);
+    writeNotesPage(outcomes, out);
     writeClientPages(outcomes, out, names);
     return out.bytes();
 }
@@ -665,12 +946,16 @@ QByteArray OutcomeCsv(const ProgramOutcomes& outcomes, bool names)
     QStringList header{QStringLiteral("disk"), QStringLiteral("client")};
     if (names)
         header << QStringLiteral("name");
-    header << QStringLiteral("id") << QStringLiteral("valid");
+    header << QStringLiteral("id") << QStringLiteral("pre_date") << QStringLiteral("post_date")
+           << QStringLiteral("valid") << QStringLiteral("TR_post_alone_pct");
     static const char* const codes[] = {"TR", "AL", "DG", "DI", "RE", "SE", "SC"};
-    for (const char* code : codes)
+    for (int k = 0; k < kScales; ++k)
         for (const char* field : {"pre_raw", "post_raw", "raw_change", "pre_pct", "post_pct",
                                   "pct_change", "rc", "class"})
-            header << QStringLiteral("%1_%2").arg(QLatin1String(code), QLatin1String(field));
+            // Truthfulness is a validity scale: no reliable change.
+            if (k > 0 || (QByteArray(field) != "rc" && QByteArray(field) != "class"))
+                header << QStringLiteral("%1_%2").arg(QLatin1String(codes[k]),
+                                                      QLatin1String(field));
     static const char* const recency[] = {"REC_AL", "REC_DG", "REC_DA"};
     for (const char* code : recency)
         for (const char* field : {"pre", "post", "change", "rc", "class"})
@@ -683,22 +968,31 @@ QByteArray OutcomeCsv(const ProgramOutcomes& outcomes, bool names)
         QStringList fields{CsvField(BlankControls(pair.disk)), QString::number(pair.clientNo)};
         if (names)
             fields << CsvField(BlankControls(pair.name));
-        fields << CsvField(BlankControls(pair.id)) << QString::number(pair.invalid ? 0 : 1);
-        for (const OutcomeScale& s : pair.scales) {
+        fields << CsvField(BlankControls(pair.id)) << CsvField(BlankControls(pair.preDate))
+               << CsvField(BlankControls(pair.postDate)) << QString::number(pair.invalid ? 0 : 1)
+               << QString::number(pair.postTruthAlone);
+        for (int k = 0; k < kScales; ++k) {
+            const OutcomeScale& s = pair.scales[k];
             fields << QString::number(s.preRaw) << QString::number(s.postRaw)
                    << QString::number(s.postRaw - s.preRaw) << QString::number(s.prePercentile)
                    << QString::number(s.postPercentile)
                    << QString::number(s.postPercentile - s.prePercentile);
-            // A scale not scored has no change to classify: empty, not 0.
-            fields << (s.notScored ? QString() : decimal(s.rc, 2))
-                   << (s.notScored ? QString() : QString::number(s.classification));
+            if (k == 0)
+                continue;
+            // A scale not scored, or whose SD and r were refused, has no
+            // change to classify: empty, not 0.
+            const bool none = s.notScored || !outcomes.scales.value(k - 1).refused.isEmpty();
+            fields << (none ? QString() : decimal(s.rc, 2))
+                   << (none ? QString() : QString::number(s.classification));
         }
-        for (int m = 0; m < kRecency; ++m)
+        for (int m = 0; m < kRecency; ++m) {
+            const bool none = !outcomes.recency.value(m).refused.isEmpty();
             fields << QString::number(pair.preRecency.value(m))
                    << QString::number(pair.postRecency.value(m))
                    << QString::number(pair.postRecency.value(m) - pair.preRecency.value(m))
-                   << decimal(pair.recencyRc.value(m), 2)
-                   << QString::number(pair.recencyClassification.value(m));
+                   << (none ? QString() : decimal(pair.recencyRc.value(m), 2))
+                   << (none ? QString() : QString::number(pair.recencyClassification.value(m)));
+        }
         out += fields.join(QLatin1Char(',')).toUtf8() + "\r\n";
     }
     return out;
@@ -712,16 +1006,18 @@ QVector<OutcomeChart> OutcomeCharts(const ProgramOutcomes& outcomes)
             .arg(decimal(sd, 2), decimal(r, 2), BlankControls(outcomes.reliabilitySource));
     };
     const auto band = [](double sd, double r) { return kReliable * sd * std::sqrt(2 * (1 - r)); };
-    for (int k = 0; k < outcomes.scales.size() + outcomes.recency.size(); ++k) {
-        const bool scale = k < outcomes.scales.size();
-        const int m = scale ? k : k - int(outcomes.scales.size());
-        const OutcomeFigures& f = scale ? outcomes.scales[k] : outcomes.recency[m];
-        const double sd = scale ? outcomes.sd.value(k) : outcomes.recencySd.value(m);
-        const double r = scale ? outcomes.alpha.value(k) : outcomes.recencyAlpha.value(m);
+    for (const OutcomeFigures& f : outcomes.scales + outcomes.recency) {
+        if (!f.refused.isEmpty())
+            continue;
+        const bool scale = f.measure < ReliabilityTable::FirstRecency;
+        const int m = f.measure - ReliabilityTable::FirstRecency;
+        const double sd = scale ? outcomes.sd.value(f.measure - 1) : outcomes.recencySd.value(m);
+        const double r =
+            scale ? outcomes.alpha.value(f.measure - 1) : outcomes.recencyAlpha.value(m);
         OutcomeChart chart;
         chart.title = BlankControls(f.title) + (scale ? QString() : QStringLiteral(" recency"));
         chart.axis = scale ? QStringLiteral("raw score") : QStringLiteral("points");
-        chart.lowerIsBetter = scale ? lowerIsBetter(k + 1) : true;
+        chart.lowerIsBetter = scale ? lowerIsBetter(f.measure) : true;
         chart.band = band(sd, r);
         chart.improved = f.improved;
         chart.unchanged = f.unchanged;
@@ -733,11 +1029,13 @@ QVector<OutcomeChart> OutcomeCharts(const ProgramOutcomes& outcomes)
                            .arg(outcomes.invalidPairs == 1 ? QStringLiteral("profile")
                                                            : QStringLiteral("profiles"))
                     << source(sd, r);
+        if (outcomes.sampleReliability)
+            chart.lines << QStringLiteral("SD and r are sample values: an illustration only");
         for (const OutcomePair& pair : outcomes.pairs) {
             if (pair.invalid)
                 continue;
             if (scale) {
-                const OutcomeScale& s = pair.scales[k];
+                const OutcomeScale& s = pair.scales[f.measure - 1];
                 if (!s.notScored)
                     chart.points.append({s.preRaw, s.postRaw, s.classification});
             } else {

@@ -1,5 +1,6 @@
 #include "ReliabilityTable.h"
 
+#include "IndividualReport.h"
 #include "Norms.h"
 #include "Recency.h"
 #include "ScaleScorer.h"
@@ -174,16 +175,25 @@ Status EstimateSiteReliability(RunState& state, ReliabilityTable* table, int* ro
         return tooFewRows(count);
 
     auto measures = measuresOf(state.Tables);
+    std::array<qint64, ReliabilityTable::Measures + 1> used{};
     qint64 n = 0;
     const Status read = state.ClientDB.forEachRow([&](const ClientRecord& row) {
+        ++n;
         FillAnswers(state.AdminAnswers[1], row);
         // The norm group is all a pretest's percentiles need of its fields.
         state.ReportFields.GENDER = row.Gender.trimmed();
         state.ReportFields.Race = row.Race.trimmed();
         ScoreScales(state, 1);
         ComputePercentiles(state, 1);
+        // An invalid profile is in no figure of the summary; its scores
+        // (the 99 marker among them) must not set the spread either.
+        if (state.Percentile[1][1] >= InvalidTruthPercentile)
+            return Status::success();
         ComputeRecencyPoints(state, 1);
         for (int m = 1; m <= ReliabilityTable::Measures; ++m) {
+            if (m < ReliabilityTable::FirstRecency &&
+                state.AdminOmittedCount[m][1] >= MostOmittedItems)
+                continue;
             Measure& measure = measures[m];
             int total = 0;
             for (qsizetype j = 0; j < measure.items.size(); ++j) {
@@ -195,8 +205,8 @@ Status EstimateSiteReliability(RunState& state, ReliabilityTable* table, int* ro
             measure.score.add(m < ReliabilityTable::FirstRecency
                                   ? state.RawScore[m][1]
                                   : state.RecencyPoints[m - ReliabilityTable::FirstRecency + 1][1]);
+            ++used[m];
         }
-        ++n;
         return Status::success();
     });
     if (!read)
@@ -207,30 +217,35 @@ Status EstimateSiteReliability(RunState& state, ReliabilityTable* table, int* ro
     ReliabilityTable estimated;
     for (int m = 1; m <= ReliabilityTable::Measures; ++m) {
         const Measure& measure = measures[m];
+        const qint64 rowsUsed = used[m];
+        estimated.Rows[m] = int(rowsUsed);
         const qsizetype k = measure.items.size();
         double itemVariance = 0;
         for (const Sums& item : measure.itemSums)
-            itemVariance += item.variance(n);
-        const double totalVariance = measure.total.variance(n);
-        const double sd = std::sqrt(measure.score.variance(n));
-        if (k < 2 || totalVariance <= 0 || sd <= 0)
-            return Status::error(
-                ErrorNumber::InvalidArgument,
-                QStringLiteral("the site's %1 pretest rows give %2 %3: its reliable change "
-                               "cannot be worked out from them")
-                    .arg(n)
-                    .arg(measureName(m), k < 2 ? QStringLiteral("fewer than two items")
-                                               : QStringLiteral("no spread")));
+            itemVariance += item.variance(rowsUsed);
+        const double totalVariance = measure.total.variance(rowsUsed);
+        const double sd = std::sqrt(measure.score.variance(rowsUsed));
+        QString& refused = estimated.Refused[m];
+        if (rowsUsed < ReliabilityTable::MinimumSiteRows)
+            refused = QStringLiteral("too few rows: %1 valid rows score it, %2 are needed")
+                          .arg(rowsUsed)
+                          .arg(ReliabilityTable::MinimumSiteRows);
+        else if (k < 2)
+            refused = QStringLiteral("fewer than two items");
+        else if (totalVariance <= 0 || sd <= 0)
+            refused = QStringLiteral("no spread in %1 rows").arg(rowsUsed);
+        if (!refused.isEmpty())
+            continue;
         const double alpha = double(k) / double(k - 1) * (1 - itemVariance / totalVariance);
-        if (alpha >= 1)
-            return Status::error(ErrorNumber::InvalidArgument,
-                                 QStringLiteral("the site's %1 pretest rows give %2 a reliability "
-                                                "of 1: its items agree perfectly, and no change "
-                                                "can be told from chance with it")
-                                     .arg(n)
-                                     .arg(measureName(m)));
         estimated.SD[m] = sd;
         estimated.Alpha[m] = alpha;
+        if (alpha < 0)
+            refused = QStringLiteral("alpha %1, below 0: too few items answered alike")
+                          .arg(QString::number(alpha, 'f', 2));
+        else if (alpha > 0.99)
+            refused = QStringLiteral("alpha %1, above 0.99: the items agree too closely to tell "
+                                     "change from chance")
+                          .arg(QString::number(alpha, 'f', 3));
     }
     *table = estimated;
     *rows = int(n);

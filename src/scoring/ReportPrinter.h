@@ -10,13 +10,15 @@
 #include <optional>
 
 // One print job: a report text as REPORT.PRN holds it, the profile chart
-// that follows its pages when one was asked for, and a program outcome
-// chart page after that (the outcome summary prints one job per chart).
+// that follows its pages when one was asked for, and the program outcome
+// chart pages after that (the outcome summary is one job, its text and
+// every chart page, so that nothing prints between them on a shared
+// printer).
 struct ReportJob
 {
     QString text;
     std::optional<ProfileChart> chart;
-    std::optional<OutcomeChart> outcome;
+    QVector<OutcomeChart> outcomes;
 };
 
 // Where reports are printed: the system's printer in the program, a PDF

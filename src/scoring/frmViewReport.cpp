@@ -204,9 +204,7 @@ Status frmViewReport::jobs(QVector<ReportJob>* jobs) const
     QString text;
     if (Status status = ReadReportFile(m_state, &text); !status)
         return status;
-    *jobs = {ReportJob{text, m_chart, std::nullopt}};
-    for (const OutcomeChart& chart : m_outcomeCharts)
-        jobs->append(ReportJob{QString(), std::nullopt, chart});
+    *jobs = {ReportJob{text, m_chart, m_outcomeCharts}};
     return Status::success();
 }
 

@@ -698,11 +698,29 @@ void frmSupervisorOptions::programOutcomes()
     if (chosen.isEmpty())
         return;
     OutcomeRequest request;
+    QStringList refused;
     for (const QString& location : chosen) {
-        const QString folder = DataLocation::ResolveFolder(location, m_state.siteFolder);
-        request.disks << (folder.isNull() ? location : folder);
+        const QString resolved = DataLocation::ResolveFolder(location, m_state.siteFolder);
+        const QString folder = resolved.isNull() ? location : resolved;
+        // A pretest disk ticked among posttest disks is named and left out,
+        // not a reason to show nothing.
+        if (Status status = CheckPosttestDisk(folder); !status)
+            refused << status.detail;
+        else
+            request.disks << folder;
     }
     request.names = !chkOutcomeNoNames->isChecked();
+    if (!refused.isEmpty()) {
+        const QString also = request.disks.isEmpty()
+                                 ? QStringLiteral("No posttest disk is left to summarise.")
+                                 : QStringLiteral("The summary is made of the other disks.");
+        m_state.services.prompter->ask(QStringLiteral("Left out:\r") +
+                                           refused.join(QLatin1Char('\r')) +
+                                           QStringLiteral("\r\r") + also,
+                                       title, Prompter::Buttons::Ok, Prompter::Icon::Exclamation);
+        if (request.disks.isEmpty())
+            return;
+    }
 
     MouseWait();
     ProgramOutcomes outcomes;

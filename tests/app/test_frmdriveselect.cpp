@@ -198,6 +198,13 @@ private slots:
         one.done()->click();
         QCOMPARE(one.dialog->NewDrives, QStringList{"disks/pretest"});
 
+        // The last choice offered again: listed disks ticked, a folder not
+        // listed added ticked.
+        DialogFixture again{QString()};
+        again.dialog->chooseSeveral(QStringLiteral("Tick each disk."), f.dialog->NewDrives);
+        again.done()->click();
+        QCOMPARE(again.dialog->NewDrives, f.dialog->NewDrives);
+
         DialogFixture none{QString()};
         none.dialog->chooseSeveral(QStringLiteral("Tick each disk."));
         none.list()->clearSelection();

@@ -102,9 +102,10 @@ inline bool Populate(TestFolder& folder)
 // The pairs of the fixture, scale by scale, worked out apart from the
 // program: the raw scores and percentiles are the comparison report's (a
 // test holds the two together); RC = change / (SD x sqrt(2(1 - r))) with
-// the round table's 2, 5, 5, 4, 5, 10, 20, its sign turned for scales 1..5
-// (a fall is an improvement there), and |RC| >= 1.96 reliable. Pair 2.2
-// has an invalid pretest: its RCs are worked out, but it is in no figure.
+// the round table's 5, 5, 4, 5, 10, 20 for scales 2..7, its sign turned for
+// scales 2..5 (a fall is an improvement there), and |RC| >= 1.96 reliable.
+// Truthfulness is a validity scale and has no RC (0 here). Pair 2.2 has an
+// invalid pretest: its RCs are worked out, but it is in no figure.
 struct HandScale
 {
     const char* client; // disk.client
@@ -116,42 +117,42 @@ struct HandScale
 
 // clang-format off
 inline const HandScale kHandScales[] = {
-    {"1.1", 1, 15, 14, 55, 50, 0.50, 0},
+    {"1.1", 1, 15, 14, 55, 50, 0.00, 0},
     {"1.1", 2, 16, 36, 37, 91, -4.00, -1},
     {"1.1", 3, 21, 31, 53, 78, -2.00, -1},
     {"1.1", 4, 30, 20, 84, 57, 2.50, 1},
     {"1.1", 5, 28, 29, 73, 76, -0.20, 0},
     {"1.1", 6, -22, -30, 99, 99, -0.80, 0},
     {"1.1", 7, 71, 105, 48, 18, 1.70, 0},
-    {"1.2", 1, 18, 19, 69, 73, -0.50, 0},
+    {"1.2", 1, 18, 19, 69, 73, 0.00, 0},
     {"1.2", 2, 35, 29, 91, 80, 1.20, 0},
     {"1.2", 3, 20, 33, 57, 84, -2.60, -1},
     {"1.2", 4, 39, 22, 93, 53, 4.25, 1},
     {"1.2", 5, 28, 19, 76, 50, 1.80, 0},
     {"1.2", 6, -23, -18, 99, 99, 0.50, 0},
     {"1.2", 7, 57, 39, 61, 87, -0.90, 0},
-    {"2.1", 1, 11, 12, 31, 35, -0.50, 0},
+    {"2.1", 1, 11, 12, 31, 35, 0.00, 0},
     {"2.1", 2, 23, 39, 73, 91, -3.20, -1},
     {"2.1", 3, 30, 24, 78, 64, 1.20, 0},
     {"2.1", 4, 21, 27, 57, 75, -1.50, 0},
     {"2.1", 5, 14, 31, 32, 80, -3.40, -1},
     {"2.1", 6, -25, -29, 99, 99, -0.40, 0},
     {"2.1", 7, 44, 55, 83, 71, 0.55, 0},
-    {"2.2", 1, 27, 22, 95, 84, 2.50, 1},
+    {"2.2", 1, 27, 22, 95, 84, 0.00, 0},
     {"2.2", 2, 14, 31, 99, 88, -3.40, -1},
     {"2.2", 3, 1, 38, 99, 90, -7.40, -1},
     {"2.2", 4, 8, 21, 99, 60, -3.25, -1},
     {"2.2", 5, 0, 32, 99, 82, -6.40, -1},
     {"2.2", 6, 48, -26, 99, 99, -7.40, -1},
     {"2.2", 7, 249, 50, 99, 76, -9.95, -1},
-    {"3.1", 1, 16, 12, 55, 35, 2.00, 1},
+    {"3.1", 1, 16, 12, 55, 35, 0.00, 0},
     {"3.1", 2, 23, 19, 67, 67, 0.80, 0},
     {"3.1", 3, 42, 30, 93, 88, 2.40, 1},
     {"3.1", 4, 26, 16, 75, 43, 2.50, 1},
     {"3.1", 5, 35, 28, 86, 70, 1.40, 0},
     {"3.1", 6, -21, -18, 99, 99, 0.30, 0},
     {"3.1", 7, 58, 43, 65, 86, -0.75, 0},
-    {"3.2", 1, 16, 13, 60, 45, 1.50, 0},
+    {"3.2", 1, 16, 13, 60, 45, 0.00, 0},
     {"3.2", 2, 18, 24, 67, 73, -1.20, 0},
     {"3.2", 3, 25, 34, 73, 89, -1.80, 0},
     {"3.2", 4, 23, 33, 53, 82, -2.50, -1},
@@ -162,8 +163,10 @@ inline const HandScale kHandScales[] = {
 // clang-format on
 
 // The programme's figures over the five valid pairs, worked out apart from
-// the program from the table above (percentiles) and the pairs' recency
-// points, with t(4) = 2.7764 for the 95% interval of the mean change.
+// the program from the table above and the pairs' recency points: the
+// percentiles (points) before and after; the mean raw change (points),
+// its 95% interval with t(4) = 2.7764, and the effect size, the mean
+// change over the round table's SD (10, 10, 4, 5, 10, 20; 1 for recency).
 struct HandFigures
 {
     const char* title;
@@ -175,23 +178,26 @@ struct HandFigures
     const char* meanChange;
     const char* low;
     const char* high;
+    const char* effect;
     int improved, unchanged, deteriorated;
 };
 
 // clang-format off
 inline const HandFigures kHandFigures[] = {
-    {"Truthfulness", 5, "54.0", "55.0", "47.6", "45.0", "-6.4", "-20.0", "7.2", 1, 4, 0},
-    {"Alcohol", 5, "67.0", "67.0", "80.4", "80.0", "13.4", "-17.6", "44.4", 0, 3, 2},
-    {"Drugs", 5, "70.8", "73.0", "80.6", "84.0", "9.8", "-13.0", "32.6", 1, 2, 2},
-    {"Distress", 5, "72.4", "75.0", "62.0", "57.0", "-10.4", "-49.6", "28.8", 3, 1, 1},
-    {"Resistance", 5, "67.4", "73.0", "73.0", "76.0", "5.6", "-30.9", "42.1", 0, 4, 1},
-    {"Self-Esteem", 5, "99.0", "99.0", "99.0", "99.0", "0.0", "0.0", "0.0", 0, 5, 0},
-    {"Self-Control", 5, "65.8", "65.0", "65.0", "71.0", "-0.8", "-30.2", "28.6", 0, 5, 0},
-    {"Alcohol", 5, "2.6", "3.0", "4.6", "3.0", "2.0", "-1.2", "5.2", 0, 2, 3},
-    {"Drugs", 5, "4.4", "4.0", "4.6", "5.0", "0.2", "-3.6", "4.0", 1, 2, 2},
-    {"Dangerousness", 5, "8.0", "8.0", "7.0", "8.0", "-1.0", "-4.7", "2.7", 1, 3, 1},
+    {"Alcohol", 5, "67.0", "67.0", "80.4", "80.0", "6.4", "-8.0", "20.8", "0.64", 0, 3, 2},
+    {"Drugs", 5, "70.8", "73.0", "80.6", "84.0", "2.8", "-11.0", "16.6", "0.28", 1, 2, 2},
+    {"Distress", 5, "72.4", "75.0", "62.0", "57.0", "-4.2", "-18.6", "10.2", "-1.05", 3, 1, 1},
+    {"Resistance", 5, "67.4", "73.0", "73.0", "76.0", "2.2", "-11.4", "15.8", "0.44", 0, 4, 1},
+    {"Self-Esteem", 5, "99.0", "99.0", "99.0", "99.0", "1.4", "-7.9", "10.7", "0.14", 0, 5, 0},
+    {"Self-Control", 5, "65.8", "65.0", "65.0", "71.0", "3.8", "-22.6", "30.2", "0.19", 0, 5, 0},
+    {"Alcohol", 5, "2.6", "3.0", "4.6", "3.0", "2.0", "-1.2", "5.2", "2.00", 0, 2, 3},
+    {"Drugs", 5, "4.4", "4.0", "4.6", "5.0", "0.2", "-3.6", "4.0", "0.20", 1, 2, 2},
+    {"Dangerousness", 5, "8.0", "8.0", "7.0", "8.0", "-1.0", "-4.7", "2.7", "-1.00", 1, 3, 1},
 };
 // clang-format on
+
+// The scales' codes in the CSV, 1..7.
+inline const char* const kCodes[] = {"TR", "AL", "DG", "DI", "RE", "SE", "SC"};
 
 inline QString OneDecimal(double value)
 {
@@ -201,8 +207,8 @@ inline QString OneDecimal(double value)
 
 // The lines of the summary's first page that give the figures of a scale
 // (or, with recency, of a recency measure), in words after the title: the
-// percentile or points line, then the reliable change line. Alcohol and
-// Drugs are both a scale and a recency measure.
+// percentiles (points) line, the raw change line, the reliable change
+// line. Alcohol and Drugs are both a scale and a recency measure.
 inline QList<QStringList> FiguresLines(const QString& summary, const QString& title, bool recency)
 {
     const QString firstPage = summary.section(QLatin1Char('\f'), 0, 0);
@@ -210,10 +216,11 @@ inline QList<QStringList> FiguresLines(const QString& summary, const QString& ti
     for (const QString& line : firstPage.split(QStringLiteral("\r\n")))
         if (line.startsWith(QStringLiteral("       ") + title + QLatin1Char(' ')))
             found << line.mid(7 + int(title.size())).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const int first = recency && found.size() == 4 ? 1 : 0;
-    if (found.size() != 2 && found.size() != 4)
+    if (found.size() != 3 && found.size() != 6)
         return {};
-    return {found[first], found[first + found.size() / 2]};
+    const int step = found.size() / 3;
+    const int first = recency && step == 2 ? 1 : 0;
+    return {found[first], found[first + step], found[first + 2 * step]};
 }
 
 // The fields of a CSV line, quotes taken off and doubled quotes made one.

@@ -1,3 +1,4 @@
+#include "FixtureClients.h"
 #include "TestFolder.h"
 #include "clients/ClientStore.h"
 #include "core/RunState.h"
@@ -158,6 +159,7 @@ private slots:
     void noLinkedPretestWritesNothing();
     void reportLines_data();
     void reportLines();
+    void posttestFakingGoodNoted();
 
     void scaleTexts_data();
     void scaleTexts();
@@ -383,6 +385,30 @@ void TestComparisonReport::reportLines()
     QVERIFY2(at >= 0, qPrintable(anchor));
     QVERIFY(at + offset < lines.size());
     QCOMPARE(lines[at + offset], expected);
+}
+
+// The limit holds a posttest's Truthfulness near its pretest's; scored
+// alone, a posttest faking good is invalid, and the report says so under
+// its Truthfulness row. An ordinary posttest has no such line.
+void TestComparisonReport::posttestFakingGoodNoted()
+{
+    for (const bool faking : {false, true}) {
+        ComparisonFixture fixture({}, faking ? AllAnswers(QLatin1String(kInvalidProfile.answers))
+                                             : QString());
+        // Truthfulness 27 is the 95th percentile for a man of norm group 1.
+        fixture.state->Clients[1].Race = "1";
+        const QStringList lines = fixture.comparisonLines();
+        const qsizetype row =
+            lines.indexOf(QRegularExpression(QStringLiteral("       Truthfulness .*")));
+        QVERIFY(row > 0 && row + 1 < lines.size());
+        if (faking)
+            QCOMPARE(lines[row + 1],
+                     QStringLiteral("         (posttest scored alone, without the limit: "
+                                    "percentile 95, invalid)"));
+        else
+            QVERIFY2(lines[row + 1].startsWith(QStringLiteral("       Alcohol ")),
+                     qPrintable(lines[row + 1]));
+    }
 }
 
 void TestComparisonReport::scaleTexts_data()

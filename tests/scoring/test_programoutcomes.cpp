@@ -1,5 +1,6 @@
 #include "OutcomeFixture.h"
 #include "scoring/ComparisonReport.h"
+#include "scoring/IndividualReport.h"
 #include "scoring/ProgramOutcomes.h"
 #include "scoring/ReliabilityTable.h"
 #include "scoring/ReportChannel.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -49,6 +51,54 @@ struct Programme
     bool opened = false;
 };
 
+// A programme of its own for one fault: the pretests in a client database,
+// the posttests on as many disks as they fill (51 a disk), the round
+// CVNREL.TXT.
+struct SmallProgramme
+{
+    SmallProgramme(const QVector<ClientRecord>& pretests, const QVector<ClientRecord>& posttests)
+    {
+        ReportFixture::CopyTexts(folder.path());
+        TestFolder::writeFile(folder.file(QStringLiteral("CVNREL.TXT")),
+                              OutcomeFixture::kRoundTable);
+        const QString database = folder.file(QStringLiteral("CVNClnt.mdb"));
+        ClientDatabase db;
+        populated = QFile::copy(folder.file(QStringLiteral("OrgCVNClnt.mdb")), database) &&
+                    db.open(database).ok() && db.insertAll(pretests).ok();
+        db.close();
+        for (qsizetype first = 0; first < posttests.size(); first += RunState::MaxClients) {
+            const QString disk = QStringLiteral("disk%1").arg(disks.size() + 1);
+            folder.makeDisk(disk, "posttest", posttests.mid(first, RunState::MaxClients));
+            disks << folder.file(disk);
+        }
+        state = std::make_unique<RunState>(folder.path(), Services{&prompter, &clock});
+        populated = populated && state->ClientDB.open(database).ok() &&
+                    LoadScoringTables(folder.path(), &state->Tables).ok();
+    }
+
+    Status compute(ProgramOutcomes* outcomes, bool site = false)
+    {
+        OutcomeRequest request;
+        request.disks = disks;
+        request.siteReliability = site;
+        return ComputeProgramOutcomes(*state, request, outcomes);
+    }
+
+    TestFolder folder;
+    ScriptedPrompter prompter;
+    Clock clock;
+    QStringList disks;
+    std::unique_ptr<RunState> state;
+    bool populated = false;
+};
+
+// The client as a posttest: the same record, given the second time.
+ClientRecord Retaken(ClientRecord record)
+{
+    record.TAdmin = QStringLiteral("2");
+    return record;
+}
+
 QString label(const OutcomePair& pair)
 {
     return QStringLiteral("%1.%2").arg(pair.diskNumber).arg(pair.clientNo);
@@ -83,8 +133,11 @@ QString SiteAnswers(unsigned seed)
     return answers;
 }
 
-// A client database of rows pretests in folder.
-bool FillSiteDatabase(TestFolder& folder, int rows, QStringList* answers = nullptr)
+// A client database of rows pretests in folder, each row's answers
+// reshaped by shape when given; the records in *written.
+bool FillSiteDatabase(TestFolder& folder, int rows, QStringList* answers = nullptr,
+                      const std::function<void(int n, QString* answers)>& shape = {},
+                      QVector<ClientRecord>* written = nullptr)
 {
     const QString database = folder.file(QStringLiteral("CVNClnt.mdb"));
     if (!QFile::copy(folder.file(QStringLiteral("OrgCVNClnt.mdb")), database))
@@ -96,11 +149,16 @@ bool FillSiteDatabase(TestFolder& folder, int rows, QStringList* answers = nullp
                                      QStringLiteral("500-00-%1").arg(n, 4, 10, QLatin1Char('0')));
         record.Gender = QString::number(1 + n % 2);
         record.Race = QString::number(1 + n % 3);
-        record.Answers = SiteAnswers(unsigned(n));
+        QString shaped = SiteAnswers(unsigned(n));
+        if (shape)
+            shape(n, &shaped);
+        record.Answers = shaped;
         if (answers)
             answers->append(record.Answers.str());
         records.append(record);
     }
+    if (written)
+        *written = records;
     ClientDatabase db;
     return db.open(database).ok() && db.insertAll(records).ok();
 }
@@ -153,6 +211,11 @@ private slots:
     void refusals();
     void siteReliabilityAsComputedIndependently();
     void fewerThanHundredPretestsRefused();
+    void faultsOfSmallProgrammes_data();
+    void faultsOfSmallProgrammes();
+    void truthfulnessIsNoOutcome();
+    void siteEstimateFromValidRowsOnly();
+    void siteEstimateOutOfRangeRefusedByName();
 };
 
 void TestProgramOutcomes::handWorkedProgramme()
@@ -203,6 +266,7 @@ void TestProgramOutcomes::handWorkedProgramme()
         QVERIFY(f.hasInterval);
         QCOMPARE(OutcomeFixture::OneDecimal(f.changeLow), QLatin1String(hand.low));
         QCOMPARE(OutcomeFixture::OneDecimal(f.changeHigh), QLatin1String(hand.high));
+        QCOMPARE(QString::number(f.effectSize, 'f', 2), QLatin1String(hand.effect));
         QCOMPARE(f.improved, hand.improved);
         QCOMPARE(f.unchanged, hand.unchanged);
         QCOMPARE(f.deteriorated, hand.deteriorated);
@@ -222,19 +286,22 @@ void TestProgramOutcomes::summaryTextAndCsvAgreeWithTheFigures()
     for (qsizetype k = 0; k < qsizetype(std::size(OutcomeFixture::kHandFigures)); ++k) {
         const OutcomeFixture::HandFigures& hand = OutcomeFixture::kHandFigures[k];
         const QString title = QLatin1String(hand.title);
-        const QStringList expected{QString::number(hand.n),          QLatin1String(hand.meanBefore),
-                                   QLatin1String(hand.medianBefore), QLatin1String(hand.meanAfter),
-                                   QLatin1String(hand.medianAfter),  QLatin1String(hand.meanChange),
-                                   QLatin1String(hand.low),          QStringLiteral("to"),
-                                   QLatin1String(hand.high)};
-        const QList<QStringList> lines = OutcomeFixture::FiguresLines(text, title, k >= 7);
-        QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines[0], expected);
+        const QList<QStringList> lines = OutcomeFixture::FiguresLines(text, title, k >= 6);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0],
+                 (QStringList{QString::number(hand.n), QLatin1String(hand.meanBefore),
+                              QLatin1String(hand.medianBefore), QLatin1String(hand.meanAfter),
+                              QLatin1String(hand.medianAfter)}));
+        // N, SD and r, then the raw change, its interval and the effect size.
+        QCOMPARE(lines[1].mid(3),
+                 (QStringList{QLatin1String(hand.meanChange), QLatin1String(hand.low),
+                              QStringLiteral("to"), QLatin1String(hand.high),
+                              QLatin1String(hand.effect)}));
         const auto percent = [&hand](int count) {
             return QStringLiteral("%1%").arg(qRound(100.0 * count / hand.n));
         };
-        // N, SD and r, then each count with its share.
-        const QStringList counts = lines[1].mid(3);
+        // N, then each count with its share.
+        const QStringList counts = lines[2].mid(1);
         QCOMPARE(counts,
                  (QStringList{QString::number(hand.improved), percent(hand.improved),
                               QString::number(hand.unchanged), percent(hand.unchanged),
@@ -249,15 +316,18 @@ void TestProgramOutcomes::summaryTextAndCsvAgreeWithTheFigures()
                                       QRegularExpression::escape(tag) + QStringLiteral(" [^\r]*"));
         const QString found = line.match(text).captured(0);
         if (client == QLatin1String("2.2")) {
-            QVERIFY(found.contains(QStringLiteral("invalid profile")));
+            QVERIFY(found.contains(QStringLiteral("invalid: Truthfulness 95+ at the pretest")));
             continue;
         }
-        // The name ends by column 35, the first RC starts after it.
+        // The name ends by column 35, the first RC starts after it; no RC
+        // for Truthfulness.
         const QStringList values = found.mid(2 + 35).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        QCOMPARE(values.size(), 7);
+        QCOMPARE(values.size(), 6);
+        if (hand.scale == 1)
+            continue;
         const QString rc = OutcomeFixture::OneDecimal(hand.rc) +
                            (hand.classification ? QStringLiteral("*") : QString());
-        QCOMPARE(values[hand.scale - 1], rc);
+        QCOMPARE(values[hand.scale - 2], rc);
     }
 
     // The CSV: a header line, then one row per pair; fields by the header.
@@ -270,22 +340,48 @@ void TestProgramOutcomes::summaryTextAndCsvAgreeWithTheFigures()
     // A name with a comma and quotes comes back whole.
     QCOMPARE(OutcomeFixture::CsvRow(rows, QStringLiteral("2.1")).value(2),
              QStringLiteral("DIAZ, \"RAY\""));
-    QCOMPARE(OutcomeFixture::CsvRow(rows, QStringLiteral("2.2")).value(4), QStringLiteral("0"));
-    static const char* const codes[] = {"TR", "AL", "DG", "DI", "RE", "SE", "SC"};
+    QCOMPARE(OutcomeFixture::CsvRow(rows, QStringLiteral("2.2"))
+                 .value(header.indexOf(QStringLiteral("valid"))),
+             QStringLiteral("0"));
+    // Truthfulness is a validity scale: no RC and no class in the CSV.
+    QVERIFY(!header.contains(QStringLiteral("TR_rc")) &&
+            !header.contains(QStringLiteral("TR_class")));
     for (const OutcomeFixture::HandScale& hand : OutcomeFixture::kHandScales) {
         const QStringList fields = OutcomeFixture::CsvRow(rows, QLatin1String(hand.client));
         QCOMPARE(fields.size(), header.size());
         const auto field = [&](const char* name) {
-            return fields[header.indexOf(QStringLiteral("%1_%2").arg(
-                QLatin1String(codes[hand.scale - 1]), QLatin1String(name)))];
+            return fields.value(header.indexOf(QStringLiteral("%1_%2").arg(
+                QLatin1String(OutcomeFixture::kCodes[hand.scale - 1]), QLatin1String(name))));
         };
         QCOMPARE(field("pre_raw").toInt(), hand.preRaw);
         QCOMPARE(field("post_raw").toInt(), hand.postRaw);
         QCOMPARE(field("raw_change").toInt(), hand.postRaw - hand.preRaw);
         QCOMPARE(field("pre_pct").toInt(), hand.prePercentile);
         QCOMPARE(field("post_pct").toInt(), hand.postPercentile);
+        QCOMPARE(field("pct_change").toInt(), hand.postPercentile - hand.prePercentile);
+        if (hand.scale == 1)
+            continue;
         QVERIFY(std::abs(field("rc").toDouble() - hand.rc) < 0.0051);
         QCOMPARE(field("class").toInt(), hand.classification);
+    }
+    // The recency changes, post less pre, as the pairs hold the points.
+    for (const OutcomePair& pair : o.pairs) {
+        const QStringList fields = OutcomeFixture::CsvRow(rows, label(pair));
+        static const char* const recency[] = {"REC_AL", "REC_DG", "REC_DA"};
+        for (int m = 0; m < 3; ++m) {
+            const auto field = [&](const char* name) {
+                return fields.value(header.indexOf(
+                    QStringLiteral("%1_%2").arg(QLatin1String(recency[m]), QLatin1String(name))));
+            };
+            QCOMPARE(field("pre").toInt(), pair.preRecency[m]);
+            QCOMPARE(field("post").toInt(), pair.postRecency[m]);
+            QCOMPARE(field("change").toInt(), pair.postRecency[m] - pair.preRecency[m]);
+        }
+        // Both test dates.
+        QCOMPARE(fields.value(header.indexOf(QStringLiteral("pre_date"))),
+                 QStringLiteral("03/14/2026"));
+        QCOMPARE(fields.value(header.indexOf(QStringLiteral("post_date"))),
+                 QStringLiteral("03/14/2026"));
     }
 }
 
@@ -507,6 +603,285 @@ void TestProgramOutcomes::fewerThanHundredPretestsRefused()
         // The site's rows hold none of the programme's IDs.
         QCOMPARE(o.pairs.size(), 0);
         QCOMPARE(o.leftOut.size(), 7);
+    }
+}
+
+// Each row a programme that once showed a change that did not happen, or
+// printed it wrongly.
+void TestProgramOutcomes::faultsOfSmallProgrammes_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("4 blanks on one scale, 5 on another") << "blanks";
+    QTest::newRow("faking good at the posttest") << "faking good";
+    QTest::newRow("N of 100") << "100";
+    QTest::newRow("N of 1,000") << "1000";
+}
+
+void TestProgramOutcomes::faultsOfSmallProgrammes()
+{
+    QFETCH(QString, fault);
+    using OutcomeFixture::Client;
+    QVector<ClientRecord> pretests;
+    QVector<ClientRecord> posttests;
+    if (fault == QLatin1String("blanks") || fault == QLatin1String("faking good")) {
+        pretests = {Client("WHOLE, ANN", "600-00-0001", "1", "1", "1", 11),
+                    Client("BLANKS, BO", "600-00-0002", "1", "1", "1", 11)};
+        posttests = {Retaken(pretests[0]), Retaken(pretests[1])};
+    } else {
+        for (int n = 1; n <= fault.toInt(); ++n)
+            pretests << Client("SAME, AGAIN",
+                               qPrintable(QStringLiteral("7%1").arg(n, 10, 10, QLatin1Char('0'))),
+                               "1", "1", "1", 11);
+        for (const ClientRecord& pretest : pretests)
+            posttests << Retaken(pretest);
+    }
+    TestFolder tables;
+    ReportFixture::CopyTexts(tables.path());
+    ScoringTables t;
+    QVERIFY(LoadScoringTables(tables.path(), &t).ok());
+    if (fault == QLatin1String("blanks")) {
+        // Items of Alcohol (4) and of Drugs (5) that no other scale and no
+        // recency measure holds.
+        const auto only = [&t](int scale, int count) {
+            QVector<int> items;
+            for (int item : t.ScaleItems[scale]) {
+                bool elsewhere = t.AlcoholRecencyItems.contains(item) ||
+                                 t.DrugRecencyItems.contains(item) ||
+                                 t.DangerRecencyItems.contains(item);
+                for (int other = 1; other <= 5; ++other)
+                    elsewhere = elsewhere || (other != scale && t.ScaleItems[other].contains(item));
+                if (!elsewhere && !items.contains(item) && items.size() < count)
+                    items << item;
+            }
+            return items;
+        };
+        QString answers = posttests[1].Answers.str();
+        for (int item : only(2, 4) + only(3, 5))
+            answers[item - 1] = QLatin1Char('0');
+        posttests[1].Answers = answers;
+    } else if (fault == QLatin1String("faking good")) {
+        // Truthfulness 27 at the posttest, 12 above the pretest's 15: the
+        // limit makes it 18, a valid profile, unless scored alone.
+        posttests[1].Answers = QString::fromLatin1(kInvalidProfile.answers);
+    }
+
+    SmallProgramme p(pretests, posttests);
+    QVERIFY(p.populated);
+    // The shipped CVNREL.TXT, whose values are samples.
+    if (fault == QLatin1String("faking good"))
+        TestFolder::writeFile(p.folder.file(QStringLiteral("CVNREL.TXT")),
+                              TestFolder::readFile(tables.file(QStringLiteral("CVNREL.TXT"))));
+    ProgramOutcomes o;
+    const Status status = p.compute(&o);
+    QVERIFY2(status.ok(), qPrintable(status.detail));
+    const QString text = QString::fromUtf8(OutcomeSummaryText(o, true));
+    const QString csv = QString::fromUtf8(OutcomeCsv(o, true).mid(3));
+    const QStringList rows = csv.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList header = rows.value(0).split(QLatin1Char(','));
+
+    if (fault == QLatin1String("blanks")) {
+        const OutcomePair& blanks = o.pairs[1];
+        QVERIFY(!o.pairs[0].invalid && !blanks.invalid);
+        QVERIFY(blanks.scales[1].notScored && blanks.scales[2].notScored);
+        for (int s = 4; s <= 7; ++s)
+            QVERIFY(!blanks.scales[s - 1].notScored);
+        // N one lower on the two scales; nothing else changed at all.
+        const QList<QStringList> alcohol = OutcomeFixture::FiguresLines(text, "Alcohol", false);
+        const QList<QStringList> distress = OutcomeFixture::FiguresLines(text, "Distress", false);
+        QCOMPARE(alcohol.value(0).value(0), QStringLiteral("1"));
+        QCOMPARE(OutcomeFixture::FiguresLines(text, "Drugs", false).value(0).value(0),
+                 QStringLiteral("1"));
+        QCOMPARE(distress.value(0).value(0), QStringLiteral("2"));
+        for (const OutcomeFigures& f : o.scales + o.recency)
+            QVERIFY2(f.improved == 0 && f.deteriorated == 0 && f.meanChange == 0,
+                     qPrintable(f.title));
+        // The client line: n/s under AL and DG, 0.0 elsewhere.
+        const QRegularExpression line(QStringLiteral("\r\n       1.02    BLANKS, BO +([^\r]*)"));
+        QCOMPARE(line.match(text).captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts),
+                 (QStringList{"n/s", "n/s", "0.0", "0.0", "0.0", "0.0"}));
+        // The CSV: no RC and no class for either scale.
+        const QStringList fields = OutcomeFixture::CsvFields(rows.value(2));
+        for (const char* column : {"AL_rc", "AL_class", "DG_rc", "DG_class"})
+            QCOMPARE(fields.value(header.indexOf(QLatin1String(column)), QStringLiteral("?")),
+                     QString());
+        QCOMPARE(fields.value(header.indexOf(QStringLiteral("DI_class"))), QStringLiteral("0"));
+    } else if (fault == QLatin1String("faking good")) {
+        const OutcomePair& faking = o.pairs[1];
+        QVERIFY(faking.scales[0].postPercentile < InvalidTruthPercentile);
+        QVERIFY(faking.postTruthAlone >= InvalidTruthPercentile);
+        QVERIFY(faking.invalid);
+        QCOMPARE(faking.invalidFlags, int(InvalidPosttestAlone));
+        QCOMPARE(o.invalidPairs, 1);
+        QCOMPARE(o.invalidPosttest, 1);
+        QCOMPARE(o.invalidPosttestAlone, 1);
+        for (const OutcomeFigures& f : o.scales + o.recency) {
+            QCOMPARE(f.n, 1);
+            QVERIFY(!f.hasInterval);
+        }
+        QVERIFY(text.contains(QStringLiteral("too few clients for an interval")));
+        // Every page says the SD and r are samples.
+        for (const QString& page : text.split(QLatin1Char('\f')))
+            QVERIFY2(page.contains(QStringLiteral("SAMPLE VALUES")), qPrintable(page));
+        QVERIFY2(text.contains(QStringLiteral("1.02    BLANKS, BO           invalid: posttest "
+                                              "alone Truthfulness %1")
+                                   .arg(faking.postTruthAlone)),
+                 qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("at the posttest only: 1")));
+        QCOMPARE(
+            OutcomeFixture::CsvFields(rows.value(2)).value(header.indexOf(QStringLiteral("valid"))),
+            QStringLiteral("0"));
+    } else {
+        // Every table's N stands apart from the name, however wide.
+        for (const OutcomeFigures& f : o.scales + o.recency) {
+            const QList<QStringList> lines = OutcomeFixture::FiguresLines(
+                text, f.title, f.measure >= ReliabilityTable::FirstRecency);
+            QCOMPARE(lines.size(), 3);
+            for (const QStringList& words : lines)
+                QCOMPARE(words.value(0), fault);
+        }
+        for (const QString& line : text.split(QStringLiteral("\r\n")))
+            QVERIFY2(line.size() <= 80, qPrintable(line));
+    }
+}
+
+// Truthfulness is a validity scale: its change is only ever the limit's
+// +1, +3 or +5, so it is in no count of improvement, no chart and no class.
+// Every measure's chart faces its own way.
+void TestProgramOutcomes::truthfulnessIsNoOutcome()
+{
+    Programme p;
+    ProgramOutcomes o;
+    QVERIFY(p.populated && p.opened && p.compute(&o).ok());
+    QCOMPARE(o.scales.size(), 6);
+    for (const OutcomeFigures& f : o.scales)
+        QVERIFY(f.title != QLatin1String("Truthfulness"));
+    const QString text = QString::fromUtf8(OutcomeSummaryText(o, true));
+    const QString firstPage = text.section(QLatin1Char('\f'), 0, 0);
+    QVERIFY(!firstPage.contains(QStringLiteral("Truthfulness")));
+    QVERIFY(firstPage.contains(QStringLiteral("NO RELIABLE CHANGE")));
+    const QString header =
+        QString::fromUtf8(OutcomeCsv(o, true)).section(QStringLiteral("\r\n"), 0, 0);
+    QVERIFY(header.contains(QStringLiteral("TR_pre_raw")));
+    QVERIFY(!header.contains(QStringLiteral("TR_class")) &&
+            !header.contains(QStringLiteral("TR_rc")));
+
+    const QVector<OutcomeChart> charts = OutcomeCharts(o);
+    QStringList titles;
+    for (const OutcomeChart& chart : charts) {
+        titles << chart.title;
+        // Fewer problems: a lower score, except on scales 6 and 7.
+        const bool higherIsBetter = chart.title == QLatin1String("Self-Esteem") ||
+                                    chart.title == QLatin1String("Self-Control");
+        QVERIFY2(chart.lowerIsBetter == !higherIsBetter, qPrintable(chart.title));
+        // Every mark on the improving side is counted improved, and the
+        // other way round.
+        for (const OutcomeChartPoint& point : chart.points) {
+            const int better =
+                chart.lowerIsBetter ? point.pre - point.post : point.post - point.pre;
+            QVERIFY2(point.classification == 0 || (point.classification > 0) == (better > 0),
+                     qPrintable(chart.title));
+        }
+    }
+    QCOMPARE(titles, (QStringList{"Alcohol", "Drugs", "Distress", "Resistance", "Self-Esteem",
+                                  "Self-Control", "Alcohol recency", "Drugs recency",
+                                  "Dangerousness recency"}));
+}
+
+// A few invalid rows (a 99 marker in every scale) moved the site's SD and
+// changed other clients' classes: they are not counted.
+void TestProgramOutcomes::siteEstimateFromValidRowsOnly()
+{
+    ReliabilityTable tables[2];
+    for (int k = 0; k < 2; ++k) {
+        TestFolder folder;
+        ReportFixture::CopyTexts(folder.path());
+        QVERIFY(FillSiteDatabase(folder, 120));
+        if (k == 1) {
+            ClientDatabase db;
+            QVERIFY(db.open(folder.file(QStringLiteral("CVNClnt.mdb"))).ok());
+            for (int n = 1; n <= 4; ++n) {
+                ClientRecord invalid = OutcomeFixture::InvalidPretest();
+                invalid.SSN = QStringLiteral("599-00-000%1").arg(n);
+                QVERIFY(db.insert(invalid).ok());
+            }
+        }
+        ScriptedPrompter prompter;
+        Clock clock;
+        RunState state(folder.path(), Services{&prompter, &clock});
+        QVERIFY(state.ClientDB.open(folder.file(QStringLiteral("CVNClnt.mdb"))).ok());
+        QVERIFY(LoadScoringTables(folder.path(), &state.Tables).ok());
+        int rows = 0;
+        QVERIFY(EstimateSiteReliability(state, &tables[k], &rows).ok());
+        QCOMPARE(rows, 120 + 4 * k);
+    }
+    for (int m = 1; m <= ReliabilityTable::Measures; ++m) {
+        QVERIFY2(std::abs(tables[1].SD[m] - tables[0].SD[m]) < 1e-9,
+                 qPrintable(QString::number(m)));
+        QVERIFY2(std::abs(tables[1].Alpha[m] - tables[0].Alpha[m]) < 1e-9,
+                 qPrintable(QString::number(m)));
+        QCOMPARE(tables[1].Rows[m], 120);
+    }
+}
+
+// Scale 7's numerator answers rising with its denominator's: a negative
+// alpha, which CVNREL.TXT would refuse. The site's estimate refuses it too,
+// by name, and the scale is in no figure, never worked out with it.
+void TestProgramOutcomes::siteEstimateOutOfRangeRefusedByName()
+{
+    TestFolder folder;
+    ReportFixture::CopyTexts(folder.path());
+    TestFolder::writeFile(folder.file(QStringLiteral("CVNREL.TXT")), OutcomeFixture::kRoundTable);
+    QVector<ClientRecord> rows;
+    QVERIFY(FillSiteDatabase(
+        folder, 120, nullptr,
+        [](int n, QString* answers) {
+            // One denominator item apart, every item of scale 7 answered
+            // alike: its numerator's and denominator's sides pull apart.
+            const int v = 1 + n % 4;
+            const int u = 1 + (n / 4) % 4;
+            for (int item = 106; item <= 134; ++item)
+                (*answers)[item - 1] = QChar(u'0' + (item == 108 ? u : v));
+        },
+        &rows));
+    QVector<ClientRecord> posttests;
+    for (int n = 0; n < 3; ++n)
+        posttests << Retaken(rows[n]);
+    folder.makeDisk(QStringLiteral("post"), "posttest", posttests);
+
+    ScriptedPrompter prompter;
+    Clock clock;
+    RunState state(folder.path(), Services{&prompter, &clock});
+    QVERIFY(state.ClientDB.open(folder.file(QStringLiteral("CVNClnt.mdb"))).ok());
+    OutcomeRequest request;
+    request.disks = {folder.file(QStringLiteral("post"))};
+    request.siteReliability = true;
+    ProgramOutcomes o;
+    const Status status = ComputeProgramOutcomes(state, request, &o);
+    QVERIFY2(status.ok(), qPrintable(status.detail));
+    const OutcomeFigures& selfControl = o.scales[5];
+    QCOMPARE(selfControl.measure, 7);
+    QVERIFY2(selfControl.refused.contains(QStringLiteral("below 0")),
+             qPrintable(selfControl.refused));
+    QCOMPARE(selfControl.n, 0);
+    QCOMPARE(selfControl.improved + selfControl.unchanged + selfControl.deteriorated, 0);
+
+    const QString text = QString::fromUtf8(OutcomeSummaryText(o, true));
+    QVERIFY(text.contains(
+        QRegularExpression(QStringLiteral("\r\n       Self-Control +left out: SD and r refused"))));
+    QVERIFY2(text.contains(QStringLiteral("Self-Control: ") +
+                           selfControl.refused.section(QLatin1Char(' '), 0, 2)),
+             qPrintable(text));
+    for (const OutcomeChart& chart : OutcomeCharts(o))
+        QVERIFY(chart.title != QLatin1String("Self-Control"));
+    const QStringList csv = QString::fromUtf8(OutcomeCsv(o, true).mid(3))
+                                .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList header = csv[0].split(QLatin1Char(','));
+    for (qsizetype k = 1; k < csv.size(); ++k) {
+        const QStringList fields = OutcomeFixture::CsvFields(csv[k]);
+        QCOMPARE(fields.value(header.indexOf(QStringLiteral("SC_rc")), QStringLiteral("?")),
+                 QString());
+        QCOMPARE(fields.value(header.indexOf(QStringLiteral("SC_class")), QStringLiteral("?")),
+                 QString());
     }
 }
 

@@ -6,6 +6,10 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 namespace {
 
 const QString kPretestId = QStringLiteral("300-00-0001");
@@ -141,6 +145,80 @@ QList<QStringList> PdfPageLines(const QString& pdf)
     while (!pages.isEmpty() && pages.last().isEmpty())
         pages.removeLast();
     return pages;
+}
+
+// A word of a PDF page and its box, in points from the page's top left.
+struct PdfWord
+{
+    QString text;
+    QRectF box;
+};
+
+// The words of each page of a PDF file as pdftotext -bbox finds them;
+// empty when pdftotext is missing.
+QList<QList<PdfWord>> PdfPageWords(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<QList<PdfWord>> pages;
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    for (const QString& page : html.split(QStringLiteral("<page ")).mid(1)) {
+        QList<PdfWord> words;
+        for (auto it = word.globalMatch(page); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            words.append({m.captured(5),
+                          QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                 QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+        }
+        pages << words;
+    }
+    return pages;
+}
+
+// Where a word of an outcome chart page lies in the plot's own terms
+// (pretest score across, posttest score up), read off the axes' numbers:
+// the pretest's all stand on one line under the plot, the posttest's end
+// at one column left of it. *span: the pretest axis's numbers' range.
+std::optional<QPointF> PlotPlace(const QList<PdfWord>& words, const QString& text, double* span)
+{
+    QMap<int, QList<const PdfWord*>> rows;
+    QMap<int, QList<const PdfWord*>> columns;
+    const PdfWord* found = nullptr;
+    for (const PdfWord& w : words) {
+        bool number = false;
+        w.text.toInt(&number);
+        if (number) {
+            rows[qRound(w.box.top())] << &w;
+            columns[qRound(w.box.right())] << &w;
+        }
+        if (w.text == text)
+            found = &w;
+    }
+    const auto most = [](const QMap<int, QList<const PdfWord*>>& groups) {
+        QList<const PdfWord*> best;
+        for (const auto& group : groups)
+            if (group.size() > best.size())
+                best = group;
+        return best;
+    };
+    const QList<const PdfWord*> across = most(rows);
+    const QList<const PdfWord*> up = most(columns);
+    if (!found || across.size() < 3 || up.size() < 3)
+        return std::nullopt;
+    const auto scale = [](const PdfWord* a, const PdfWord* b, double at, bool vertical) {
+        const double pa = vertical ? a->box.center().y() : a->box.center().x();
+        const double pb = vertical ? b->box.center().y() : b->box.center().x();
+        return a->text.toDouble() +
+               (at - pa) * (b->text.toDouble() - a->text.toDouble()) / (pb - pa);
+    };
+    *span = std::abs(across.last()->text.toDouble() - across.first()->text.toDouble());
+    return QPointF(scale(across.first(), across.last(), found->box.center().x(), false),
+                   scale(up.first(), up.last(), found->box.center().y(), true));
 }
 
 } // namespace
@@ -575,10 +653,11 @@ void TestReportCommand::outcomeSummaryAsWorkedOut()
             .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(csv.size(), 1 + 6);
     const QStringList header = csv[0].split(QLatin1Char(','));
-    static const char* const codes[] = {"TR", "AL", "DG", "DI", "RE", "SE", "SC"};
     for (const OutcomeFixture::HandScale& hand : OutcomeFixture::kHandScales) {
+        if (hand.scale == 1)
+            continue; // a validity scale: no RC
         const QStringList fields = OutcomeFixture::CsvRow(csv, QLatin1String(hand.client));
-        const QString code = QLatin1String(codes[hand.scale - 1]);
+        const QString code = QLatin1String(OutcomeFixture::kCodes[hand.scale - 1]);
         QCOMPARE(fields.value(header.indexOf(code + QStringLiteral("_rc"))),
                  QString::number(hand.rc, 'f', 2));
         QCOMPARE(fields.value(header.indexOf(code + QStringLiteral("_class"))).toInt(),
@@ -591,31 +670,37 @@ void TestReportCommand::outcomeSummaryAsWorkedOut()
     const QList<QStringList> pages = PdfPageLines(folder.file(QStringLiteral("out.pdf")));
     if (pages.isEmpty())
         QSKIP("pdftotext (poppler-utils) is not installed");
-    // The summary's two pages, then a chart page for each scale and each
-    // recency measure.
+    // The summary's three pages, then a chart page for each outcome scale
+    // and each recency measure.
     const int textPages = int(ReportPages(summary).size());
-    QCOMPARE(textPages, 2);
-    QCOMPARE(pages.size(), textPages + 10);
-    for (int k = 0; k < 10; ++k) {
+    QCOMPARE(textPages, 3);
+    QCOMPARE(pages.size(), textPages + 9);
+    for (int k = 0; k < 9; ++k) {
         const OutcomeFixture::HandFigures& hand = OutcomeFixture::kHandFigures[k];
         const QString title = QLatin1String(hand.title);
         // The figures as the summary's first page prints them.
-        const QString figures = QStringList{title,
-                                            QString::number(hand.n),
-                                            QLatin1String(hand.meanBefore),
-                                            QLatin1String(hand.medianBefore),
-                                            QLatin1String(hand.meanAfter),
-                                            QLatin1String(hand.medianAfter),
-                                            QLatin1String(hand.meanChange),
-                                            QLatin1String(hand.low),
-                                            QStringLiteral("to"),
-                                            QLatin1String(hand.high)}
-                                    .join(QLatin1Char(' '));
-        QVERIFY2(pages[0].contains(figures), qPrintable(figures));
+        const QString levels = QStringList{title,
+                                           QString::number(hand.n),
+                                           QLatin1String(hand.meanBefore),
+                                           QLatin1String(hand.medianBefore),
+                                           QLatin1String(hand.meanAfter),
+                                           QLatin1String(hand.medianAfter)}
+                                   .join(QLatin1Char(' '));
+        QVERIFY2(pages[0].contains(levels), qPrintable(levels));
+        const QString change =
+            QStringList{QLatin1String(hand.meanChange), QLatin1String(hand.low),
+                        QStringLiteral("to"), QLatin1String(hand.high), QLatin1String(hand.effect)}
+                .join(QLatin1Char(' '));
+        QVERIFY2(std::any_of(pages[0].cbegin(), pages[0].cend(),
+                             [&](const QString& line) {
+                                 return line.startsWith(title + QLatin1Char(' ')) &&
+                                        line.endsWith(change);
+                             }),
+                 qPrintable(change));
         // Its chart page: the title and the three groups' counts.
         const QStringList& chart = pages[textPages + k];
         const QString heading = QStringLiteral("PROGRAM OUTCOMES: ") + title.toUpper() +
-                                (k >= 7 ? QStringLiteral(" RECENCY") : QString());
+                                (k >= 6 ? QStringLiteral(" RECENCY") : QString());
         QVERIFY2(chart.contains(heading), qPrintable(chart.join(QLatin1Char('|'))));
         const auto bar = [&hand](const char* group, int count) {
             return QStringLiteral("%1 %2 (%3%)")
@@ -630,6 +715,31 @@ void TestReportCommand::outcomeSummaryAsWorkedOut()
                      qPrintable(line + QStringLiteral(" in ") + chart.join(QLatin1Char('|'))));
     }
 
+    // "improvement" on the improving side of the diagonal, "deterioration"
+    // on the other, each well off it: below it (lower after) for the problem
+    // scales and the recency measures, above it for Self-Esteem and
+    // Self-Control.
+    const QList<QList<PdfWord>> words = PdfPageWords(folder.file(QStringLiteral("out.pdf")));
+    QCOMPARE(words.size(), pages.size());
+    for (int k = 0; k < 9; ++k) {
+        const bool lowerIsBetter = k != 4 && k != 5;
+        const QString title = QLatin1String(OutcomeFixture::kHandFigures[k].title);
+        for (const char* word : {"improvement", "deterioration"}) {
+            double span = 0;
+            const std::optional<QPointF> at =
+                PlotPlace(words[textPages + k], QLatin1String(word), &span);
+            QVERIFY2(at, qPrintable(title));
+            const bool lowerAfter = at->y() < at->x();
+            const bool improving = QLatin1String(word) == QLatin1String("improvement");
+            QVERIFY2(lowerAfter == (lowerIsBetter == improving) &&
+                         std::abs(at->y() - at->x()) > span / 3,
+                     qPrintable(QStringLiteral("%1: %2 at pretest %3, posttest %4")
+                                    .arg(title, QLatin1String(word))
+                                    .arg(at->x())
+                                    .arg(at->y())));
+        }
+    }
+
     // Without names: ID numbers, in the text and the CSV alike.
     const Outcome anonymous = RunCommand(
         folder, command, QStringList{"--outcomes", "--no-names", "--csv", "ids.csv"} + disks);
@@ -641,7 +751,7 @@ void TestReportCommand::outcomeSummaryAsWorkedOut()
     }
     QVERIFY(anonymous.out.contains("1.03    401-00-0007"));
     QVERIFY(ids.startsWith("\xEF\xBB\xBF"
-                           "disk,client,id,valid,"));
+                           "disk,client,id,pre_date,post_date,valid,"));
 
     // One entry for each run, naming the disks and the pairs.
     ClientDatabase db;

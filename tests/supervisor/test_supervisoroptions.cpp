@@ -44,15 +44,16 @@ public:
     {
         QStringList texts;
         for (const ReportJob& job : jobs) {
-            if (job.outcome)
-                outcomeCharts << job.outcome->title;
-            else
-                texts << job.text;
+            for (const OutcomeChart& chart : job.outcomes)
+                outcomeCharts << chart.title;
+            texts << job.text;
         }
+        jobsPrinted += int(jobs.size());
         return PrintReports(texts);
     }
     QStringList printed;
     QStringList outcomeCharts;
+    int jobsPrinted = 0; // each a job of its own on the printer
 };
 
 class NoDrive : public DriveChooser
@@ -1075,12 +1076,29 @@ void TestSupervisorOptions::programOutcomesOfTheDisksChosen()
         QRegularExpression(QStringLiteral("DISKS\\s+1 .*intake-a\\s+2 .*intake-b"))));
     QCOMPARE(printer.printed.size(), 1);
     QCOMPARE(printer.printed.first().contains(QLatin1String("ASHFORD")), !idsOnly);
-    // A chart page for each scale and recency measure follows the text.
-    QCOMPARE(printer.outcomeCharts.size(), 10);
+    // A chart page for each outcome scale and recency measure follows the
+    // text, all in the one job: nothing else can print between them.
+    QCOMPARE(printer.outcomeCharts.size(), 9);
+    QCOMPARE(printer.jobsPrinted, 1);
 
     const QStringList entries = entriesOf(*fx.state);
     QCOMPARE(entries.size(), 2);
     const QString disks = QStringLiteral("from .*intake-a; .*intake-b; .*intake-c$");
+    if (idsOnly) {
+        // A pretest disk ticked among them is named and left out; the
+        // summary is made of the others.
+        fx.folder.makeDisk(QStringLiteral("intake-pre"), "pretest");
+        s.form.setDiskSetChooser([&fx](QWidget*) {
+            return QStringList{fx.file(QStringLiteral("intake-pre")),
+                               fx.file(QStringLiteral("intake-a"))};
+        });
+        fx.prompter.expect(QStringLiteral("intake-pre is not a posttest disk"));
+        runner.entries = QStringList{QStringLiteral("K")};
+        s.get<QPushButton>(QStringLiteral("cmdProgramOutcomes"))->click();
+        VERIFY_PROMPTS(fx.prompter);
+        QVERIFY(shown.contains(QStringLiteral("1.01    401-00-0001")));
+        QVERIFY(!shown.contains(QStringLiteral("2.01")));
+    }
     const QString names = idsOnly ? QStringLiteral(", ID numbers only") : QString();
     QVERIFY2(entries[0].contains(QRegularExpression(
                  QStringLiteral("^outcome summary viewed\\|0\\|\\|\\d+ pair\\(s\\)") + names +

@@ -12,8 +12,9 @@ extern "C" Q_DECL_EXPORT int CorvanePdfMain(int* argc, char** argv, int (*run)(v
     return run(context);
 }
 
-extern "C" Q_DECL_EXPORT void
-CorvanePdfWriteJobsWithOutcomes(const QString& path, const QVector<ReportJob>& jobs, Status* status)
+extern "C" Q_DECL_EXPORT void CorvanePdfWriteJobsWithOutcomePages(const QString& path,
+                                                                  const QVector<ReportJob>& jobs,
+                                                                  Status* status)
 {
     PdfReportPrinter printer(path);
     *status = printer.PrintReportJobs(jobs);

@@ -23,6 +23,6 @@ using PdfMainFunction = int (*)(int* argc, char** argv, int (*run)(void* context
 inline const char* const PdfModuleFile = "corvane-pdf.so";
 inline const char* const PdfMainSymbol = "CorvanePdfMain";
 // Named for what it takes: a module of an older command, which took texts
-// alone or jobs without outcome charts, is refused by name rather than
-// called with the wrong arguments.
-inline const char* const PdfWriteSymbol = "CorvanePdfWriteJobsWithOutcomes";
+// alone, jobs without outcome charts or with one chart a job, is refused
+// by name rather than called with the wrong arguments.
+inline const char* const PdfWriteSymbol = "CorvanePdfWriteJobsWithOutcomePages";

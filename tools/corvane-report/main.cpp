@@ -66,10 +66,12 @@ const char* const kDescription =
     "them; --pretest-id same compares the ID without the blanks around it);\n"
     "clients without one are listed as left out. The text goes to FILE or\n"
     "standard output, --csv FILE adds the per-client rows for statistics\n"
-    "programs, --pdf FILE prints the text and a chart page per scale.\n"
-    "--reliability site takes the SD and reliability of each scale from the\n"
-    "site's own pretests (at least 100 rows) instead of CVNREL.TXT; --no-names\n"
-    "prints ID numbers in place of names, for a summary that leaves the site.\n"
+    "programs, --pdf FILE prints the text and a chart page per outcome scale\n"
+    "and recency measure. --reliability site takes the SD and reliability of\n"
+    "each scale from the site's own valid pretests (at least 100 rows) instead\n"
+    "of CVNREL.TXT, and leaves out a measure whose estimate is out of range;\n"
+    "--no-names prints ID numbers in place of names, for a summary that\n"
+    "leaves the site.\n"
     "\n"
     "Bad input gives a one-line message and exit code 1 (2 for a wrong\n"
     "command line), and nothing is written.";
@@ -540,9 +542,8 @@ int runOutcomes(RunState& state, const Request& request, PdfWriteFunction writeP
 
     const QByteArray text = OutcomeSummaryText(outcomes, request.names);
     if (!request.pdf.isEmpty()) {
-        QVector<ReportJob> jobs{ReportJob{QString::fromUtf8(text), std::nullopt, std::nullopt}};
-        for (const OutcomeChart& chart : OutcomeCharts(outcomes))
-            jobs.append(ReportJob{QString(), std::nullopt, chart});
+        const QVector<ReportJob> jobs{
+            ReportJob{QString::fromUtf8(text), std::nullopt, OutcomeCharts(outcomes)}};
         Status status = Status::error(ErrorNumber::DeviceUnavailable,
                                       QStringLiteral("no PDF printing in this run"));
         if (writePdf)
@@ -637,7 +638,7 @@ int run(const QStringList& arguments, PdfWriteFunction writePdf)
             text += "\f\r\n";
         text += report;
         if (!request.pdf.isEmpty())
-            reports.append(ReportJob{QString::fromUtf8(report), chart, std::nullopt});
+            reports.append(ReportJob{QString::fromUtf8(report), chart, {}});
     }
 
     if (int code = recordRun(state, request, clients); code >= 0)
