@@ -542,7 +542,7 @@ void TestReportCommand::pretestsFromTheDatabaseServer()
     ClientDatabase server;
     QVERIFY(server.openServer(m_server.server()));
     QVector<AuditEntry> entries;
-    QVERIFY(AuditTrail(server).read({}, 1, &entries));
+    QVERIFY(AuditTrail(server, {}).read({}, 1, &entries));
     QCOMPARE(entries.size(), 1);
     QCOMPARE(entries[0].action, QStringLiteral("report written by corvane-report"));
     QCOMPARE(entries[0].clientNo, 1);
@@ -647,7 +647,7 @@ void TestReportCommand::outcomeSummaryAsWorkedOut()
     ClientDatabase db;
     QVERIFY(db.open(folder.file(QStringLiteral("CVNClnt.mdb"))).ok());
     QVector<AuditEntry> entries;
-    QVERIFY(AuditTrail(db).read({}, 10, &entries).ok());
+    QVERIFY(AuditTrail(db, {}).read({}, 10, &entries).ok());
     QCOMPARE(entries.size(), 3);
     for (const AuditEntry& entry : entries) {
         QCOMPARE(entry.action, QStringLiteral("outcome summary written by corvane-report"));

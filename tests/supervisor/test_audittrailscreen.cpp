@@ -71,6 +71,8 @@ struct Fixture
         QVERIFY(
             query.exec(QStringLiteral("SELECT Hash FROM AuditTrail ORDER BY Seq DESC LIMIT 1")));
         QString previous = query.next() ? query.value(0).toString() : AuditTrail::StartHash();
+        QByteArray key;
+        QVERIFY(fx.state->Trail.key(&key, true).ok());
         QVERIFY(connection.transaction());
         for (const Planted& p : entries) {
             AuditEntry e;
@@ -84,7 +86,7 @@ struct Fixture
             e.action = p.action;
             e.detail = p.detail;
             e.previousHash = previous;
-            e.hash = previous = AuditTrail::HashOf(e);
+            e.hash = previous = AuditTrail::HashOf(e, key);
             query.prepare(QStringLiteral(
                 "INSERT INTO AuditTrail (AtUtc, AtLocal, Host, OsUser, Disk, ClientNo, ClientId, "
                 "Action, Detail, PreviousHash, Hash) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));

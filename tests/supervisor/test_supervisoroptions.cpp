@@ -164,6 +164,7 @@ private slots:
     void defaultCodeIsSaidOnce_data();
     void defaultCodeIsSaidOnce();
     void exportCsvBehindCode();
+    void visitLocksWhenLeftAlone();
     void eachActionLeavesItsEntries_data();
     void eachActionLeavesItsEntries();
     void actionRefusedWhenItsEntryCannotBeWritten();
@@ -755,6 +756,47 @@ void TestSupervisorOptions::exportCsvBehindCode()
     QCOMPARE(runner.shown, QStringList{QStringLiteral("frmMaintain")});
 }
 
+// An unlocked visit left without input for the idle time (a short one here)
+// asks for the code again; input meanwhile keeps it open. The Secret Code
+// tab asks for the current code even in an unlocked visit.
+void TestSupervisorOptions::visitLocksWhenLeftAlone()
+{
+    ReportFixture fx("pretest", {});
+    QVERIFY(fx.state->ClientDB.insert(TestFolder::sampleRecord(QStringLiteral("Row"), "7")).ok());
+    fx.state->PretestCount = 1;
+    ProfileFile(fx.state->settings.path())
+        .writeString(QStringLiteral("Settings"), QStringLiteral("LockSeconds"),
+                     QStringLiteral("1"));
+    ScriptRunner runner;
+    RecordingPrinter printer;
+    Screen s(fx, runner, printer);
+    s.form.setCsvPathChooser([&](QWidget*) { return fx.file(QStringLiteral("out.csv")); });
+    auto* exportButton = s.get<QPushButton>(QStringLiteral("cmdExportCsv"));
+    const auto exportAsking = [&](const QStringList& codes) {
+        runner.shown.clear();
+        runner.entries = codes;
+        fx.prompter.expect(QStringLiteral("were written"));
+        exportButton->click();
+        VERIFY_PROMPTS(fx.prompter);
+        return runner.shown.count(QStringLiteral("frmMyInputBox"));
+    };
+    QCOMPARE(exportAsking({QStringLiteral("K")}), 1);
+    QTest::qWait(600);
+    QTest::keyClick(exportButton, Qt::Key_Shift); // input: the second starts again
+    QTest::qWait(600);
+    QCOMPARE(exportAsking({}), 0);
+    QTest::qWait(1300);
+    QVERIFY2(s.get<QLabel>(QStringLiteral("MsgPanel"))->text().startsWith(QStringLiteral("Locked")),
+             qPrintable(s.get<QLabel>(QStringLiteral("MsgPanel"))->text()));
+    QCOMPARE(exportAsking({QStringLiteral("K")}), 1);
+
+    // Unlocked, the code change still asks for the current code.
+    runner.shown.clear();
+    runner.entries = {QString()}; // cancelled
+    s.execute(frmSupervisorOptions::SecretCodeTab);
+    QCOMPARE(runner.shown, QStringList{QStringLiteral("frmMyInputBox")});
+}
+
 // "action|client no.|ID|what the detail holds" for each entry, oldest first.
 QStringList entriesOf(const RunState& state)
 {
@@ -809,14 +851,15 @@ void TestSupervisorOptions::eachActionLeavesItsEntries_data()
                fx.prompter.expect(QStringLiteral("The Secret Code has been changed."));
                s.execute(frmSupervisorOptions::SecretCodeTab);
            })
-        << QStringList{"wrong secret code\\|0\\|\\|2 wrong at one prompt, then the right code",
+        << QStringList{"wrong secret code\\|0\\|\\|wrong code 1 at this prompt$",
+                       "wrong secret code\\|0\\|\\|wrong code 2 at this prompt$",
                        "secret code changed\\|0\\|\\|$"};
     QTest::newRow("wrong code, then cancelled")
         << QStringList{"wrong"} << ScreenAction([](Screen& s, ScriptRunner&, ReportFixture& fx) {
                fx.prompter.expect(QStringLiteral("Incorrect Secret Code"));
                s.execute(frmSupervisorOptions::ReportsTab);
            })
-        << QStringList{"wrong secret code\\|0\\|\\|1 wrong at one prompt, then cancelled"};
+        << QStringList{"wrong secret code\\|0\\|\\|wrong code 1 at this prompt$"};
 }
 
 // Through the real screen: what a supervisor does leaves its entries, one

@@ -111,7 +111,7 @@ struct CopyFixture
     {
         ClientDatabase db;
         QVector<AuditEntry> entries;
-        if (!db.openServer(pg.server()) || !AuditTrail(db).read({}, 1000, &entries))
+        if (!db.openServer(pg.server()) || !AuditTrail(db, {}).read({}, 1000, &entries))
             return {QStringLiteral("(unreadable)")};
         QStringList details;
         for (auto it = entries.crbegin(); it != entries.crend(); ++it)
