@@ -133,10 +133,18 @@ bool fillServer(QSqlDatabase& db, int entries)
             .arg(utc, local, no, id, QLatin1String(kColumns)));
     query.addBindValue(AuditTrail::StartHash());
     query.addBindValue(entries);
+    // The anchor is set once at the end, not moved a million times.
+    QSqlQuery anchor(db);
+    if (!anchor.exec(QStringLiteral("ALTER TABLE AuditTrail DISABLE TRIGGER AuditTrailAnchored")))
+        return false;
     if (!query.exec()) {
         std::fprintf(stderr, "fill: %s\n", qPrintable(query.lastError().text()));
         return false;
     }
+    if (!anchor.exec(QStringLiteral("UPDATE AuditTrailAnchor SET (Seq, Hash) = (SELECT Seq, Hash "
+                                    "FROM AuditTrail ORDER BY Seq DESC LIMIT 1)")) ||
+        !anchor.exec(QStringLiteral("ALTER TABLE AuditTrail ENABLE TRIGGER AuditTrailAnchored")))
+        return false;
     // A server that has been running a while has its statistics and
     // visibility map up to date; a freshly filled one is brought there.
     return query.exec(QStringLiteral("VACUUM ANALYZE AuditTrail"));

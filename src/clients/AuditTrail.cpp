@@ -653,7 +653,8 @@ Status AuditTrail::verifyOnce(Check* check) const
     return Status::success();
 }
 
-Status AuditTrail::removeBefore(const QDate& before, int* removed, qint64 throughSeq)
+Status AuditTrail::removeBefore(const QDate& before, int* removed, qint64 throughSeq,
+                                const QString& disk)
 {
     *removed = 0;
     if (Status status = ensure(); !status)
@@ -682,6 +683,7 @@ Status AuditTrail::removeBefore(const QDate& before, int* removed, qint64 throug
     query.finish();
     // Said first: a removal that was not recorded must not happen.
     AuditEvent event;
+    event.disk = disk;
     event.action = QStringLiteral("audit entries removed");
     event.detail = QStringLiteral("%1 entries before %2; the trail now starts after %3")
                        .arg(count)
@@ -695,6 +697,7 @@ Status AuditTrail::removeBefore(const QDate& before, int* removed, qint64 throug
         // The entry before says they went: the trail must not be left
         // claiming a removal that did not happen.
         AuditEvent undone;
+        undone.disk = disk;
         undone.action = QStringLiteral("audit entries not removed");
         undone.detail = QStringLiteral("the removal of the %1 entries before %2 was refused: %3")
                             .arg(count)

@@ -122,8 +122,10 @@ public:
     // entry placed before the last of those goes with them whatever its
     // time (a workstation's clock set back), or the chain would break.
     // With throughSeq, no entry placed after it goes (what was exported
-    // before the removal). *removed: how many went.
-    Status removeBefore(const QDate& before, int* removed, qint64 throughSeq = 0);
+    // before the removal). *removed: how many went. disk: the data disk in
+    // use, for the entries the removal leaves.
+    Status removeBefore(const QDate& before, int* removed, qint64 throughSeq = 0,
+                        const QString& disk = {});
 
     // The hash of an entry's fields after previousHash: HMAC-SHA-256 under
     // key, or plain SHA-256 for an empty key (the entries of a trail older

@@ -75,7 +75,7 @@ frmAuditTrail::frmAuditTrail(RunState& state, ModalRunner& runner, ReportPrinter
     cmdFilter = new QPushButton(QStringLiteral("&Show"), fraFilter);
     cmdFilter->setObjectName(QStringLiteral("cmdFilter"));
     SetHelpText(cmdFilter, QStringLiteral("Show the entries of this client and these days."));
-    auto* filterLayout = new QHBoxLayout(fraFilter);
+    auto* filterLayout = new QHBoxLayout;
     filterLayout->addWidget(new QLabel(QStringLiteral("Client ID:"), fraFilter));
     filterLayout->addWidget(txtClientId);
     filterLayout->addWidget(new QLabel(QStringLiteral("From:"), fraFilter));
@@ -84,6 +84,18 @@ frmAuditTrail::frmAuditTrail(RunState& state, ModalRunner& runner, ReportPrinter
     filterLayout->addWidget(txtTo);
     filterLayout->addWidget(cmdFilter);
     filterLayout->addStretch(1);
+    // What a filter by client cannot show, said where the filter is.
+    auto* lblNote = new QLabel(
+        QStringLiteral("An export of the pretest table, a program outcome summary and Delete "
+                       "Names concern every client and name none: a filter by client ID does "
+                       "not show them. Entry numbers may skip after a server restart; entries "
+                       "removed are found by the check below, not by the numbers."),
+        fraFilter);
+    lblNote->setObjectName(QStringLiteral("lblNote"));
+    lblNote->setWordWrap(true);
+    auto* filterBox = new QVBoxLayout(fraFilter);
+    filterBox->addLayout(filterLayout);
+    filterBox->addWidget(lblNote);
 
     fraEntries = new QGroupBox(QStringLiteral("Entries, Newest First"), this);
     fraEntries->setObjectName(QStringLiteral("fraEntries"));
@@ -434,7 +446,8 @@ void frmAuditTrail::removeOldEntries()
     }
     int removed = 0;
     MouseWait();
-    status = m_state.Trail.removeBefore(day, &removed, older.throughSeq);
+    status = m_state.Trail.removeBefore(day, &removed, older.throughSeq,
+                                        AuditAbout(m_state, QString()).disk);
     MouseDefault();
     refreshList();
     verifyTrail();

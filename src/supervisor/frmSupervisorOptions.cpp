@@ -525,7 +525,9 @@ void frmSupervisorOptions::executeSelection()
     }
     case VerifyTab:
         if (!emptyDatabase(m_state.ClientCount == 0, QStringLiteral("Verify Data")) &&
-            !noCurrentClient(QStringLiteral("Verify Data")) && unlock()) {
+            !noCurrentClient(QStringLiteral("Verify Data")) && unlock() &&
+            AuditBefore(m_state, AuditAbout(m_state, QStringLiteral("verify data opened"), {},
+                                            m_state.CurrentClient))) {
             m_state.EditingClient = true;
             m_verify(this);
             m_state.EditingClient = false;
@@ -537,7 +539,11 @@ void frmSupervisorOptions::executeSelection()
         break;
     case DatabaseTab:
         if (!emptyDatabase(m_state.PretestCount == 0, QStringLiteral("Maintain Database")) &&
-            unlock()) {
+            unlock() &&
+            AuditBefore(m_state, AuditAbout(m_state, QStringLiteral("pretest database opened"),
+                                            QStringLiteral("every pretest's name and ID listed; "
+                                                           "%1 rows")
+                                                .arg(m_state.PretestCount)))) {
             frmMaintain maintain(m_state, m_runner, m_printer, m_choosePdf, this);
             m_runner.run(maintain);
         }
