@@ -331,8 +331,10 @@ void AuditTrail::keepAnchor(const AuditEntry& previous, const AuditEntry& writte
         if (query.next()) {
             if (query.value(0).toString() != hash)
                 return;
-        } else if (!query.exec(QStringLiteral("SELECT MIN(Seq) FROM AuditTrail")) ||
-                   !query.next() || seq >= query.value(0).toLongLong()) {
+        } else if (!query.exec(QStringLiteral("SELECT Seq, PreviousHash FROM AuditTrail ORDER BY "
+                                              "Seq LIMIT 1")) ||
+                   !query.next() || seq >= query.value(0).toLongLong() ||
+                   query.value(1).toString() == StartHash()) {
             return;
         }
     }
@@ -595,6 +597,7 @@ Status AuditTrail::verifyOnce(Check* check) const
         return m_database.failure(query.lastError());
     QString expected;
     qint64 firstSeq = 0;
+    bool fromStart = true; // the first entry left follows the trail's start
     QVector<bool> found(outside.size(), false);
     // No key file and no keyed entry: a trail older than its key, which the
     // program has not written to since. Its plain hashes are checked, and
@@ -628,8 +631,10 @@ Status AuditTrail::verifyOnce(Check* check) const
                 found[i] = true;
             }
         }
-        if (firstSeq == 0)
+        if (firstSeq == 0) {
             firstSeq = e.seq;
+            fromStart = e.previousHash == StartHash();
+        }
         expected = e.hash;
         check->newestSeq = e.seq;
         check->newestHash = e.hash;
@@ -638,16 +643,23 @@ Status AuditTrail::verifyOnce(Check* check) const
     if (query.lastError().isValid())
         return m_database.failure(query.lastError());
     // An anchor's entry not found: removed with the old entries when it lies
-    // before the first one left, cut off the end of the trail when not.
+    // before the first one left, which follows a removal; cut off the end
+    // of the trail (or the trail emptied and begun again) when not.
     for (int i = 0; i < outside.size(); ++i) {
         const qint64 seq = outside[i].first;
-        if (found[i] || (firstSeq > 0 && seq < firstSeq))
+        if (found[i] || (firstSeq > 0 && seq < firstSeq && !fromStart))
             continue;
+        if (firstSeq > 0 && seq < firstSeq) {
+            check->firstBad = 1;
+            check->missingTo = std::max(check->missingTo, seq);
+            continue;
+        }
         if (seq <= check->newestSeq) {
             check->firstBad = seq; // a place the chain skips: the entry was replaced
             return Status::success();
         }
-        check->firstBad = check->newestSeq + 1;
+        if (check->firstBad == 0)
+            check->firstBad = check->newestSeq + 1;
         check->missingTo = std::max(check->missingTo, seq);
     }
     return Status::success();

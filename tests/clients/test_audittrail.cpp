@@ -370,6 +370,8 @@ private slots:
         QByteArray key;
         QVERIFY(f.trail.key(&key, false));
         QVERIFY(rechain(f.db.connectionName(), 1, key));
+        // And the anchor, which named the newest entry as it was.
+        QVERIFY(QFile::remove(f.folder.file(AuditTrail::AnchorFileName())));
         QCOMPARE(f.firstBad(), 0);
 
         int removed = 0;
