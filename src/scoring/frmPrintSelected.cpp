@@ -1,6 +1,7 @@
 #include "frmPrintSelected.h"
 
 #include "ReportOutput.h"
+#include "ReportPrinter.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 #include "ui/ScreenConventions.h"

@@ -594,7 +594,7 @@ void frmSupervisorOptions::noticeDefaultCode()
                            "changes it at any time)."),
             kChangeTitle, Prompter::Buttons::YesNo,
             Prompter::Icon::Exclamation) == Prompter::Answer::Yes)
-        changeSecretCode();
+        changeSecretCode(true);
 }
 
 void frmSupervisorOptions::runReports()
@@ -702,11 +702,14 @@ void frmSupervisorOptions::printAllClients(ReportOptions& options)
     }
 }
 
-void frmSupervisorOptions::changeSecretCode()
+void frmSupervisorOptions::changeSecretCode(bool codeJustEntered)
 {
-    // The current code, always, whatever unlocked the visit: the tab says
-    // so, and a code left unlocked must not be changed by whoever finds it.
-    m_unlocked = false;
+    // The current code, always, whatever unlocked the visit earlier: the
+    // tab says so, and a visit left unlocked must not let whoever finds it
+    // change the code. Only the code typed a moment ago, for the notice
+    // that offers this change, is not asked again.
+    if (!codeJustEntered)
+        m_unlocked = false;
     if (!unlock())
         return;
     QString entries[2];

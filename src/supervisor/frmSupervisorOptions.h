@@ -81,7 +81,7 @@ private:
     // Ends the visit's unlocking: after the idle time, or when another
     // program takes the screen. The next choice asks for the code again.
     void lock(const QString& why);
-    void changeSecretCode();
+    void changeSecretCode(bool codeJustEntered = false);
     void exportCsv();
     // The programme's outcome summary over the posttest disks chosen, in
     // the report viewer.

@@ -772,12 +772,16 @@ void TestSupervisorOptions::visitLocksWhenLeftAlone()
     Screen s(fx, runner, printer);
     s.form.setCsvPathChooser([&](QWidget*) { return fx.file(QStringLiteral("out.csv")); });
     auto* exportButton = s.get<QPushButton>(QStringLiteral("cmdExportCsv"));
+    // How many times the code was asked for by an export.
     const auto exportAsking = [&](const QStringList& codes) {
         runner.shown.clear();
         runner.entries = codes;
         fx.prompter.expect(QStringLiteral("were written"));
         exportButton->click();
-        VERIFY_PROMPTS(fx.prompter);
+        // The screen holds the keyboard again once the prompt has gone, as
+        // under a window manager: the program has not lost the screen.
+        s.form.activateWindow();
+        QTest::qWaitFor([] { return qGuiApp->applicationState() == Qt::ApplicationActive; });
         return runner.shown.count(QStringLiteral("frmMyInputBox"));
     };
     QCOMPARE(exportAsking({QStringLiteral("K")}), 1);
@@ -789,6 +793,7 @@ void TestSupervisorOptions::visitLocksWhenLeftAlone()
     QVERIFY2(s.get<QLabel>(QStringLiteral("MsgPanel"))->text().startsWith(QStringLiteral("Locked")),
              qPrintable(s.get<QLabel>(QStringLiteral("MsgPanel"))->text()));
     QCOMPARE(exportAsking({QStringLiteral("K")}), 1);
+    VERIFY_PROMPTS(fx.prompter);
 
     // Unlocked, the code change still asks for the current code.
     runner.shown.clear();
@@ -830,12 +835,16 @@ void TestSupervisorOptions::eachActionLeavesItsEntries_data()
                };
                s.execute(frmSupervisorOptions::ReportsTab);
            })
-        << QStringList{"report viewed\\|2\\|2\\|individual", "report printed\\|2\\|2\\|individual"};
+        << QStringList{"report viewed\\|2\\|2\\|individual", "report printed\\|2\\|2\\|individual",
+                       "report printed \\(outcome\\)\\|2\\|2\\|printed$"};
     QTest::newRow("every client printed")
         << QStringList{"K"} << ScreenAction(reportsTab(2))
         << QStringList{"report printed\\|1\\|1\\|in a batch of 3",
                        "report printed\\|2\\|2\\|in a batch of 3",
-                       "report printed\\|3\\|3\\|in a batch of 3"};
+                       "report printed\\|3\\|3\\|in a batch of 3",
+                       "report printed \\(outcome\\)\\|1\\|1\\|printed$",
+                       "report printed \\(outcome\\)\\|2\\|2\\|printed$",
+                       "report printed \\(outcome\\)\\|3\\|3\\|printed$"};
     QTest::newRow("names deleted")
         << QStringList{"K"} << ScreenAction([](Screen& s, ScriptRunner&, ReportFixture& fx) {
                fx.prompter.expect(QStringLiteral("Are you SURE"), Answer::Yes);
@@ -1122,7 +1131,7 @@ void TestSupervisorOptions::programOutcomesOfTheDisksChosen()
     QCOMPARE(printer.outcomeCharts.size(), 10);
 
     const QStringList entries = entriesOf(*fx.state);
-    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries.size(), 3);
     const QString disks = QStringLiteral("from .*intake-a; .*intake-b; .*intake-c$");
     const QString names = idsOnly ? QStringLiteral(", ID numbers only") : QString();
     QVERIFY2(entries[0].contains(QRegularExpression(
@@ -1131,6 +1140,7 @@ void TestSupervisorOptions::programOutcomesOfTheDisksChosen()
              qPrintable(entries[0]));
     QVERIFY2(entries[1].startsWith(QLatin1String("outcome summary printed|0||")),
              qPrintable(entries[1]));
+    QCOMPARE(entries[2], QStringLiteral("outcome summary printed (outcome)|0||printed"));
 }
 
 // The disks are asked for only once the code is given; a cancelled choice
