@@ -19,8 +19,8 @@
 #include <algorithm>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -100,7 +100,8 @@ QString AuditTrail::HashOf(const AuditEntry& e, const QByteArray& key)
             .join(sep)
             .toUtf8();
     if (key.isEmpty())
-        return QString::fromLatin1(QCryptographicHash::hash(all, QCryptographicHash::Sha256).toHex());
+        return QString::fromLatin1(
+            QCryptographicHash::hash(all, QCryptographicHash::Sha256).toHex());
     unsigned char mac[crypto_auth_hmacsha256_BYTES];
     crypto_auth_hmacsha256_state state;
     crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(key.constData()),
@@ -108,8 +109,7 @@ QString AuditTrail::HashOf(const AuditEntry& e, const QByteArray& key)
     crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(all.constData()),
                                   size_t(all.size()));
     crypto_auth_hmacsha256_final(&state, mac);
-    return QString::fromLatin1(
-        QByteArray(reinterpret_cast<const char*>(mac), sizeof mac).toHex());
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(mac), sizeof mac).toHex());
 }
 
 Status AuditTrail::key(QByteArray* key, bool make) const
@@ -162,8 +162,8 @@ qint64 AuditTrail::CheckEntries(QVector<AuditEntry> entries, const QByteArray& k
         const bool keyed = keyedFrom == 0 || e.seq >= keyedFrom;
         // An export filtered by client or day leaves gaps: an entry after
         // one is checked by its own hash alone.
-        const bool linked = i == 0 || e.seq != entries[i - 1].seq + 1 ||
-                            e.previousHash == entries[i - 1].hash;
+        const bool linked =
+            i == 0 || e.seq != entries[i - 1].seq + 1 || e.previousHash == entries[i - 1].hash;
         if (!linked || HashOf(e, keyed ? key : QByteArray()) != e.hash)
             return e.seq;
     }
@@ -225,10 +225,9 @@ Status AuditTrail::ensureServerAnchor()
     // the client table's count is.
     const QStringList statements{
         QStringLiteral("CREATE TABLE AuditTrailAnchor (Seq bigint NOT NULL, Hash text NOT NULL)"),
-        QStringLiteral(
-            "INSERT INTO AuditTrailAnchor (Seq, Hash) SELECT COALESCE(MAX(Seq), 0), "
-            "COALESCE((SELECT Hash FROM AuditTrail ORDER BY Seq DESC LIMIT 1), '%1') "
-            "FROM AuditTrail")
+        QStringLiteral("INSERT INTO AuditTrailAnchor (Seq, Hash) SELECT COALESCE(MAX(Seq), 0), "
+                       "COALESCE((SELECT Hash FROM AuditTrail ORDER BY Seq DESC LIMIT 1), '%1') "
+                       "FROM AuditTrail")
             .arg(StartHash()),
         QStringLiteral("CREATE OR REPLACE FUNCTION AuditTrailAnchored() RETURNS trigger "
                        "LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp "
@@ -605,14 +604,13 @@ Status AuditTrail::verifyOnce(Check* check) const
     check->unkeyed = secret.isEmpty() && check->keyedFrom == 0;
     while (query.next()) {
         const AuditEntry e = entryOf(query);
-        const bool keyed =
-            !check->unkeyed && (check->keyedFrom == 0 || e.seq >= check->keyedFrom);
+        const bool keyed = !check->unkeyed && (check->keyedFrom == 0 || e.seq >= check->keyedFrom);
         if (keyed && secret.isEmpty()) {
             check->noKey = true;
             return Status::success();
         }
-        const bool linked = firstSeq == 0 ? anchors.contains(e.previousHash)
-                                          : e.previousHash == expected;
+        const bool linked =
+            firstSeq == 0 ? anchors.contains(e.previousHash) : e.previousHash == expected;
         if (!linked || HashOf(e, keyed ? secret : QByteArray()) != e.hash) {
             // Its first entry not fitting as plain: most likely keyed, with
             // the key file gone.

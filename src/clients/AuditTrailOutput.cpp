@@ -359,18 +359,11 @@ QByteArray AuditTrailCsvLines(const QVector<AuditEntry>& entries)
 {
     QByteArray out;
     for (const AuditEntry& e : entries) {
-        const QStringList fields{QString::number(e.seq),
-                                 AuditCsvField(e.utc),
-                                 AuditCsvField(e.local),
-                                 AuditCsvField(e.host),
-                                 AuditCsvField(e.user),
-                                 AuditCsvField(e.disk),
-                                 QString::number(e.clientNo),
-                                 AuditCsvField(e.clientId),
-                                 AuditCsvField(e.action),
-                                 AuditCsvField(e.detail),
-                                 AuditCsvField(e.previousHash),
-                                 AuditCsvField(e.hash)};
+        const QStringList fields{
+            QString::number(e.seq),      AuditCsvField(e.utc),          AuditCsvField(e.local),
+            AuditCsvField(e.host),       AuditCsvField(e.user),         AuditCsvField(e.disk),
+            QString::number(e.clientNo), AuditCsvField(e.clientId),     AuditCsvField(e.action),
+            AuditCsvField(e.detail),     AuditCsvField(e.previousHash), AuditCsvField(e.hash)};
         out += fields.join(QLatin1Char(',')).toUtf8() + "\r\n";
     }
     return out;

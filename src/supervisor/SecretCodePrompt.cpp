@@ -45,8 +45,9 @@ bool CheckSecretCode(RunState& state, ModalRunner& runner, QWidget* parent)
             return true;
         }
         CountWrongSecretCode(state.settings, clock.now());
-        AuditQuietly(state, AuditAbout(state, QStringLiteral("wrong secret code"),
-                                       QStringLiteral("wrong code %1 at this prompt").arg(++wrong)));
+        AuditQuietly(state,
+                     AuditAbout(state, QStringLiteral("wrong secret code"),
+                                QStringLiteral("wrong code %1 at this prompt").arg(++wrong)));
         prompter.ask(QStringLiteral("Incorrect Secret Code.  Please try again."),
                      QStringLiteral("Secret Code"), Prompter::Buttons::Ok,
                      Prompter::Icon::Critical);

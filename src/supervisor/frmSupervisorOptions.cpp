@@ -25,16 +25,16 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QGuiApplication>
-#include <functional>
 #include <QTabBar>
-#include <QTimer>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -68,7 +68,6 @@ protected:
 private:
     std::function<void()> m_onInput;
 };
-
 
 constexpr int kLastChoice = 1;
 constexpr int kTwipsPerPixel = 15;
@@ -770,11 +769,11 @@ void frmSupervisorOptions::exportCsv()
     int rows = 0;
     const Status status = ExportClientTable(m_state.ClientDB, path, &rows);
     MouseDefault();
-    AuditOutcome(m_state, exported,
-                 status ? QStringLiteral("written to %1, %2 rows")
-                              .arg(QDir::toNativeSeparators(path))
-                              .arg(rows)
-                        : QStringLiteral("not written: ") + status.message());
+    AuditOutcome(
+        m_state, exported,
+        status
+            ? QStringLiteral("written to %1, %2 rows").arg(QDir::toNativeSeparators(path)).arg(rows)
+            : QStringLiteral("not written: ") + status.message());
     if (!status) {
         showError(status, kExportTitle);
         return;

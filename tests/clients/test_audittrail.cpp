@@ -72,7 +72,8 @@ bool rechain(const QString& connection, qint64 seq, const QByteArray& key)
     for (AuditEntry e : storedFrom(connection, seq)) {
         e.previousHash = previous;
         previous = AuditTrail::HashOf(e, key);
-        query.prepare(QStringLiteral("UPDATE AuditTrail SET PreviousHash = ?, Hash = ? WHERE Seq = ?"));
+        query.prepare(
+            QStringLiteral("UPDATE AuditTrail SET PreviousHash = ?, Hash = ? WHERE Seq = ?"));
         query.addBindValue(e.previousHash);
         query.addBindValue(previous);
         query.addBindValue(e.seq);
@@ -97,9 +98,9 @@ bool forge(const QString& connection)
                                  "?, ?, ?, ?)")
                       .arg(QLatin1String(kFields)));
     for (const QVariant& value :
-         {QVariant(e.utc), QVariant(e.local), QVariant(e.host), QVariant(e.user),
-          QVariant(e.disk), QVariant(e.clientNo), QVariant(e.clientId), QVariant(e.action),
-          QVariant(e.detail), QVariant(e.previousHash), QVariant(e.hash)})
+         {QVariant(e.utc), QVariant(e.local), QVariant(e.host), QVariant(e.user), QVariant(e.disk),
+          QVariant(e.clientNo), QVariant(e.clientId), QVariant(e.action), QVariant(e.detail),
+          QVariant(e.previousHash), QVariant(e.hash)})
         query.addBindValue(value);
     return query.exec();
 }
@@ -126,11 +127,15 @@ const QList<Tampering>& tamperings()
          3,
          0},
         {"a change with its hash kept",
-         {"UPDATE AuditTrail SET Action = 'report viewed', Hash = Hash WHERE Seq = 4"}, 4, 0},
+         {"UPDATE AuditTrail SET Action = 'report viewed', Hash = Hash WHERE Seq = 4"},
+         4,
+         0},
         {"the newest entries removed", {"DELETE FROM AuditTrail WHERE Seq >= 4"}, 4, 5},
         {"every entry removed", {"DELETE FROM AuditTrail"}, 1, 5},
         {"two entries changed and the chain made again without the key",
-         {"UPDATE AuditTrail SET ClientId = 'ID-X' WHERE Seq IN (2, 4)", "rechain 2"}, 2, 0},
+         {"UPDATE AuditTrail SET ClientId = 'ID-X' WHERE Seq IN (2, 4)", "rechain 2"},
+         2,
+         0},
         {"an entry added without the key", {"forge"}, 6, 0},
     };
     return all;
@@ -297,7 +302,8 @@ private slots:
             QVERIFY(server.execute(QStringLiteral(
                 "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'station') "
                 "THEN CREATE ROLE station LOGIN; END IF; END $$")));
-            QVERIFY(server.execute(QStringLiteral("GRANT SELECT, INSERT ON AuditTrail TO station")));
+            QVERIFY(
+                server.execute(QStringLiteral("GRANT SELECT, INSERT ON AuditTrail TO station")));
             ClientServer asStation = server.server();
             asStation.user = QStringLiteral("station");
             ClientDatabase station;
@@ -324,9 +330,9 @@ private slots:
         QVERIFY(QFile::remove(f.folder.file(AuditTrail::AnchorFileName())));
         AuditTrail older(f.db, f.folder.path());
         QVERIFY(older.record(auditEvent(QStringLiteral("program started"))));
-        QCOMPARE(f.actions().mid(4), (QStringList{QStringLiteral("report printed"),
-                                                  AuditTrail::KeyedAction(),
-                                                  QStringLiteral("program started")}));
+        QCOMPARE(f.actions().mid(4),
+                 (QStringList{QStringLiteral("report printed"), AuditTrail::KeyedAction(),
+                              QStringLiteral("program started")}));
         AuditTrail::Check check;
         QVERIFY(older.verify(&check));
         QCOMPARE(check.firstBad, 0);
@@ -337,7 +343,8 @@ private slots:
         QVERIFY(f.tamper(QStringLiteral("UPDATE AuditTrail SET ClientId = 'ID-X' WHERE Seq = 2")));
         QVERIFY(rechain(f.db.connectionName(), 2, {}));
         QVERIFY(older.verify(&check));
-        QVERIFY2(check.firstBad >= 2 && check.firstBad <= 6, qPrintable(QString::number(check.firstBad)));
+        QVERIFY2(check.firstBad >= 2 && check.firstBad <= 6,
+                 qPrintable(QString::number(check.firstBad)));
     }
 
     // A keyed trail whose key file is gone is not given a new key: the

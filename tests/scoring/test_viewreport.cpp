@@ -1,10 +1,10 @@
 #include "ReportFixture.h"
 #include "clients/Audit.h"
-#include "ui/ScreenConventions.h"
 #include "scoring/ReportOutput.h"
 #include "scoring/SystemReportPrinter.h"
 #include "scoring/frmPrintSelected.h"
 #include "scoring/frmViewReport.h"
+#include "ui/ScreenConventions.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -311,12 +311,11 @@ void TestViewReport::eachOutcomeIsRecorded()
     none.findPrinter = [] { return QPrinterInfo(); };
     frmViewReport viewer(*v.f.state, answer < 0 ? static_cast<ReportPrinter&>(v.printer) : none,
                          [&](QWidget*) { return pdf; });
-    viewer.setAuditSubject(AuditAbout(*v.f.state, QStringLiteral("report"),
-                                      QStringLiteral("individual"), 1));
+    viewer.setAuditSubject(
+        AuditAbout(*v.f.state, QStringLiteral("report"), QStringLiteral("individual"), 1));
     viewer.show();
     if (answer >= 0)
-        v.f.prompter.expect(QStringLiteral("No printer is installed"),
-                            Prompter::Answer(answer));
+        v.f.prompter.expect(QStringLiteral("No printer is installed"), Prompter::Answer(answer));
     viewer.findChild<QPushButton*>(button)->click();
     VERIFY_PROMPTS(v.f.prompter);
     QVector<AuditEntry> entries;

@@ -616,9 +616,9 @@ int verifyAuditExport(const QString& siteFolder, const QString& path)
         last = std::max(last, e.seq);
     }
     const qint64 bad = AuditTrail::CheckEntries(entries, key, keyedFrom);
-    const auto newest = std::max_element(
-        entries.cbegin(), entries.cend(),
-        [](const AuditEntry& a, const AuditEntry& b) { return a.seq < b.seq; });
+    const auto newest =
+        std::max_element(entries.cbegin(), entries.cend(),
+                         [](const AuditEntry& a, const AuditEntry& b) { return a.seq < b.seq; });
     QString line = QStringLiteral("%1: %2 entries, %3 to %4")
                        .arg(path)
                        .arg(entries.size())
