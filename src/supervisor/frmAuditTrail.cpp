@@ -372,9 +372,9 @@ void frmAuditTrail::exportCsv()
     refreshList();
     if (written)
         m_state.services.prompter->ask(
-            QStringLiteral("%1 entries of the audit trail were written to\r%2")
+            QStringLiteral("%1 entries of the audit trail were written to\r%2\r%3")
                 .arg(rows)
-                .arg(native(path)),
+                .arg(native(path), m_newest),
             kExportTitle, Prompter::Buttons::Ok, Prompter::Icon::Information);
 }
 
