@@ -15,6 +15,7 @@
 #include "clients/ClientDatabase.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -43,10 +44,12 @@ int benchEntries()
 const char* const kColumns = "AtUtc, AtLocal, Host, OsUser, Disk, ClientNo, ClientId, Action, "
                              "Detail, PreviousHash, Hash";
 
-// The program's own hash as an SQL function of the file's connection, so
-// the file is filled in one statement with the very hashes record() makes.
+// The program's own keyed hash as an SQL function of the file's
+// connection (the key its user data), so the file is filled in one
+// statement with the very hashes record() makes.
 void entryHash(sqlite3_context* context, int count, sqlite3_value** values)
 {
+    const auto* key = static_cast<const QByteArray*>(sqlite3_user_data(context));
     QString field[10];
     for (int i = 0; i < count && i < 10; ++i)
         field[i] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(values[i])));
@@ -61,18 +64,19 @@ void entryHash(sqlite3_context* context, int count, sqlite3_value** values)
     e.clientId = field[7];
     e.action = field[8];
     e.detail = field[9];
-    const QByteArray hash = AuditTrail::HashOf(e).toLatin1();
+    const QByteArray hash = AuditTrail::HashOf(e, *key).toLatin1();
     sqlite3_result_text(context, hash.constData(), int(hash.size()), SQLITE_TRANSIENT);
 }
 
-bool fillFile(QSqlDatabase& db, int entries)
+bool fillFile(QSqlDatabase& db, int entries, const QByteArray& key)
 {
     const QVariant handle = db.driver()->handle();
     if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return false;
     sqlite3* connection = *static_cast<sqlite3* const*>(handle.data());
     if (sqlite3_create_function_v2(connection, "entry_hash", 10, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                   nullptr, entryHash, nullptr, nullptr, nullptr) != SQLITE_OK)
+                                   const_cast<QByteArray*>(&key), entryHash, nullptr, nullptr,
+                                   nullptr) != SQLITE_OK)
         return false;
     const QString utc =
         QStringLiteral("strftime('%Y-%m-%dT%H:%M:%SZ', 1704067200 + 60 * (n + 1), 'unixepoch')");
@@ -101,9 +105,11 @@ bool fillFile(QSqlDatabase& db, int entries)
     return true;
 }
 
-// The same entries on the server, hashed there as HashOf hashes them (the
-// fields joined by U+001F, SHA-256 of their UTF-8, in lower-case hex); the
-// check of the chain in the benchmark proves the two agree.
+// The same entries on the server, hashed there as HashOf hashes a trail
+// older than its key (the fields joined by U+001F, SHA-256 of their UTF-8,
+// in lower-case hex): the server has no HMAC of its own. The first entry
+// the benchmark records then starts the keyed chain after them, and the
+// check of the whole chain proves the two agree.
 bool fillServer(QSqlDatabase& db, int entries)
 {
     const QString at = QStringLiteral("timestamp '2024-01-01 00:00:00' + (n + 1) * interval '1 "
@@ -127,10 +133,18 @@ bool fillServer(QSqlDatabase& db, int entries)
             .arg(utc, local, no, id, QLatin1String(kColumns)));
     query.addBindValue(AuditTrail::StartHash());
     query.addBindValue(entries);
+    // The anchor is set once at the end, not moved a million times.
+    QSqlQuery anchor(db);
+    if (!anchor.exec(QStringLiteral("ALTER TABLE AuditTrail DISABLE TRIGGER AuditTrailAnchored")))
+        return false;
     if (!query.exec()) {
         std::fprintf(stderr, "fill: %s\n", qPrintable(query.lastError().text()));
         return false;
     }
+    if (!anchor.exec(QStringLiteral("UPDATE AuditTrailAnchor SET (Seq, Hash) = (SELECT Seq, Hash "
+                                    "FROM AuditTrail ORDER BY Seq DESC LIMIT 1)")) ||
+        !anchor.exec(QStringLiteral("ALTER TABLE AuditTrail ENABLE TRIGGER AuditTrailAnchored")))
+        return false;
     // A server that has been running a while has its statistics and
     // visibility map up to date; a freshly filled one is brought there.
     return query.exec(QStringLiteral("VACUUM ANALYZE AuditTrail"));
@@ -149,14 +163,14 @@ struct Fixture
         {
             // The program makes the table, as on a site's first entry.
             ClientDatabase creator;
-            AuditTrail trail(creator);
-            if (!creator.open(path) || !trail.ensure())
+            AuditTrail trail(creator, dir.path());
+            if (!creator.open(path) || !trail.ensure() || !trail.key(&key, true))
                 return;
         }
         {
             QSqlDatabase bulk = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "bulk-file");
             bulk.setDatabaseName(path);
-            fileReady = bulk.open() && fillFile(bulk, entries);
+            fileReady = bulk.open() && fillFile(bulk, entries, key);
             bulk.close();
         }
         QSqlDatabase::removeDatabase("bulk-file");
@@ -166,8 +180,9 @@ struct Fixture
             return;
         {
             ClientDatabase creator;
-            AuditTrail trail(creator);
-            if (!creator.openServer(server.server()) || !trail.ensure())
+            AuditTrail trail(creator, serverKeys());
+            if (!QDir().mkpath(serverKeys()) || !creator.openServer(server.server()) ||
+                !trail.ensure())
                 return;
         }
         {
@@ -196,8 +211,16 @@ struct Fixture
         return status ? std::move(db) : nullptr;
     }
 
+    // Each trail's key and anchor, in a site folder of its own.
+    QString serverKeys() const { return dir.filePath(QStringLiteral("server")); }
+    QString keysFor(ClientEngine engine) const
+    {
+        return engine == ClientEngine::File ? dir.path() : serverKeys();
+    }
+
     const int entries;
     QTemporaryDir dir;
+    QByteArray key;
     PostgresServer server;
     bool fileReady = false;
     bool serverReady = false;
@@ -211,9 +234,14 @@ Fixture& fixture()
 
 // The engine's database, or null when the benchmark has ended already:
 // with an error, or as skipped where no server can be had.
+ClientEngine engineOf(const benchmark::State& bench)
+{
+    return bench.range(0) == 0 ? ClientEngine::File : ClientEngine::Server;
+}
+
 std::unique_ptr<ClientDatabase> openFor(benchmark::State& bench)
 {
-    const ClientEngine engine = bench.range(0) == 0 ? ClientEngine::File : ClientEngine::Server;
+    const ClientEngine engine = engineOf(bench);
     if (!EngineAvailable(bench, engine))
         return nullptr;
     auto db = fixture().open(engine);
@@ -240,7 +268,7 @@ void BM_Record(benchmark::State& bench)
     auto db = openFor(bench);
     if (!db)
         return;
-    AuditTrail trail(*db);
+    AuditTrail trail(*db, fixture().keysFor(engineOf(bench)));
     const AuditEvent event = reportPrinted();
     for (auto _ : bench) {
         if (!trail.record(event))
@@ -254,7 +282,7 @@ void BM_ListFirstPage(benchmark::State& bench)
     auto db = openFor(bench);
     if (!db)
         return;
-    AuditTrail trail(*db);
+    AuditTrail trail(*db, fixture().keysFor(engineOf(bench)));
     AuditTrail::Filter filter;
     if (bench.range(1) != 0)
         filter.clientId = QStringLiteral("000012345");
@@ -271,7 +299,7 @@ void BM_Verify(benchmark::State& bench)
     auto db = openFor(bench);
     if (!db)
         return;
-    AuditTrail trail(*db);
+    AuditTrail trail(*db, fixture().keysFor(engineOf(bench)));
     for (auto _ : bench) {
         qint64 firstBad = -1;
         if (!trail.verify(&firstBad) || firstBad != 0)

@@ -78,3 +78,11 @@ void AuditQuietly(RunState& state, const AuditEvent& event)
                   QStringLiteral("happened at %1, recorded late").arg(when);
     state.AuditPending.append(late);
 }
+
+void AuditOutcome(RunState& state, const AuditEvent& before, const QString& outcome)
+{
+    AuditEvent after = before;
+    after.action += QStringLiteral(" (outcome)");
+    after.detail = outcome;
+    AuditQuietly(state, after);
+}

@@ -29,3 +29,9 @@ bool AuditBefore(RunState& state, const AuditEvent& event);
 // Writes an entry without ever standing in the way (the program's start and
 // end): one that cannot be written now goes along with the next that can.
 void AuditQuietly(RunState& state, const AuditEvent& event);
+
+// What came of an action recorded before it was done (printed, saved,
+// written, or not, and why): an entry of its own after the first, with
+// the same client, whose action is the first's followed by " (outcome)".
+// Like the start and end it never stands in the way: the action is over.
+void AuditOutcome(RunState& state, const AuditEvent& before, const QString& outcome);

@@ -40,16 +40,27 @@ struct AuditEvent
 // The audit trail: table "AuditTrail" of the client database, on either
 // back end, which entries are only ever added to.
 //
-// In the database file, each entry carries the SHA-256 of the entry before
-// it and of its own fields, so that an entry changed, removed or moved
-// shows when the trail is verified. On the server, the workstations' users
+// Each entry carries a keyed hash (HMAC-SHA-256) of the entry before it and
+// of its own fields, under the site's key: a file in the site folder
+// (KeyFileName), made at the first entry. An entry changed, removed, moved
+// or added by someone without the key shows when the trail is verified.
+// The newest entry's place and hash are also kept outside the table (the
+// file AnchorFileName beside the key, and on the server the table
+// "AuditTrailAnchor", which only its owner writes, through a trigger), so
+// that a trail cut short at its end, or emptied, shows too. A trail
+// written before it was keyed, with plain SHA-256 hashes, keeps them: the
+// entry "audit trail keyed" marks where the keyed chain begins, and its
+// hash seals everything before it. On the server, the workstations' users
 // may add entries and read them but not change or delete them (the
-// administrator grants that, see the site administrator's guide); the
-// entries carry the same hashes.
+// administrator grants that, see the site administrator's guide).
 class AuditTrail
 {
 public:
-    explicit AuditTrail(ClientDatabase& database) : m_database(database) {}
+    // keyFolder: where the key and the anchor file are kept (the site folder).
+    AuditTrail(ClientDatabase& database, const QString& keyFolder)
+        : m_database(database), m_keyFolder(keyFolder)
+    {
+    }
 
     // Creates the table when it is missing. Fails with the database's error.
     Status ensure();
@@ -73,9 +84,36 @@ public:
     Status read(const Filter& filter, int limit, QVector<AuditEntry>* entries,
                 int* total = nullptr) const;
 
+    // What a check of the whole trail found.
+    struct Check
+    {
+        // The first entry that does not verify, 0 when the trail is intact.
+        // When the newest entries are missing (missingTo > 0), the first
+        // place missing: the trail ends before it.
+        qint64 firstBad = 0;
+        // The newest entry recorded (by the anchor) that the trail lacks.
+        qint64 missingTo = 0;
+        // Entries before it were chained without the key (a trail older
+        // than its key); 0: none.
+        qint64 keyedFrom = 0;
+        // No key file, and the trail holds keyed entries: not checked.
+        bool noKey = false;
+        // No key file and no keyed entry: the plain hashes were checked.
+        bool unkeyed = false;
+        // The newest entry as the anchor outside the table keeps it (the
+        // server's when there is one, else the site folder's); 0 when none.
+        qint64 anchorSeq = 0;
+        QString anchorHash;
+        // The newest entry in the table.
+        qint64 newestSeq = 0;
+        QString newestHash;
+    };
     // Checks every entry of the chain in order, holding one entry at a
-    // time, so a trail of any length can be checked. *firstBad is the place
-    // of the first entry that does not verify, 0 when the trail is intact.
+    // time, so a trail of any length can be checked, then that the newest
+    // entry the anchors name is still there.
+    Status verify(Check* check) const;
+    // The same, for *firstBad alone (missing entries and a missing key
+    // count as bad).
     Status verify(qint64* firstBad) const;
 
     // Removes the entries recorded before the day `before` (local time),
@@ -84,23 +122,60 @@ public:
     // entry placed before the last of those goes with them whatever its
     // time (a workstation's clock set back), or the chain would break.
     // With throughSeq, no entry placed after it goes (what was exported
-    // before the removal). *removed: how many went.
-    Status removeBefore(const QDate& before, int* removed, qint64 throughSeq = 0);
+    // before the removal). *removed: how many went. disk: the data disk in
+    // use, for the entries the removal leaves.
+    Status removeBefore(const QDate& before, int* removed, qint64 throughSeq = 0,
+                        const QString& disk = {});
 
-    // The hash of an entry's fields after previousHash.
-    static QString HashOf(const AuditEntry& entry);
+    // The hash of an entry's fields after previousHash: HMAC-SHA-256 under
+    // key, or plain SHA-256 for an empty key (the entries of a trail older
+    // than its key). Lower-case hex.
+    static QString HashOf(const AuditEntry& entry, const QByteArray& key);
     // The trail's start: the hash before the first entry.
     static QString StartHash();
+    // The key file and the anchor file, in the key folder.
+    static QString KeyFileName();
+    static QString AnchorFileName();
+    // The action of the entry where the keyed chain begins.
+    static QString KeyedAction();
+
+    // The site's key, read from its file (made when missing and make is
+    // set). Fails when it cannot be read or made.
+    Status key(QByteArray* key, bool make) const;
+
+    // Checks the entries of a CSV export (as ExportAuditTrail writes it,
+    // oldest or newest first) against each other and the key: every entry
+    // follows the one before it. *firstBad as for verify.
+    static qint64 CheckEntries(QVector<AuditEntry> entries, const QByteArray& key,
+                               qint64 keyedFrom);
 
 private:
     Status recordOnce(const AuditEvent& event);
     Status readOnce(const Filter& filter, int limit, QVector<AuditEntry>* entries,
                     int* total) const;
-    Status verifyOnce(qint64* firstBad) const;
-    Status lastHash(QString* hash) const;
+    Status verifyOnce(Check* check) const;
+    // An entry for event, stamped now with this workstation and its user,
+    // after previousHash; not yet sealed.
+    static AuditEntry stamped(const AuditEvent& event, const QString& previousHash);
+    // The newest entry, in the transaction that adds after it; seq 0 and
+    // StartHash when the trail is empty.
+    Status newest(AuditEntry* entry) const;
+    // Seals e (stamped, its previousHash set) with the key and adds it;
+    // e.seq is set to its place.
+    Status insert(AuditEntry& e, const QByteArray& key);
+    // After an entry is committed: the anchor file moves on to it, unless
+    // the entry it named is gone (the trail was cut: the anchor stays as
+    // evidence).
+    void keepAnchor(const AuditEntry& previous, const AuditEntry& written);
+    // The anchor file's entry; seq 0 when there is none.
+    void readAnchorFile(qint64* seq, QString* hash) const;
+    Status readServerAnchor(qint64* seq, QString* hash) const;
+    Status ensureServerAnchor();
 
     ClientDatabase& m_database;
+    QString m_keyFolder;
     // The database the table was last found in: another one opened since
     // (a disk switch, a reconnection) is looked at again.
     QString m_ensuredFor;
+    mutable QByteArray m_key;
 };

@@ -4,6 +4,9 @@
 #include "core/PlainText.h"
 #include "core/WholeFile.h"
 
+#include <QFile>
+
+#include <cerrno>
 #include <functional>
 
 namespace {
@@ -172,6 +175,47 @@ Status ReadAuditEntries(const AuditTrail& trail, const AuditTrail::Filter& filte
                        [entries](const QVector<AuditEntry>& page) { *entries += page; });
 }
 
+QString AuditCheckText(const AuditTrail::Check& check)
+{
+    if (check.noKey)
+        return QStringLiteral("The trail cannot be checked: its key file %1 is missing from the "
+                              "site folder. Put it back from the site's backup.")
+            .arg(AuditTrail::KeyFileName());
+    QString text;
+    if (check.missingTo > 0)
+        text = check.firstBad == check.missingTo
+                   ? QStringLiteral("Entry %1 is missing: the newest entry was removed.")
+                         .arg(check.missingTo)
+                   : QStringLiteral("Entries %1 to %2 are missing: the newest entries were "
+                                    "removed.")
+                         .arg(check.firstBad)
+                         .arg(check.missingTo);
+    else if (check.firstBad > 0)
+        text = QStringLiteral("Entry %1 does not verify: the trail was changed at or after it.")
+                   .arg(check.firstBad);
+    else
+        text = QStringLiteral("The trail is intact.");
+    if (check.unkeyed)
+        text += QStringLiteral(" It has no key yet, so it could have been rewritten unseen.");
+    else if (check.keyedFrom > 1)
+        text += QStringLiteral(" Entries before %1 were made before the trail had a key.")
+                    .arg(check.keyedFrom);
+    return text;
+}
+
+QString AuditNewestText(const AuditTrail::Check& check)
+{
+    if (check.anchorSeq > 0)
+        return QStringLiteral("Newest entry recorded: %1, hash %2.")
+            .arg(check.anchorSeq)
+            .arg(check.anchorHash);
+    if (check.newestSeq > 0)
+        return QStringLiteral("Newest entry: %1, hash %2.")
+            .arg(check.newestSeq)
+            .arg(check.newestHash);
+    return QStringLiteral("No entry recorded.");
+}
+
 QString AuditTrailPrintout(const QVector<AuditEntry>& entries, const QString& date,
                            const QString& listed)
 {
@@ -195,6 +239,116 @@ QString AuditTrailPrintout(const QVector<AuditEntry>& entries, const QString& da
     return pages.join(QLatin1Char('\f'));
 }
 
+QString AuditCsvField(const QString& value)
+{
+    static const QString guarded = QStringLiteral("'=+-@\t\r");
+    QString field = value;
+    if (!field.isEmpty() && guarded.contains(field.front()))
+        field.prepend(QLatin1Char('\''));
+    if (field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) ||
+        field.contains(QLatin1Char('\r')) || field.contains(QLatin1Char('\n')) ||
+        field.endsWith(QLatin1Char(' '))) {
+        field.replace(QLatin1String("\""), QLatin1String("\"\""));
+        return QLatin1Char('"') + field + QLatin1Char('"');
+    }
+    return field;
+}
+
+Status ReadAuditExport(const QString& path, QVector<AuditEntry>* entries, QString* problem)
+{
+    entries->clear();
+    problem->clear();
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly))
+        return Status::fromErrno(errno ? errno : ENOENT, path);
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    // Records of fields, a quoted field holding commas and line breaks.
+    QVector<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false;
+    bool any = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+                    field += c;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+            any = true;
+        } else if (c == QLatin1Char(',')) {
+            record << field;
+            field.clear();
+            any = true;
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            if (any || !field.isEmpty()) {
+                record << field;
+                records << record;
+            }
+            record.clear();
+            field.clear();
+            any = false;
+        } else {
+            field += c;
+            any = true;
+        }
+    }
+    if (any || !field.isEmpty()) {
+        record << field;
+        records << record;
+    }
+    const QStringList header =
+        QString::fromLatin1(AuditTrailCsvHeader()).trimmed().split(QLatin1Char(','));
+    if (records.isEmpty() || records.first() != header) {
+        *problem = QStringLiteral("line 1 is not the header of an exported audit trail");
+        return Status::success();
+    }
+    const auto value = [](QString v) {
+        if (v.startsWith(QLatin1Char('\'')))
+            v.remove(0, 1);
+        return v;
+    };
+    for (int r = 1; r < records.size(); ++r) {
+        const QStringList& f = records[r];
+        bool seqOk = false;
+        bool noOk = false;
+        AuditEntry e;
+        if (f.size() == header.size()) {
+            e.seq = f[0].toLongLong(&seqOk);
+            e.clientNo = f[6].toInt(&noOk);
+        }
+        if (!seqOk || !noOk) {
+            *problem = QStringLiteral("record %1 is not an entry of the audit trail").arg(r + 1);
+            return Status::success();
+        }
+        e.utc = value(f[1]);
+        e.local = value(f[2]);
+        e.host = value(f[3]);
+        e.user = value(f[4]);
+        e.disk = value(f[5]);
+        e.clientId = value(f[7]);
+        e.action = value(f[8]);
+        e.detail = value(f[9]);
+        e.previousHash = value(f[10]);
+        e.hash = value(f[11]);
+        entries->append(e);
+    }
+    return Status::success();
+}
+
 QByteArray AuditTrailCsvHeader()
 {
     return "Seq,AtUtc,AtLocal,Host,OsUser,Disk,ClientNo,ClientId,Action,Detail,PreviousHash,"
@@ -205,18 +359,11 @@ QByteArray AuditTrailCsvLines(const QVector<AuditEntry>& entries)
 {
     QByteArray out;
     for (const AuditEntry& e : entries) {
-        const QStringList fields{QString::number(e.seq),
-                                 CsvField(e.utc),
-                                 CsvField(e.local),
-                                 CsvField(e.host),
-                                 CsvField(e.user),
-                                 CsvField(e.disk),
-                                 QString::number(e.clientNo),
-                                 CsvField(e.clientId),
-                                 CsvField(e.action),
-                                 CsvField(e.detail),
-                                 CsvField(e.previousHash),
-                                 CsvField(e.hash)};
+        const QStringList fields{
+            QString::number(e.seq),      AuditCsvField(e.utc),          AuditCsvField(e.local),
+            AuditCsvField(e.host),       AuditCsvField(e.user),         AuditCsvField(e.disk),
+            QString::number(e.clientNo), AuditCsvField(e.clientId),     AuditCsvField(e.action),
+            AuditCsvField(e.detail),     AuditCsvField(e.previousHash), AuditCsvField(e.hash)};
         out += fields.join(QLatin1Char(',')).toUtf8() + "\r\n";
     }
     return out;

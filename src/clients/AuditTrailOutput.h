@@ -29,6 +29,14 @@ QString AuditFilterText(const AuditTrail::Filter& filter);
 Status ReadAuditEntries(const AuditTrail& trail, const AuditTrail::Filter& filter,
                         QVector<AuditEntry>* entries);
 
+// What a check of the trail found, in a supervisor's words: "The trail is
+// intact." or where it is not, and whether its oldest entries were made
+// before it had a key.
+QString AuditCheckText(const AuditTrail::Check& check);
+// The newest entry the trail's anchor keeps, with its whole hash, so that
+// a later check can compare: "Newest entry recorded: 36, hash 3f…".
+QString AuditNewestText(const AuditTrail::Check& check);
+
 // The printed list of entries (in the order given), no line longer than 80
 // columns: each page starts with a heading (the title with date as
 // "mm/dd/yyyy" and the page number, then `listed`, then the column names)
@@ -39,6 +47,21 @@ Status ReadAuditEntries(const AuditTrail& trail, const AuditTrail::Filter& filte
 // pages. Control characters print as blanks.
 QString AuditTrailPrintout(const QVector<AuditEntry>& entries, const QString& date,
                            const QString& listed);
+
+// A value of the CSV export: as the client export writes it (quoted when
+// it holds a comma, a quote or a line break), except that the apostrophe
+// that keeps a spreadsheet from running a value as a formula (one that
+// begins with =, +, -, @, a tab or a carriage return) is also put before a
+// value that begins with an apostrophe, and trailing blanks are kept: so
+// removing one leading apostrophe, where there is one, always gives the
+// value back, and the export can be checked against its hashes.
+QString AuditCsvField(const QString& value);
+
+// The entries of a CSV export as ExportAuditTrail writes it (and as a
+// spreadsheet program saves it again as CSV, quoting as it likes), each
+// value with its leading apostrophe removed. Fails when the file cannot be
+// read; *problem names the first line that is not an export's.
+Status ReadAuditExport(const QString& path, QVector<AuditEntry>* entries, QString* problem);
 
 // The header line of the CSV export: the table's field names.
 QByteArray AuditTrailCsvHeader();

@@ -148,7 +148,7 @@ Status ImportLegacyData(RunState& state, LegacyImportResult* result)
             return status;
     }
     // Not through the run's trail: the run's database is not open yet.
-    AuditTrail trail(database);
+    AuditTrail trail(database, state.siteFolder);
     if (Status status = trail.record(AuditAbout(
             state, QStringLiteral("legacy import"),
             QStringLiteral("%1 client records from DATA.CVN").arg(records.records.size())));

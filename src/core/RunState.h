@@ -77,7 +77,7 @@ struct RunState
     ClientDatabase ClientDB;
     int PretestCount = 0;
     // Who did what to which client's data: a table of the client database.
-    AuditTrail Trail{ClientDB};
+    AuditTrail Trail{ClientDB, siteFolder};
     // Start and end entries that could not be written when they happened;
     // the next entry that can be written takes them along.
     QVector<AuditEvent> AuditPending;

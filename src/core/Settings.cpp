@@ -87,6 +87,14 @@ Status Settings::WritePrintChart(bool value)
     return profile().writeString(kSettings, QStringLiteral("PrintChart"), boolText(value));
 }
 
+int Settings::ReadLockSeconds() const
+{
+    bool ok = false;
+    const int seconds =
+        profile().readString(kSettings, QStringLiteral("LockSeconds"), {}).trimmed().toInt(&ok);
+    return ok && seconds >= 1 ? seconds : 300;
+}
+
 QString Settings::SecretCode(QString* refused) const
 {
     const QString code = profile().readString(kSettings, QStringLiteral("SecretCode"), {});

@@ -40,6 +40,11 @@ public:
     bool ReadPrintChart() const;
     Status WritePrintChart(bool value);
 
+    // [Settings] LockSeconds: how long Supervisor Options stays unlocked
+    // without input before it asks for the code again; 300 (5 minutes)
+    // unless the file gives a whole number of seconds from 1 up.
+    int ReadLockSeconds() const;
+
     // [Settings] SecretCode, default "K": the code that opens the staff
     // functions, kept out of the program so a site can change it. The value
     // as stored: a hash of the code (it starts with SecretCodeHashPrefix) or

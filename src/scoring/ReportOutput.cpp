@@ -289,6 +289,13 @@ QString ReportDisplayText(const QString& text)
     return shown;
 }
 
+void AuditReportBatchOutcome(RunState& state, const QVector<int>& clientSlots,
+                             const QString& outcome)
+{
+    for (int slot : clientSlots)
+        AuditOutcome(state, AuditAbout(state, QStringLiteral("report printed"), {}, slot), outcome);
+}
+
 QString ReportsChosen(const RunState& state, const ReportOptions& options)
 {
     QStringList reports;

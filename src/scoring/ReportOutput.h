@@ -84,6 +84,11 @@ QString ReportsChosen(const RunState& state, const ReportOptions& options);
 Status AuditReportBatch(RunState& state, const ReportOptions& options,
                         const QVector<int>& clientSlots);
 
+// After a batch whose entries were written: what came of it (printer's
+// outcome text, or "not printed: " and why), an entry for each client.
+void AuditReportBatchOutcome(RunState& state, const QVector<int>& clientSlots,
+                             const QString& outcome);
+
 // The second half: each copy in turn is copied back over REPORT.PRN and
 // read, then the printer prints them all, each as its own job followed by
 // its chart. Printed or not, the copies and REPORT.PRN are then removed

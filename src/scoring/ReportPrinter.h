@@ -21,6 +21,30 @@ struct ReportJob
     QVector<OutcomeChart> outcomes;
 };
 
+// What came of the last printing: printed on a queue, saved as a PDF file
+// in its place, or not printed (with the reason).
+struct PrintOutcome
+{
+    enum class Kind { Printed, SavedAsPdf, NotPrinted };
+    Kind kind = Kind::Printed;
+    QString where; // the printer's queue, the PDF file, or the reason
+
+    // "printed on QUEUE", "saved as PDF FILE", "not printed: REASON".
+    QString text() const
+    {
+        switch (kind) {
+        case Kind::Printed:
+            return where.isEmpty() ? QStringLiteral("printed")
+                                   : QStringLiteral("printed on ") + where;
+        case Kind::SavedAsPdf:
+            return QStringLiteral("saved as PDF ") + where;
+        case Kind::NotPrinted:
+            break;
+        }
+        return QStringLiteral("not printed: ") + where;
+    }
+};
+
 // Where reports are printed: the system's printer in the program, a PDF
 // file for the report command and the tests. The printer lays the texts
 // out itself (font, pages, sheets).
@@ -45,4 +69,11 @@ public:
             reports.append(job.text);
         return PrintReports(reports);
     }
+
+    // What the last PrintReports or PrintReportJobs did, for the audit
+    // trail's entry after it. A printer that says nothing printed.
+    const PrintOutcome& LastOutcome() const { return m_outcome; }
+
+protected:
+    PrintOutcome m_outcome;
 };

@@ -51,6 +51,7 @@ Status SystemReportPrinter::PrintReportJobs(const QVector<ReportJob>& jobs)
     const QPrinterInfo info = findPrinter ? findPrinter() : QPrinterInfo();
     if (info.isNull())
         return saveAsPdf(jobs);
+    m_outcome = {PrintOutcome::Kind::Printed, info.printerName()};
     for (const ReportJob& job : jobs) {
         QPrinter printer(info, QPrinter::HighResolution);
         printer.setDocName(QStringLiteral("Corvane report"));
@@ -63,8 +64,10 @@ Status SystemReportPrinter::PrintReportJobs(const QVector<ReportJob>& jobs)
         printer.setPageOrientation(QPageLayout::Portrait);
         // The report sets its own margins, no narrower than the printer's.
         printer.setFullPage(true);
-        if (Status status = PaintReportJobs(printer, {job}); !status)
+        if (Status status = PaintReportJobs(printer, {job}); !status) {
+            m_outcome = {PrintOutcome::Kind::NotPrinted, status.message()};
             return status;
+        }
     }
     return Status::success();
 }
@@ -75,10 +78,19 @@ Status SystemReportPrinter::saveAsPdf(const QVector<ReportJob>& jobs)
         QStringLiteral("No printer is installed on this computer.\r\rWould you like to save the "
                        "report pages as a PDF file instead?"),
         QStringLiteral("Print Report"), Prompter::Buttons::YesNo, Prompter::Icon::Question);
+    m_outcome = {PrintOutcome::Kind::NotPrinted,
+                 QStringLiteral("no printer, and no PDF file saved in its place")};
     if (answer != Prompter::Answer::Yes || !m_choosePdf)
         return Status::success();
     const QString path = m_choosePdf(m_parent);
     if (path.isEmpty())
         return Status::success();
-    return WriteReportJobsPdf(path, jobs);
+    const Status status = WriteReportJobsPdf(path, jobs);
+    if (status)
+        m_outcome = {PrintOutcome::Kind::SavedAsPdf, path};
+    else
+        m_outcome = {PrintOutcome::Kind::NotPrinted,
+                     QStringLiteral("no printer, and the PDF file %1 could not be written: %2")
+                         .arg(path, status.message())};
+    return status;
 }

@@ -1,6 +1,7 @@
 #include "frmPrintSelected.h"
 
 #include "ReportOutput.h"
+#include "ReportPrinter.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 #include "ui/ScreenConventions.h"
@@ -148,6 +149,7 @@ void frmPrintSelected::printSelected()
     QStringList copies;
     int failedSlot = 0;
     Status status = AuditReportBatch(m_state, m_options, clientSlots);
+    const bool recorded = status.ok();
     if (status)
         status = WriteReportBatch(m_state, m_options, clientSlots, &copies, &failedSlot);
     // Nothing is printed unless every report was written: a partial batch
@@ -155,6 +157,10 @@ void frmPrintSelected::printSelected()
     if (status)
         status = PrintReportBatch(m_state, copies, m_printer);
     MouseDefault();
+    if (recorded)
+        AuditReportBatchOutcome(m_state, clientSlots,
+                                status ? m_printer.LastOutcome().text()
+                                       : QStringLiteral("not printed: ") + status.message());
     if (!status) {
         QString text = status.message();
         if (failedSlot > 0)

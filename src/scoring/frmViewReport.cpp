@@ -190,13 +190,24 @@ void frmViewReport::showChart(bool shown)
 
 bool frmViewReport::recorded(const QString& done, const QString& detail)
 {
+    m_recorded.reset();
     if (!m_audit)
         return true;
     AuditEvent event = *m_audit;
     event.action += done;
     if (!detail.isEmpty())
         event.detail += (event.detail.isEmpty() ? QString() : QStringLiteral("; ")) + detail;
-    return AuditBefore(m_state, event);
+    if (!AuditBefore(m_state, event))
+        return false;
+    m_recorded = event;
+    return true;
+}
+
+void frmViewReport::recordOutcome(const QString& outcome)
+{
+    if (m_recorded)
+        AuditOutcome(m_state, *m_recorded, outcome);
+    m_recorded.reset();
 }
 
 Status frmViewReport::jobs(QVector<ReportJob>* jobs) const
@@ -220,6 +231,8 @@ void frmViewReport::printReport()
         status = m_printer.PrintReportJobs(all);
     MouseDefault();
     setButtonsEnabled(true);
+    recordOutcome(status ? m_printer.LastOutcome().text()
+                         : QStringLiteral("not printed: ") + status.message());
     if (!status)
         showError(status, QStringLiteral("Print Report"));
 }
@@ -239,6 +252,8 @@ void frmViewReport::savePdf()
         status = WriteReportJobsPdf(path, all);
     MouseDefault();
     setButtonsEnabled(true);
+    recordOutcome(status ? QStringLiteral("saved as PDF ") + path
+                         : QStringLiteral("not saved: ") + status.message());
     if (!status)
         showError(status, QStringLiteral("Save as PDF"));
 }

@@ -52,6 +52,8 @@ private:
     void showChart(bool shown);
     // Whether the action may go on: its entry written, or no subject given.
     bool recorded(const QString& done, const QString& detail = {});
+    // The entry after it: what came of the action recorded last.
+    void recordOutcome(const QString& outcome);
     // The report's text with its chart, then the outcome chart pages.
     Status jobs(QVector<ReportJob>* jobs) const;
     void printReport();
@@ -66,6 +68,7 @@ private:
     QSize m_frameSize;
     std::optional<ProfileChart> m_chart;
     std::optional<AuditEvent> m_audit;
+    std::optional<AuditEvent> m_recorded;
     QVector<OutcomeChart> m_outcomeCharts;
 
     QFrame* fraAll = nullptr;

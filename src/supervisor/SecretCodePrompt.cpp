@@ -15,16 +15,10 @@ bool CheckSecretCode(RunState& state, ModalRunner& runner, QWidget* parent,
     static const Clock systemClock;
     const Clock& clock = state.services.clock ? *state.services.clock : systemClock;
     const auto waitLeft = [&] { return SecretCodeWaitLeft(state.settings, clock.now()); };
-    // The wrong codes of this prompt go into the audit trail as one count
-    // (never the codes), without standing in the way of the right one.
+    // Each wrong code goes into the audit trail as it is given (never the
+    // code), without standing in the way of the right one: a program ended
+    // with the prompt still open has them all recorded.
     int wrong = 0;
-    const auto noteWrong = [&](const char* then) {
-        if (wrong > 0)
-            AuditQuietly(state, AuditAbout(state, QStringLiteral("wrong secret code"),
-                                           QStringLiteral("%1 wrong at one prompt, %2")
-                                               .arg(wrong)
-                                               .arg(QLatin1String(then))));
-    };
     for (;;) {
         // A fresh prompt each pass, so that nothing of a refused entry remains.
         frmMyInputBox prompt(prompter, parent);
@@ -38,17 +32,14 @@ bool CheckSecretCode(RunState& state, ModalRunner& runner, QWidget* parent,
         prompt.setPasswordInput(true);
         prompt.setWait(waitLeft);
         runner.run(prompt);
-        if (prompt.Cancelled()) {
-            noteWrong("then cancelled");
+        if (prompt.Cancelled())
             return false;
-        }
         // An entry made before the wait ended is not tried at all.
         if (waitLeft() > 0)
             continue;
         Status kept;
         if (AcceptSecretCode(state.settings, prompt.InputValue(), &kept)) {
             EndWrongSecretCodes(state.settings);
-            noteWrong("then the right code");
             if (!kept)
                 prompter.ask(QStringLiteral("The secret code could not be stored as a hash; it "
                                             "stays readable in the settings file.\r") +
@@ -58,7 +49,9 @@ bool CheckSecretCode(RunState& state, ModalRunner& runner, QWidget* parent,
             return true;
         }
         CountWrongSecretCode(state.settings, clock.now());
-        ++wrong;
+        AuditQuietly(state,
+                     AuditAbout(state, QStringLiteral("wrong secret code"),
+                                QStringLiteral("wrong code %1 at this prompt").arg(++wrong)));
         prompter.ask(QStringLiteral("Incorrect Secret Code.  Please try again."),
                      QStringLiteral("Secret Code"), Prompter::Buttons::Ok,
                      Prompter::Icon::Critical);

@@ -75,7 +75,7 @@ frmAuditTrail::frmAuditTrail(RunState& state, ModalRunner& runner, ReportPrinter
     cmdFilter = new QPushButton(QStringLiteral("&Show"), fraFilter);
     cmdFilter->setObjectName(QStringLiteral("cmdFilter"));
     SetHelpText(cmdFilter, QStringLiteral("Show the entries of this client and these days."));
-    auto* filterLayout = new QHBoxLayout(fraFilter);
+    auto* filterLayout = new QHBoxLayout;
     filterLayout->addWidget(new QLabel(QStringLiteral("Client ID:"), fraFilter));
     filterLayout->addWidget(txtClientId);
     filterLayout->addWidget(new QLabel(QStringLiteral("From:"), fraFilter));
@@ -84,6 +84,18 @@ frmAuditTrail::frmAuditTrail(RunState& state, ModalRunner& runner, ReportPrinter
     filterLayout->addWidget(txtTo);
     filterLayout->addWidget(cmdFilter);
     filterLayout->addStretch(1);
+    // What a filter by client cannot show, said where the filter is.
+    auto* lblNote = new QLabel(
+        QStringLiteral("An export of the pretest table, a program outcome summary and Delete "
+                       "Names concern every client and name none: a filter by client ID does "
+                       "not show them. Entry numbers may skip after a server restart; entries "
+                       "removed are found by the check below, not by the numbers."),
+        fraFilter);
+    lblNote->setObjectName(QStringLiteral("lblNote"));
+    lblNote->setWordWrap(true);
+    auto* filterBox = new QVBoxLayout(fraFilter);
+    filterBox->addLayout(filterLayout);
+    filterBox->addWidget(lblNote);
 
     fraEntries = new QGroupBox(QStringLiteral("Entries, Newest First"), this);
     fraEntries->setObjectName(QStringLiteral("fraEntries"));
@@ -110,6 +122,12 @@ frmAuditTrail::frmAuditTrail(RunState& state, ModalRunner& runner, ReportPrinter
     lblVerify = new QLabel(this);
     lblVerify->setObjectName(QStringLiteral("lblVerify"));
     lblVerify->setWordWrap(true);
+    // The newest entry's place and hash in full: written down, or on the
+    // printed list, they let a later check find entries cut from the end.
+    lblNewest = new QLabel(this);
+    lblNewest->setObjectName(QStringLiteral("lblNewest"));
+    lblNewest->setWordWrap(true);
+    lblNewest->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* entriesLayout = new QVBoxLayout(fraEntries);
     entriesLayout->addWidget(grdEntries, 1);
 
@@ -145,6 +163,7 @@ frmAuditTrail::frmAuditTrail(RunState& state, ModalRunner& runner, ReportPrinter
     layout->addWidget(fraEntries, 1);
     layout->addWidget(lblEntries);
     layout->addWidget(lblVerify);
+    layout->addWidget(lblNewest);
     layout->addLayout(buttons);
     layout->addWidget(MsgPanel);
 
@@ -251,20 +270,20 @@ void frmAuditTrail::refreshList()
 
 void frmAuditTrail::verifyTrail()
 {
-    qint64 firstBad = 0;
+    AuditTrail::Check check;
     MouseWait();
-    const Status status = m_state.Trail.verify(&firstBad);
+    const Status status = m_state.Trail.verify(&check);
     MouseDefault();
+    m_newest.clear();
+    lblNewest->clear();
     if (!status) {
         lblVerify->setText(QStringLiteral("The trail could not be checked."));
         showError(status, kTitle);
-    } else if (firstBad == 0) {
-        lblVerify->setText(QStringLiteral("The trail is intact."));
-    } else {
-        lblVerify->setText(
-            QStringLiteral("Entry %1 does not verify: the trail was changed at or after it.")
-                .arg(firstBad));
+        return;
     }
+    lblVerify->setText(AuditCheckText(check));
+    m_newest = AuditNewestText(check);
+    lblNewest->setText(m_newest);
 }
 
 QDate frmAuditTrail::today() const
@@ -283,16 +302,20 @@ void frmAuditTrail::printList()
         return;
     }
     const QString listed = AuditFilterText(m_filter);
-    if (!AuditBefore(m_state,
-                     AuditAbout(m_state, QStringLiteral("audit trail printed"),
-                                QStringLiteral("%1 entries; %2").arg(entries.size()).arg(listed))))
+    const AuditEvent printed =
+        AuditAbout(m_state, QStringLiteral("audit trail printed"),
+                   QStringLiteral("%1 entries; %2").arg(entries.size()).arg(listed));
+    if (!AuditBefore(m_state, printed))
         return;
     const QString text = AuditTrailPrintout(
         entries, today().toString(QStringLiteral("MM/dd/yyyy")),
-        QStringLiteral("Entries listed: %1 (%2)").arg(entries.size()).arg(listed));
+        QStringLiteral("Entries listed: %1 (%2). %3").arg(entries.size()).arg(listed, m_newest));
     MouseWait();
     status = m_printer.PrintReports({text});
     MouseDefault();
+    AuditOutcome(m_state, printed,
+                 status ? m_printer.LastOutcome().text()
+                        : QStringLiteral("not printed: ") + status.message());
     if (!status)
         showError(status, QStringLiteral("Print List"));
     refreshList();
@@ -319,15 +342,19 @@ bool frmAuditTrail::exportEntries(const AuditTrail::Filter& filter, const QStrin
     // says.
     AuditTrail::Filter now = filter;
     now.throughSeq = newest.first().seq;
-    if (!AuditBefore(m_state, AuditAbout(m_state, QStringLiteral("audit trail exported"),
-                                         QStringLiteral("file %1; %2 rows; %3")
-                                             .arg(native(path))
-                                             .arg(total)
-                                             .arg(AuditFilterText(filter)))))
+    const AuditEvent exported = AuditAbout(m_state, QStringLiteral("audit trail exported"),
+                                           QStringLiteral("file %1; %2 rows; %3")
+                                               .arg(native(path))
+                                               .arg(total)
+                                               .arg(AuditFilterText(filter)));
+    if (!AuditBefore(m_state, exported))
         return false;
     MouseWait();
     const Status status = ExportAuditTrail(m_state.Trail, now, path, rows);
     MouseDefault();
+    AuditOutcome(m_state, exported,
+                 status ? QStringLiteral("written to %1, %2 rows").arg(native(path)).arg(*rows)
+                        : QStringLiteral("not written: ") + status.message());
     if (!status) {
         showError(status, kExportTitle);
         return false;
@@ -345,9 +372,9 @@ void frmAuditTrail::exportCsv()
     refreshList();
     if (written)
         m_state.services.prompter->ask(
-            QStringLiteral("%1 entries of the audit trail were written to\r%2")
+            QStringLiteral("%1 entries of the audit trail were written to\r%2\r%3")
                 .arg(rows)
-                .arg(native(path)),
+                .arg(native(path), m_newest),
             kExportTitle, Prompter::Buttons::Ok, Prompter::Icon::Information);
 }
 
@@ -419,7 +446,8 @@ void frmAuditTrail::removeOldEntries()
     }
     int removed = 0;
     MouseWait();
-    status = m_state.Trail.removeBefore(day, &removed, older.throughSeq);
+    status = m_state.Trail.removeBefore(day, &removed, older.throughSeq,
+                                        AuditAbout(m_state, QString()).disk);
     MouseDefault();
     refreshList();
     verifyTrail();

@@ -65,6 +65,8 @@ private:
     CsvPathChooser m_chooseCsv;
     AuditTrail::Filter m_filter;
     AuditTrailModel* m_model = nullptr;
+    // The newest entry as the last check found it, for the printed list.
+    QString m_newest;
     bool m_shown = false;
 
     QGroupBox* fraFilter = nullptr;
@@ -76,6 +78,7 @@ private:
     QTableView* grdEntries = nullptr;
     QLabel* lblEntries = nullptr;
     QLabel* lblVerify = nullptr;
+    QLabel* lblNewest = nullptr;
     QPushButton* cmdPrint = nullptr;
     QPushButton* cmdExportCsv = nullptr;
     QPushButton* cmdRemoveOld = nullptr;

@@ -25,15 +25,49 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
+
+// Sees every key press, click and wheel turn of the program, whichever of
+// its windows has them: a supervisor working in a screen opened from here
+// is not idle.
+class InputWatch : public QObject
+{
+public:
+    InputWatch(std::function<void()> onInput, QObject* parent)
+        : QObject(parent), m_onInput(std::move(onInput))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+            m_onInput();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onInput;
+};
 
 constexpr int kLastChoice = 1;
 constexpr int kTwipsPerPixel = 15;
@@ -77,6 +111,40 @@ frmSupervisorOptions::frmSupervisorOptions(RunState& state, ModalRunner& runner,
 {
     setObjectName(QStringLiteral("frmSupervisorOptions"));
     setWindowTitle(QStringLiteral("Supervisor Options"));
+    // An unlocked visit left alone, or left for another program, must not
+    // give the next person at the keyboard the supervisor's functions.
+    timIdle = new QTimer(this);
+    timIdle->setSingleShot(true);
+    timIdle->setInterval(m_state.settings.ReadLockSeconds() * 1000);
+    connect(timIdle, &QTimer::timeout, this, [this] {
+        lock(QStringLiteral("Locked after %1 without input: the next choice asks for the "
+                            "Secret Code.")
+                 .arg(timIdle->interval() % 60000 == 0
+                          ? QStringLiteral("%1 minute(s)").arg(timIdle->interval() / 60000)
+                          : QStringLiteral("%1 second(s)").arg(timIdle->interval() / 1000)));
+    });
+    qGuiApp->installEventFilter(new InputWatch(
+        [this] {
+            if (m_unlocked)
+                timIdle->start();
+        },
+        this));
+    // A moment without any window of the program active is also what a
+    // change between two of its own windows looks like: only a loss that
+    // lasts locks.
+    auto* timAway = new QTimer(this);
+    timAway->setSingleShot(true);
+    timAway->setInterval(1000);
+    connect(timAway, &QTimer::timeout, this, [this] {
+        if (QGuiApplication::applicationState() != Qt::ApplicationActive)
+            lock(QStringLiteral("Locked when another program took the screen: the next choice "
+                                "asks for the Secret Code."));
+    });
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this, timAway](Qt::ApplicationState state) {
+                if (state != Qt::ApplicationActive && m_unlocked)
+                    timAway->start();
+            });
     m_pickPretest = [this](QWidget*) {
         m_state.services.prompter->ask(
             QStringLiteral("Picking the client's pretest by name is not available in this "
@@ -456,7 +524,9 @@ void frmSupervisorOptions::executeSelection()
     }
     case VerifyTab:
         if (!emptyDatabase(m_state.ClientCount == 0, QStringLiteral("Verify Data")) &&
-            !noCurrentClient(QStringLiteral("Verify Data")) && unlock()) {
+            !noCurrentClient(QStringLiteral("Verify Data")) && unlock() &&
+            AuditBefore(m_state, AuditAbout(m_state, QStringLiteral("verify data opened"), {},
+                                            m_state.CurrentClient))) {
             m_state.EditingClient = true;
             m_verify(this);
             m_state.EditingClient = false;
@@ -468,7 +538,11 @@ void frmSupervisorOptions::executeSelection()
         break;
     case DatabaseTab:
         if (!emptyDatabase(m_state.PretestCount == 0, QStringLiteral("Maintain Database")) &&
-            unlock()) {
+            unlock() &&
+            AuditBefore(m_state, AuditAbout(m_state, QStringLiteral("pretest database opened"),
+                                            QStringLiteral("every pretest's name and ID listed; "
+                                                           "%1 rows")
+                                                .arg(m_state.PretestCount)))) {
             frmMaintain maintain(m_state, m_runner, m_printer, m_choosePdf, this);
             m_runner.run(maintain);
         }
@@ -491,7 +565,18 @@ bool frmSupervisorOptions::unlock()
         if (m_unlocked)
             noticeDefaultCode();
     }
+    if (m_unlocked)
+        timIdle->start();
     return m_unlocked;
+}
+
+void frmSupervisorOptions::lock(const QString& why)
+{
+    if (!m_unlocked)
+        return;
+    m_unlocked = false;
+    timIdle->stop();
+    MsgPanel->setText(why);
 }
 
 void frmSupervisorOptions::noticeDefaultCode()
@@ -508,7 +593,7 @@ void frmSupervisorOptions::noticeDefaultCode()
                            "changes it at any time)."),
             kChangeTitle, Prompter::Buttons::YesNo,
             Prompter::Icon::Exclamation) == Prompter::Answer::Yes)
-        changeSecretCode();
+        changeSecretCode(true);
 }
 
 void frmSupervisorOptions::runReports()
@@ -591,6 +676,7 @@ void frmSupervisorOptions::printAllClients(ReportOptions& options)
     QStringList copies;
     int failedSlot = 0;
     Status status = AuditReportBatch(m_state, options, clientSlots);
+    const bool recorded = status.ok();
     if (status)
         status = WriteReportBatch(m_state, options, clientSlots, &copies, &failedSlot);
     // Nothing is printed unless every report was written, as in the
@@ -598,6 +684,10 @@ void frmSupervisorOptions::printAllClients(ReportOptions& options)
     if (status)
         status = PrintReportBatch(m_state, copies, m_printer);
     MouseDefault();
+    if (recorded)
+        AuditReportBatchOutcome(m_state, clientSlots,
+                                status ? m_printer.LastOutcome().text()
+                                       : QStringLiteral("not printed: ") + status.message());
     m_state.CurrentClient = 1;
     if (!status) {
         QString text = status.message();
@@ -611,8 +701,14 @@ void frmSupervisorOptions::printAllClients(ReportOptions& options)
     }
 }
 
-void frmSupervisorOptions::changeSecretCode()
+void frmSupervisorOptions::changeSecretCode(bool codeJustEntered)
 {
+    // The current code, always, whatever unlocked the visit earlier: the
+    // tab says so, and a visit left unlocked must not let whoever finds it
+    // change the code. Only the code typed a moment ago, for the notice
+    // that offers this change, is not asked again.
+    if (!codeJustEntered)
+        m_unlocked = false;
     if (!unlock())
         return;
     QString entries[2];
@@ -663,15 +759,21 @@ void frmSupervisorOptions::exportCsv()
         return;
     Status counted;
     const int tableRows = m_state.ClientDB.rowCount(&counted);
-    if (!AuditBefore(m_state, AuditAbout(m_state, QStringLiteral("pretest table exported"),
-                                         QStringLiteral("file %1; %2 rows")
-                                             .arg(QDir::toNativeSeparators(path))
-                                             .arg(counted ? tableRows : m_state.PretestCount))))
+    const AuditEvent exported = AuditAbout(m_state, QStringLiteral("pretest table exported"),
+                                           QStringLiteral("file %1; %2 rows")
+                                               .arg(QDir::toNativeSeparators(path))
+                                               .arg(counted ? tableRows : m_state.PretestCount));
+    if (!AuditBefore(m_state, exported))
         return;
     MouseWait();
     int rows = 0;
     const Status status = ExportClientTable(m_state.ClientDB, path, &rows);
     MouseDefault();
+    AuditOutcome(
+        m_state, exported,
+        status
+            ? QStringLiteral("written to %1, %2 rows").arg(QDir::toNativeSeparators(path)).arg(rows)
+            : QStringLiteral("not written: ") + status.message());
     if (!status) {
         showError(status, kExportTitle);
         return;

@@ -16,6 +16,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QTimer;
 class ReportPrinter;
 struct RunState;
 
@@ -77,7 +78,10 @@ private:
     // the screen; true once it has been. Every choice that shows or changes
     // client data, and the code itself, passes here first.
     bool unlock();
-    void changeSecretCode();
+    // Ends the visit's unlocking: after the idle time, or when another
+    // program takes the screen. The next choice asks for the code again.
+    void lock(const QString& why);
+    void changeSecretCode(bool codeJustEntered = false);
     void exportCsv();
     // The programme's outcome summary over the posttest disks chosen, in
     // the report viewer.
@@ -106,6 +110,8 @@ private:
     int m_printOption = 0;
     int m_lastTab = 0;
     bool m_unlocked = false;
+    // Runs while the visit is unlocked; any input restarts it.
+    QTimer* timIdle = nullptr;
 
     QWidget* frControls = nullptr;
     QTabWidget* sstSupervisorOperations = nullptr;

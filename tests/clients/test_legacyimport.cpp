@@ -181,7 +181,7 @@ private slots:
         if (!server)
             QVERIFY(local.open(f.folder.file(QStringLiteral("CVNClnt.mdb"))));
         QVector<AuditEntry> entries;
-        QVERIFY(AuditTrail(server ? target : local).read({}, 10, &entries));
+        QVERIFY(AuditTrail(server ? target : local, {}).read({}, 10, &entries));
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries[0].action, QStringLiteral("legacy import"));
         QCOMPARE(entries[0].detail, QStringLiteral("3 client records from DATA.CVN"));

@@ -247,7 +247,7 @@ struct Journey
         const bool running = state && state->ClientDB.isOpen();
         if (!running && !ended.open(root + QStringLiteral("/CVNClnt.mdb")))
             return {QStringLiteral("no client database")};
-        AuditTrail own(ended);
+        AuditTrail own(ended, root);
         const AuditTrail& trail = running ? state->Trail : own;
         QStringList lines;
         qint64 bad = 0;

@@ -274,7 +274,9 @@ void TestJourneys::pretestOnScreenThenPosttestComparisonPrinted()
              QStringList(
                  {QStringLiteral("program started"), QStringLiteral("client added") + client,
                   QStringLiteral("client added") + client, QStringLiteral("report viewed") + client,
-                  QStringLiteral("report saved as PDF") + client, QStringLiteral("program ended"),
+                  QStringLiteral("report saved as PDF") + client,
+                  QStringLiteral("report saved as PDF (outcome)") + client,
+                  QStringLiteral("program ended"),
                   QStringLiteral("report written by corvane-report") + client}));
 }
 
@@ -387,6 +389,7 @@ void TestJourneys::paperEntryThenVerifyCorrectsTwoAnswers()
     QCOMPARE(rows[0].Answers.str(), truth);
     QCOMPARE(j.trail(), QStringList({QStringLiteral("program started"),
                                      QStringLiteral("client added 777-00-1234"),
+                                     QStringLiteral("verify data opened 777-00-1234"),
                                      QStringLiteral("answers changed 777-00-1234")}));
 }
 
@@ -894,15 +897,18 @@ void TestJourneys::deleteNamesThenDatabaseListAndExport()
 
     // Names deleted on both disks, the list and the exports: each once.
     const QString id = QStringLiteral(" 888-00-4321");
-    QCOMPARE(
-        j.trail(),
-        QStringList({QStringLiteral("program started"), QStringLiteral("client added") + id,
-                     QStringLiteral("client added") + id, QStringLiteral("names deleted"),
-                     QStringLiteral("names deleted"), QStringLiteral("pretest table exported"),
-                     QStringLiteral("pretest list viewed"),
-                     QStringLiteral("pretest list saved as PDF"),
-                     QStringLiteral("client deleted") + id, QStringLiteral("pretest list viewed"),
-                     QStringLiteral("pretest table exported")}));
+    QCOMPARE(j.trail(),
+             QStringList(
+                 {QStringLiteral("program started"), QStringLiteral("client added") + id,
+                  QStringLiteral("client added") + id, QStringLiteral("names deleted"),
+                  QStringLiteral("names deleted"), QStringLiteral("pretest table exported"),
+                  QStringLiteral("pretest table exported (outcome)"),
+                  QStringLiteral("pretest database opened"), QStringLiteral("pretest list viewed"),
+                  QStringLiteral("pretest list saved as PDF"),
+                  QStringLiteral("pretest list saved as PDF (outcome)"),
+                  QStringLiteral("client deleted") + id, QStringLiteral("pretest list viewed"),
+                  QStringLiteral("pretest table exported"),
+                  QStringLiteral("pretest table exported (outcome)")}));
 }
 
 QTEST_MAIN(TestJourneys)

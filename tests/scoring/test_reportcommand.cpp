@@ -1,6 +1,7 @@
 #include "OutcomeFixture.h"
 #include "PostgresServer.h"
 #include "ReportFixture.h"
+#include "clients/AuditTrailOutput.h"
 #include "scoring/ReportOutput.h"
 
 #include <QProcess>
@@ -620,7 +621,7 @@ void TestReportCommand::pretestsFromTheDatabaseServer()
     ClientDatabase server;
     QVERIFY(server.openServer(m_server.server()));
     QVector<AuditEntry> entries;
-    QVERIFY(AuditTrail(server).read({}, 1, &entries));
+    QVERIFY(AuditTrail(server, {}).read({}, 1, &entries));
     QCOMPARE(entries.size(), 1);
     QCOMPARE(entries[0].action, QStringLiteral("report written by corvane-report"));
     QCOMPARE(entries[0].clientNo, 1);
@@ -757,7 +758,7 @@ void TestReportCommand::outcomeSummaryAsWorkedOut()
     ClientDatabase db;
     QVERIFY(db.open(folder.file(QStringLiteral("CVNClnt.mdb"))).ok());
     QVector<AuditEntry> entries;
-    QVERIFY(AuditTrail(db).read({}, 10, &entries).ok());
+    QVERIFY(AuditTrail(db, {}).read({}, 10, &entries).ok());
     QCOMPARE(entries.size(), 3);
     for (const AuditEntry& entry : entries) {
         QCOMPARE(entry.action, QStringLiteral("outcome summary written by corvane-report"));
@@ -766,6 +767,22 @@ void TestReportCommand::outcomeSummaryAsWorkedOut()
                                                         "out; SD and r from CVNREL.TXT")),
                  qPrintable(entry.detail));
     }
+
+    // Those entries exported, as the trail's screen exports them, are
+    // checked by the command with the site's key; changed, they are not.
+    const QString exported = folder.file(QStringLiteral("trail.csv"));
+    int rows = 0;
+    QVERIFY(ExportAuditTrail(AuditTrail(db, folder.path()), {}, exported, &rows).ok());
+    const Outcome intact = RunCommand(folder, command, {"--verify-audit", "trail.csv"});
+    QVERIFY2(intact.exitCode == 0, intact.err.constData());
+    QVERIFY2(intact.out.contains(": 3 entries, 1 to 3: intact; newest entry 3, hash " +
+                                 entries.first().hash.toLatin1()),
+             intact.out.constData());
+    QByteArray bytes = TestFolder::readFile(exported);
+    TestFolder::writeFile(exported, bytes.replace("6 pairs", "5 pairs"));
+    const Outcome changed = RunCommand(folder, command, {"--verify-audit", "trail.csv"});
+    QCOMPARE(changed.exitCode, 1);
+    QVERIFY2(changed.out.contains(": entry 1 does not verify"), changed.out.constData());
 }
 
 void TestReportCommand::help()

@@ -1,9 +1,10 @@
 #include "ReportFixture.h"
-#include "ui/ScreenConventions.h"
+#include "clients/Audit.h"
 #include "scoring/ReportOutput.h"
 #include "scoring/SystemReportPrinter.h"
 #include "scoring/frmPrintSelected.h"
 #include "scoring/frmViewReport.h"
+#include "ui/ScreenConventions.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -31,6 +32,8 @@ public:
             charts += job.chart ? 1 : 0;
         return ReportPrinter::PrintReportJobs(printed);
     }
+    // The queue it says it printed on.
+    void setQueue(const QString& queue) { m_outcome = {PrintOutcome::Kind::Printed, queue}; }
     QStringList jobs;
     int charts = 0;
     Status result;
@@ -109,6 +112,8 @@ private slots:
     void viewerTurnsToTheChart();
     void noPrinterOffersAPdf_data();
     void noPrinterOffersAPdf();
+    void eachOutcomeIsRecorded_data();
+    void eachOutcomeIsRecorded();
 
     void batchScreenLayout();
     void printSelectedWritesAllThenPrintsAll();
@@ -268,6 +273,60 @@ void TestViewReport::noPrinterOffersAPdf()
     QCOMPARE(prompter.asked().first().buttons, Prompter::Buttons::YesNo);
     QCOMPARE(chosen, accept ? 1 : 0);
     QCOMPARE(PdfPageCount(pdf), accept ? 4 : -1);
+}
+
+void TestViewReport::eachOutcomeIsRecorded_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("answer"); // to "No printer is installed"; -1: a printer is there
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("outcome"); // PDF: the file chosen
+    QTest::newRow("printed") << "cmdPrintReport" << -1 << "report printed"
+                             << "printed on Office_Laser";
+    QTest::newRow("no printer, no PDF")
+        << "cmdPrintReport" << int(Prompter::Answer::No) << "report printed"
+        << "not printed: no printer, and no PDF file saved in its place";
+    QTest::newRow("no printer, a PDF in its place")
+        << "cmdPrintReport" << int(Prompter::Answer::Yes) << "report printed"
+        << "saved as PDF PDF";
+    QTest::newRow("saved as PDF") << "cmdSavePdf" << -1 << "report saved as PDF"
+                                  << "saved as PDF PDF";
+}
+
+// The entry written before printing says what was asked; the one after it
+// what came of it, with the queue or the file.
+void TestViewReport::eachOutcomeIsRecorded()
+{
+    QFETCH(QString, button);
+    QFETCH(int, answer);
+    QFETCH(QString, action);
+    QFETCH(QString, outcome);
+    ViewerFixture v;
+    QVERIFY(v.ok);
+    const QString pdf = v.f.file(QStringLiteral("client.pdf"));
+    outcome.replace(QLatin1String("PDF PDF"), QLatin1String("PDF ") + pdf);
+    v.pdfPath = pdf;
+    v.printer.setQueue(QStringLiteral("Office_Laser"));
+    SystemReportPrinter none(v.f.prompter, [&](QWidget*) { return pdf; });
+    none.findPrinter = [] { return QPrinterInfo(); };
+    frmViewReport viewer(*v.f.state, answer < 0 ? static_cast<ReportPrinter&>(v.printer) : none,
+                         [&](QWidget*) { return pdf; });
+    viewer.setAuditSubject(
+        AuditAbout(*v.f.state, QStringLiteral("report"), QStringLiteral("individual"), 1));
+    viewer.show();
+    if (answer >= 0)
+        v.f.prompter.expect(QStringLiteral("No printer is installed"), Prompter::Answer(answer));
+    viewer.findChild<QPushButton*>(button)->click();
+    VERIFY_PROMPTS(v.f.prompter);
+    QVector<AuditEntry> entries;
+    QVERIFY(v.f.state->Trail.read({}, 10, &entries));
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries[1].action, action);
+    QCOMPARE(entries[0].action, action + QStringLiteral(" (outcome)"));
+    QCOMPARE(entries[0].detail, outcome);
+    QCOMPARE(entries[0].clientNo, 1);
+    QCOMPARE(entries[0].clientId, entries[1].clientId);
+    QCOMPARE(QFile::exists(pdf), outcome.contains(pdf));
 }
 
 void TestViewReport::batchScreenLayout()

@@ -71,6 +71,8 @@ struct Fixture
         QVERIFY(
             query.exec(QStringLiteral("SELECT Hash FROM AuditTrail ORDER BY Seq DESC LIMIT 1")));
         QString previous = query.next() ? query.value(0).toString() : AuditTrail::StartHash();
+        QByteArray key;
+        QVERIFY(fx.state->Trail.key(&key, true).ok());
         QVERIFY(connection.transaction());
         for (const Planted& p : entries) {
             AuditEntry e;
@@ -84,7 +86,7 @@ struct Fixture
             e.action = p.action;
             e.detail = p.detail;
             e.previousHash = previous;
-            e.hash = previous = AuditTrail::HashOf(e);
+            e.hash = previous = AuditTrail::HashOf(e, key);
             query.prepare(QStringLiteral(
                 "INSERT INTO AuditTrail (AtUtc, AtLocal, Host, OsUser, Disk, ClientNo, ClientId, "
                 "Action, Detail, PreviousHash, Hash) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -312,6 +314,11 @@ void TestAuditTrailScreen::printsTheListedEntriesAtEightyColumns()
     QCOMPARE(f.printer.printed.size(), 1);
 
     const QStringList pages = f.printer.printed.first().split(QLatin1Char('\f'));
+    AuditTrail::Filter upTo45;
+    upTo45.throughSeq = 45;
+    QVector<AuditEntry> one;
+    QVERIFY(f.fx.state->Trail.read(upTo45, 1, &one));
+    const QString newestHash = one.first().hash;
     QVERIFY(pages.size() > 1);
     QStringList lines;
     for (int p = 0; p < pages.size(); ++p) {
@@ -319,7 +326,11 @@ void TestAuditTrailScreen::printsTheListedEntriesAtEightyColumns()
         QVERIFY2(page.size() <= 66, qPrintable(QString::number(page.size())));
         QVERIFY(page.first().contains(QStringLiteral("Corvane Audit Trail, ")));
         QVERIFY(page.first().endsWith(QStringLiteral("Page %1").arg(p + 1)));
-        QCOMPARE(page.value(1), QStringLiteral("Entries listed: 40 (client ID 555)"));
+        // With the newest entry and its hash, so a later check can compare.
+        QVERIFY2(page.value(1).startsWith(
+                     QStringLiteral("Entries listed: 40 (client ID 555). Newest entry: 45, hash")),
+                 qPrintable(page.value(1)));
+        QVERIFY(pages[p].contains(newestHash));
         for (const QString& line : page)
             QVERIFY2(line.size() <= 80, qPrintable(line));
         lines += page;
@@ -349,8 +360,12 @@ void TestAuditTrailScreen::printsTheListedEntriesAtEightyColumns()
     QVERIFY(!lines.join(QLatin1Char('\n')).contains(QStringLiteral("111")));
 
     const AuditEntry entry = f.newest();
-    QCOMPARE(entry.action, QStringLiteral("audit trail printed"));
-    QCOMPARE(entry.detail, QStringLiteral("40 entries; client ID 555"));
+    QCOMPARE(entry.action, QStringLiteral("audit trail printed (outcome)"));
+    QCOMPARE(entry.detail, QStringLiteral("printed"));
+    QVector<AuditEntry> two;
+    QVERIFY(f.fx.state->Trail.read({}, 2, &two));
+    QCOMPARE(two[1].action, QStringLiteral("audit trail printed"));
+    QCOMPARE(two[1].detail, QStringLiteral("40 entries; client ID 555"));
     // The list is read again: with every client shown, the printing's own
     // entry is at its top.
     get<QLineEdit>(*screen, "txtClientId")->clear();
@@ -391,8 +406,13 @@ void TestAuditTrailScreen::exportsTheListedEntries()
              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 
     const AuditEntry entry = f.newest();
-    QCOMPARE(entry.action, QStringLiteral("audit trail exported"));
+    QCOMPARE(entry.action, QStringLiteral("audit trail exported (outcome)"));
     QCOMPARE(entry.detail,
+             QStringLiteral("written to %1, 3 rows").arg(QDir::toNativeSeparators(path)));
+    QVector<AuditEntry> two;
+    QVERIFY(f.fx.state->Trail.read({}, 2, &two));
+    QCOMPARE(two[1].action, QStringLiteral("audit trail exported"));
+    QCOMPARE(two[1].detail,
              QStringLiteral("file %1; 3 rows; client ID 111").arg(QDir::toNativeSeparators(path)));
 
     // No file chosen: nothing written, nothing recorded.
@@ -419,7 +439,7 @@ void TestAuditTrailScreen::removesOldEntriesOnceExported_data()
         << "01/01/2026" << int(Answer::Ok) << true
         << "3 entries recorded before 2026-01-01 were removed from the audit trail."
         << QStringList{"4 report printed", "5 report saved as PDF", "6 audit trail exported",
-                       "7 audit entries removed"};
+                       "7 audit trail exported (outcome)", "8 audit entries removed"};
     QTest::newRow("question answered Cancel")
         << "2026-01-01" << int(Answer::Cancel) << true << QString() << all;
     QTest::newRow("no file chosen") << "2026-01-01" << int(Answer::Ok) << false << QString() << all;
@@ -454,20 +474,23 @@ void TestAuditTrailScreen::removesOldEntriesOnceExported()
     QCOMPARE(f.entries(), left);
     QCOMPARE(f.firstBad(), 0);
     QCOMPARE(get<QLabel>(*screen, "lblVerify")->text(), kIntact);
-    const bool removed = left.contains(QStringLiteral("7 audit entries removed"));
+    const bool removed = left.contains(QStringLiteral("8 audit entries removed"));
     QCOMPARE(QFile::exists(path), removed);
     if (!removed)
         return;
-    QCOMPARE(listed(*screen), (QList<qint64>{7, 6, 5, 4}));
+    QCOMPARE(listed(*screen), (QList<qint64>{8, 7, 6, 5, 4}));
     const QString csv = QString::fromUtf8(TestFolder::readFile(path));
     QCOMPARE(csv.count(QStringLiteral("\r\n")), 4);
     for (const QString& id :
          {",111,report printed,", ",222,report viewed,", ",111,client deleted,"})
         QVERIFY2(csv.contains(id), qPrintable(csv));
     QVector<AuditEntry> entries;
-    QVERIFY(f.fx.state->Trail.read({}, 2, &entries));
+    QVERIFY(f.fx.state->Trail.read({}, 3, &entries));
     QVERIFY(entries[0].detail.startsWith(QStringLiteral("3 entries before 2026-01-01")));
+    QVERIFY(!entries[0].disk.isEmpty());
     QCOMPARE(entries[1].detail,
+             QStringLiteral("written to %1, 3 rows").arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(entries[2].detail,
              QStringLiteral("file %1; 3 rows; up to entry 3").arg(QDir::toNativeSeparators(path)));
 }
 

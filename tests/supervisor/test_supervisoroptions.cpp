@@ -165,6 +165,7 @@ private slots:
     void defaultCodeIsSaidOnce_data();
     void defaultCodeIsSaidOnce();
     void exportCsvBehindCode();
+    void visitLocksWhenLeftAlone();
     void eachActionLeavesItsEntries_data();
     void eachActionLeavesItsEntries();
     void actionRefusedWhenItsEntryCannotBeWritten();
@@ -756,6 +757,52 @@ void TestSupervisorOptions::exportCsvBehindCode()
     QCOMPARE(runner.shown, QStringList{QStringLiteral("frmMaintain")});
 }
 
+// An unlocked visit left without input for the idle time (a short one here)
+// asks for the code again; input meanwhile keeps it open. The Secret Code
+// tab asks for the current code even in an unlocked visit.
+void TestSupervisorOptions::visitLocksWhenLeftAlone()
+{
+    ReportFixture fx("pretest", {});
+    QVERIFY(fx.state->ClientDB.insert(TestFolder::sampleRecord(QStringLiteral("Row"), "7")).ok());
+    fx.state->PretestCount = 1;
+    ProfileFile(fx.state->settings.path())
+        .writeString(QStringLiteral("Settings"), QStringLiteral("LockSeconds"),
+                     QStringLiteral("1"));
+    ScriptRunner runner;
+    RecordingPrinter printer;
+    Screen s(fx, runner, printer);
+    s.form.setCsvPathChooser([&](QWidget*) { return fx.file(QStringLiteral("out.csv")); });
+    auto* exportButton = s.get<QPushButton>(QStringLiteral("cmdExportCsv"));
+    // How many times the code was asked for by an export.
+    const auto exportAsking = [&](const QStringList& codes) {
+        runner.shown.clear();
+        runner.entries = codes;
+        fx.prompter.expect(QStringLiteral("were written"));
+        exportButton->click();
+        // The screen holds the keyboard again once the prompt has gone, as
+        // under a window manager: the program has not lost the screen.
+        s.form.activateWindow();
+        QTest::qWaitFor([] { return qGuiApp->applicationState() == Qt::ApplicationActive; });
+        return runner.shown.count(QStringLiteral("frmMyInputBox"));
+    };
+    QCOMPARE(exportAsking({QStringLiteral("K")}), 1);
+    QTest::qWait(600);
+    QTest::keyClick(exportButton, Qt::Key_Shift); // input: the second starts again
+    QTest::qWait(600);
+    QCOMPARE(exportAsking({}), 0);
+    QTest::qWait(1300);
+    QVERIFY2(s.get<QLabel>(QStringLiteral("MsgPanel"))->text().startsWith(QStringLiteral("Locked")),
+             qPrintable(s.get<QLabel>(QStringLiteral("MsgPanel"))->text()));
+    QCOMPARE(exportAsking({QStringLiteral("K")}), 1);
+    VERIFY_PROMPTS(fx.prompter);
+
+    // Unlocked, the code change still asks for the current code.
+    runner.shown.clear();
+    runner.entries = {QString()}; // cancelled
+    s.execute(frmSupervisorOptions::SecretCodeTab);
+    QCOMPARE(runner.shown, QStringList{QStringLiteral("frmMyInputBox")});
+}
+
 // "action|client no.|ID|what the detail holds" for each entry, oldest first.
 QStringList entriesOf(const RunState& state)
 {
@@ -789,12 +836,16 @@ void TestSupervisorOptions::eachActionLeavesItsEntries_data()
                };
                s.execute(frmSupervisorOptions::ReportsTab);
            })
-        << QStringList{"report viewed\\|2\\|2\\|individual", "report printed\\|2\\|2\\|individual"};
+        << QStringList{"report viewed\\|2\\|2\\|individual", "report printed\\|2\\|2\\|individual",
+                       "report printed \\(outcome\\)\\|2\\|2\\|printed$"};
     QTest::newRow("every client printed")
         << QStringList{"K"} << ScreenAction(reportsTab(2))
         << QStringList{"report printed\\|1\\|1\\|in a batch of 3",
                        "report printed\\|2\\|2\\|in a batch of 3",
-                       "report printed\\|3\\|3\\|in a batch of 3"};
+                       "report printed\\|3\\|3\\|in a batch of 3",
+                       "report printed \\(outcome\\)\\|1\\|1\\|printed$",
+                       "report printed \\(outcome\\)\\|2\\|2\\|printed$",
+                       "report printed \\(outcome\\)\\|3\\|3\\|printed$"};
     QTest::newRow("names deleted")
         << QStringList{"K"} << ScreenAction([](Screen& s, ScriptRunner&, ReportFixture& fx) {
                fx.prompter.expect(QStringLiteral("Are you SURE"), Answer::Yes);
@@ -810,14 +861,15 @@ void TestSupervisorOptions::eachActionLeavesItsEntries_data()
                fx.prompter.expect(QStringLiteral("The Secret Code has been changed."));
                s.execute(frmSupervisorOptions::SecretCodeTab);
            })
-        << QStringList{"wrong secret code\\|0\\|\\|2 wrong at one prompt, then the right code",
+        << QStringList{"wrong secret code\\|0\\|\\|wrong code 1 at this prompt$",
+                       "wrong secret code\\|0\\|\\|wrong code 2 at this prompt$",
                        "secret code changed\\|0\\|\\|$"};
     QTest::newRow("wrong code, then cancelled")
         << QStringList{"wrong"} << ScreenAction([](Screen& s, ScriptRunner&, ReportFixture& fx) {
                fx.prompter.expect(QStringLiteral("Incorrect Secret Code"));
                s.execute(frmSupervisorOptions::ReportsTab);
            })
-        << QStringList{"wrong secret code\\|0\\|\\|1 wrong at one prompt, then cancelled"};
+        << QStringList{"wrong secret code\\|0\\|\\|wrong code 1 at this prompt$"};
 }
 
 // Through the real screen: what a supervisor does leaves its entries, one
@@ -1082,7 +1134,7 @@ void TestSupervisorOptions::programOutcomesOfTheDisksChosen()
     QCOMPARE(printer.jobsPrinted, 1);
 
     const QStringList entries = entriesOf(*fx.state);
-    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries.size(), 3);
     const QString disks = QStringLiteral("from .*intake-a; .*intake-b; .*intake-c$");
     if (idsOnly) {
         // A pretest disk ticked among them is named and left out; the
@@ -1106,6 +1158,7 @@ void TestSupervisorOptions::programOutcomesOfTheDisksChosen()
              qPrintable(entries[0]));
     QVERIFY2(entries[1].startsWith(QLatin1String("outcome summary printed|0||")),
              qPrintable(entries[1]));
+    QCOMPARE(entries[2], QStringLiteral("outcome summary printed (outcome)|0||printed"));
 }
 
 // The disks are asked for only once the code is given; a cancelled choice

@@ -58,6 +58,9 @@ struct CopyFixture
         QFile::setPermissions(command, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                            QFileDevice::ExeOwner);
         writeSettings(pg.server().port);
+        // Each test is a site of its own: the server's trail, keyed with an
+        // earlier test's key, goes with it.
+        pg.execute(QStringLiteral("DROP TABLE IF EXISTS AuditTrail, AuditTrailAnchor CASCADE"));
     }
 
     void writeSettings(int port) const
@@ -111,7 +114,7 @@ struct CopyFixture
     {
         ClientDatabase db;
         QVector<AuditEntry> entries;
-        if (!db.openServer(pg.server()) || !AuditTrail(db).read({}, 1000, &entries))
+        if (!db.openServer(pg.server()) || !AuditTrail(db, {}).read({}, 1000, &entries))
             return {QStringLiteral("(unreadable)")};
         QStringList details;
         for (auto it = entries.crbegin(); it != entries.crend(); ++it)

@@ -276,7 +276,7 @@ int run(const QStringList& arguments)
                        .arg(request.toServer ? request.file : serverName,
                             request.toServer ? serverName : request.file,
                             request.append ? QStringLiteral(", appended") : QString());
-    if (Status status = AuditTrail(server).record(event); !status)
+    if (Status status = AuditTrail(server, siteFolder).record(event); !status)
         return fail(QStringLiteral("nothing was copied: the audit trail on the server %1 cannot "
                                    "be written: ")
                         .arg(label) +

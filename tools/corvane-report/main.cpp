@@ -8,6 +8,7 @@
 #include "PdfModule.h"
 #include "app/DriveSelect.h"
 #include "clients/Audit.h"
+#include "clients/AuditTrailOutput.h"
 #include "clients/ClientFiles.h"
 #include "clients/ClientStore.h"
 #include "core/Clock.h"
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <dlfcn.h>
@@ -119,6 +121,7 @@ void warn(const QString& message)
 
 struct Request
 {
+    QString verifyAudit; // an exported audit trail to check
     QString disk;
     QStringList disks;     // every --disk, for --outcomes
     bool outcomes = false; // the program outcome summary
@@ -245,8 +248,13 @@ int parseCommandLine(const QStringList& arguments, Request* request)
         QStringLiteral("With --outcomes: the SD and reliability of each scale from CVNREL.TXT "
                        "(table, the default) or from the site's pretests (site)."),
         QStringLiteral("table|site"));
+    const QCommandLineOption verifyAudit(
+        QStringLiteral("verify-audit"),
+        QStringLiteral("Checks an audit trail exported to FILE (CSV) against its hashes and the "
+                       "site's key, and says whether it is intact."),
+        QStringLiteral("FILE"));
     parser.addOptions({help, disk, client, posttest, comparison, pretestId, explanation, onePage,
-                       chart, output, pdf, outcomes, csv, noNames, reliability});
+                       chart, output, pdf, outcomes, csv, noNames, reliability, verifyAudit});
 
     QString error;
     if (!ParseCommandLine(parser, arguments, help,
@@ -256,9 +264,17 @@ int parseCommandLine(const QStringList& arguments, Request* request)
                                          "  or:  corvane-report --outcomes --disk FOLDER "
                                          "[--disk FOLDER ...] [--pretest-id same] [--reliability "
                                          "table|site] [--no-names] [--csv FILE] [--output FILE | "
-                                         "--pdf FILE]"),
-                          {&client, &pretestId, &output, &pdf, &csv, &reliability}, &error))
+                                         "--pdf FILE]\n"
+                                         "  or:  corvane-report --verify-audit FILE"),
+                          {&client, &pretestId, &output, &pdf, &csv, &reliability, &verifyAudit},
+                          &error))
         return error.isEmpty() ? 0 : fail(error, kUsageError);
+    if (parser.isSet(verifyAudit)) {
+        request->verifyAudit = parser.value(verifyAudit);
+        if (request->verifyAudit.isEmpty())
+            return fail(QStringLiteral("--verify-audit names no file"), kUsageError);
+        return -1;
+    }
     if (!parser.isSet(disk))
         return fail(QStringLiteral("--disk FOLDER is missing; see --help"), kUsageError);
     if (parser.isSet(outcomes))
@@ -567,6 +583,60 @@ int runOutcomes(RunState& state, const Request& request, PdfWriteFunction writeP
     return request.pdf.isEmpty() ? writeText(request.output, text) : 0;
 }
 
+// --verify-audit: an exported trail checked entry by entry with the site's
+// key; its own entry of the trail is not needed, as it reads no client
+// data of the site's, only the file it is given.
+int verifyAuditExport(const QString& siteFolder, const QString& path)
+{
+    QVector<AuditEntry> entries;
+    QString problem;
+    if (Status status = ReadAuditExport(path, &entries, &problem); !status)
+        return fail(QStringLiteral("cannot read %1: ").arg(path) + describe(status));
+    if (!problem.isEmpty())
+        return fail(QStringLiteral("%1: %2").arg(path, problem));
+    ClientDatabase none;
+    AuditTrail trail(none, siteFolder);
+    QByteArray key;
+    if (Status status = trail.key(&key, false); !status)
+        return fail(QStringLiteral("the audit trail's key cannot be read: ") + describe(status));
+    if (key.isEmpty())
+        return fail(QStringLiteral("the site folder %1 holds no audit trail key (%2): the export "
+                                   "can be checked only where the trail was written")
+                        .arg(siteFolder, AuditTrail::KeyFileName()));
+    if (entries.isEmpty()) {
+        std::printf("%s\n", qPrintable(QStringLiteral("%1: no entries").arg(path)));
+        return 0;
+    }
+    qint64 keyedFrom = 0;
+    qint64 first = entries.first().seq;
+    qint64 last = first;
+    for (const AuditEntry& e : entries) {
+        if (e.action == AuditTrail::KeyedAction() && (keyedFrom == 0 || e.seq < keyedFrom))
+            keyedFrom = e.seq;
+        first = std::min(first, e.seq);
+        last = std::max(last, e.seq);
+    }
+    const qint64 bad = AuditTrail::CheckEntries(entries, key, keyedFrom);
+    const auto newest =
+        std::max_element(entries.cbegin(), entries.cend(),
+                         [](const AuditEntry& a, const AuditEntry& b) { return a.seq < b.seq; });
+    QString line = QStringLiteral("%1: %2 entries, %3 to %4")
+                       .arg(path)
+                       .arg(entries.size())
+                       .arg(first)
+                       .arg(last);
+    if (last - first + 1 != entries.size())
+        line += QStringLiteral(" (a filtered list: those between are not in the file)");
+    if (bad != 0) {
+        line += QStringLiteral(": entry %1 does not verify").arg(bad);
+        std::printf("%s\n", qPrintable(line));
+        return kRunError;
+    }
+    line += QStringLiteral(": intact; newest entry %1, hash %2").arg(newest->seq).arg(newest->hash);
+    std::printf("%s\n", qPrintable(line));
+    return 0;
+}
+
 int run(const QStringList& arguments, PdfWriteFunction writePdf)
 {
     Request request;
@@ -580,6 +650,8 @@ int run(const QStringList& arguments, PdfWriteFunction writePdf)
     if (Status status = Folders::PrepareSiteFolder(siteFolder, programFolder); !status)
         return fail(QStringLiteral("the site folder %1 cannot be made ready: ").arg(siteFolder) +
                     describe(status));
+    if (!request.verifyAudit.isEmpty())
+        return verifyAuditExport(siteFolder, request.verifyAudit);
     RunState state(programFolder, Services{&prompter, &clock}, siteFolder);
     if (request.outcomes)
         return runOutcomes(state, request, writePdf);
