@@ -32,9 +32,10 @@ Status openFile(QFile& file, const QString& givenPath, int flags, QIODevice::Ope
     const QString path = DataLocation::ExistingPath(givenPath);
     if (QFileInfo(path).isDir())
         return Status::error(ErrorNumber::PathFileAccess, path);
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, 0666);
+    Status opened;
+    const int fd = FileModes::OpenNoFollow(path, flags, false, &opened);
     if (fd < 0)
-        return Status::fromErrno(errno, path);
+        return opened;
     if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return Status::error(ErrorNumber::PathFileAccess, path);
@@ -78,21 +79,19 @@ Status writeAt(const QString& givenPath, qint64 offset, const QByteArray& bytes)
         return Status::error(ErrorNumber::PathFileAccess, path);
     const QByteArray name = QFile::encodeName(path);
     bool created = false;
-    int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-        const mode_t mode = FileModes::Private(QFileInfo(path).absolutePath());
-        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        created = fd >= 0;
-        if (created)
-            (void)::fchmod(fd, mode);
-    }
+    Status opened;
+    const int fd = FileModes::OpenNoFollow(path, O_RDWR, true, &opened, &created);
     if (fd < 0)
-        return Status::fromErrno(errno, path);
+        return opened;
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         const int err = errno;
         ::close(fd);
         return Status::fromErrno(err, path);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return Status::error(ErrorNumber::PathFileAccess, path);
     }
     const qint64 lengthBefore = info.st_size;
     if (offset == AtEnd)

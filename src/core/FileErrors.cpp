@@ -82,6 +82,20 @@ Status Status::fromErrno(int err, const QString& path)
     }
     case ENOTDIR:
         return error(ErrorNumber::PathNotFound, path);
+    case ELOOP: {
+        // Opened without following links: a link stands in the file's place.
+        struct stat info
+        {
+        };
+        Status status = error(ErrorNumber::PathFileAccess, path);
+        if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode))
+            status.explanation =
+                QStringLiteral("%1 is a link to another file, not the file itself. Corvane "
+                               "neither reads nor writes client data through a link: replace "
+                               "the link with the file.")
+                    .arg(path);
+        return status;
+    }
     case ENAMETOOLONG:
     case EINVAL:
         return error(ErrorNumber::BadFileName, path);
@@ -177,21 +191,25 @@ Status ReplaceFileWhole(const QString& path, const QByteArray& bytes)
 {
     if (QFileInfo(path).isDir())
         return Status::error(ErrorNumber::PathFileAccess, path);
-    // Beside the file, so the rename stays on the one disk; a name left by
-    // a crash is simply written over.
+    // The rename would put the file in the link's place; the link was
+    // planted, or made by someone who means the file elsewhere: neither is
+    // for this program to undo.
+    if (Status link = FileModes::RefuseLink(path); !link)
+        return link;
+    // Beside the file, so the rename stays on the one disk.
     const QByteArray name = QFile::encodeName(path);
-    const QByteArray scratch = name + ".new";
     const mode_t fresh = FileModes::Private(QFileInfo(path).absolutePath());
-    const int fd = ::open(scratch.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, fresh);
-    if (fd < 0)
-        return Status::fromErrno(errno, path);
     // The file keeps the rights it had (a settings file made read-only for
-    // other users stays so); a new one is its owner's. A scratch file left by
-    // a crash keeps its own mode through O_TRUNC, so the mode is always set.
+    // other users stays so); a new one is its owner's.
     struct stat info
     {
     };
-    (void)::fchmod(fd, ::stat(name.constData(), &info) == 0 ? info.st_mode & 07777 : fresh);
+    const mode_t mode = ::lstat(name.constData(), &info) == 0 ? info.st_mode & 07777 : fresh;
+    QByteArray scratch;
+    Status opened;
+    const int fd = FileModes::CreateScratch(path, mode, &scratch, &opened);
+    if (fd < 0)
+        return opened;
     int err = writeAllTo(fd, bytes);
     if (err == 0 && ::fsync(fd) != 0)
         err = errno;

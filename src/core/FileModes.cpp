@@ -6,7 +6,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace FileModes {
 
@@ -52,6 +55,53 @@ Status MakePrivate(const QString& path)
     const QString folder = QFileInfo(path).absolutePath();
     if (::chmod(QFile::encodeName(path).constData(), Private(folder)) != 0)
         return Status::fromErrno(errno, path);
+    return Status::success();
+}
+
+int OpenNoFollow(const QString& path, int flags, bool create, Status* status, bool* created)
+{
+    if (created)
+        *created = false;
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), flags | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT && create) {
+        // O_EXCL refuses a link, even one pointing nowhere, where the new
+        // file should be.
+        const mode_t mode = Private(QFileInfo(path).absolutePath());
+        fd = ::open(name.constData(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            (void)::fchmod(fd, mode);
+            if (created)
+                *created = true;
+        }
+    }
+    if (fd < 0) {
+        *status = Status::fromErrno(errno, path);
+        return -1;
+    }
+    *status = Status::success();
+    return fd;
+}
+
+int CreateScratch(const QString& path, mode_t mode, QByteArray* scratch, Status* status)
+{
+    *scratch = QFile::encodeName(path) + ".XXXXXX";
+    // mkostemp opens with O_CREAT | O_EXCL under a name it draws afresh.
+    const int fd = ::mkostemp(scratch->data(), O_CLOEXEC);
+    if (fd < 0) {
+        *status = Status::fromErrno(errno, path);
+        return -1;
+    }
+    (void)::fchmod(fd, mode);
+    *status = Status::success();
+    return fd;
+}
+
+Status RefuseLink(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode))
+        return Status::fromErrno(ELOOP, path);
     return Status::success();
 }
 

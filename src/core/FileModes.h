@@ -27,4 +27,27 @@ mode_t Ordinary();
 // folder.
 Status MakePrivate(const QString& path);
 
+// Opening the files the program writes on a data disk or in the site
+// folder. Anyone who can write such a folder (a group's shared folder, a
+// stick with a Linux file system) could plant a link where a data file
+// belongs and have the program overwrite, or fill with a client's name, a
+// file the link points at. So no link is ever followed: a link in a data
+// file's place is refused with error 75 naming the file, and a scratch file
+// is created under a name no one could have chosen before.
+
+// Opens the existing file at path with flags (O_RDWR, O_WRONLY, O_RDONLY,
+// plus O_APPEND and the like) without following a link in its place. With
+// create, a missing file is created exclusively with the Private mode of
+// its folder, and *created (when given) tells so. The descriptor, or -1
+// with *status saying why.
+int OpenNoFollow(const QString& path, int flags, bool create, Status* status,
+                 bool* created = nullptr);
+// Creates, exclusively, a scratch file beside path under a random name
+// (path's name, a dot and six characters) with mode, set whatever the
+// umask; *scratch receives its name. The descriptor, or -1 with *status.
+int CreateScratch(const QString& path, mode_t mode, QByteArray* scratch, Status* status);
+// Error 75 naming the file when a link stands at path; success otherwise
+// (a missing file included).
+Status RefuseLink(const QString& path);
+
 } // namespace FileModes

@@ -2,6 +2,7 @@
 #include "TestFolder.h"
 #include "clients/ClientDatabase.h"
 #include "clients/ClientStore.h"
+#include "clients/TestJournal.h"
 #include "core/RunState.h"
 
 #include <QSqlDatabase>
@@ -9,6 +10,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -122,6 +124,8 @@ private slots:
 
     void appendPair_data();
     void appendPair();
+    void linksInADataFilesPlaceAreNotFollowed_data();
+    void linksInADataFilesPlaceAreNotFollowed();
 
     void openDatabaseErrors_data();
     void openDatabaseErrors();
@@ -446,6 +450,77 @@ void TestClientStore::appendPair()
     QCOMPARE(file.left(offset), initial.left(offset));
     QCOMPARE(file.mid(offset, PairRecord::Size), first);
     QCOMPARE(file.mid(offset + PairRecord::Size), second);
+}
+
+// Whoever can write the disk's folder plants a link where a data file
+// belongs, pointing at a file of theirs or of anyone else: a save or a
+// test's journal must neither overwrite that file nor fill it with a
+// client's name, nor change its mode.
+void TestClientStore::linksInADataFilesPlaceAreNotFollowed_data()
+{
+    QTest::addColumn<QString>("linkName");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("client file, a save") << "CVNPRE.DAT" << "save" << true;
+    QTest::newRow("pair file, a save with its pair") << "CVN.DAT" << "save" << true;
+    QTest::newRow("journal, a test begun") << "CVNTEST.JNL" << "journal" << true;
+    QTest::newRow("journal, an answer added") << "CVNTEST.JNL" << "answer" << true;
+    // The name a replaced journal was once written under first.
+    QTest::newRow("journal's scratch name, a test begun") << "CVNTEST.JNL.new" << "journal"
+                                                          << false;
+}
+
+void TestClientStore::linksInADataFilesPlaceAreNotFollowed()
+{
+    QFETCH(QString, linkName);
+    QFETCH(QString, action);
+    QFETCH(bool, refused);
+
+    const QList<ClientRecord> records = numberedRecords(2, QStringLiteral("2"));
+    const QString disk = useDisk(bytesOf(records));
+    QVERIFY(LoadClients(*m_state).ok());
+    const QString victim = m_folder->file(QStringLiteral("someone-elses.txt"));
+    const QByteArray victimBytes = "not the program's to touch\n";
+    TestFolder::writeFile(victim, victimBytes);
+    QVERIFY(QFile::setPermissions(victim, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const QString link = disk + QLatin1Char('/') + linkName;
+    QFile::remove(link);
+    QVERIFY(QFile::link(victim, link));
+
+    const QString journal = TestJournal::PathFor(m_state->ClientFile);
+    JournalContent content;
+    content.clientFileName = QStringLiteral("CVNPRE.DAT");
+    content.language = QStringLiteral("English");
+    content.record = TestFolder::sampleRecord(QStringLiteral("Client Named"), "555", "2");
+    Status status;
+    if (action == QLatin1String("save")) {
+        m_state->Clients[3] = content.record;
+        m_state->CurrentClient = 3;
+        status = SaveClient(*m_state, 3, true);
+    } else if (action == QLatin1String("journal")) {
+        status = TestJournal::Begin(journal, content);
+    } else {
+        status = TestJournal::Append(journal, 1, 3);
+    }
+
+    QCOMPARE(status.ok(), !refused);
+    if (refused) {
+        QCOMPARE(status.number, 75);
+        QVERIFY2(status.message().contains(link) && status.message().contains("link"),
+                 qPrintable(status.message()));
+    }
+    QCOMPARE(TestFolder::readFile(victim), victimBytes);
+    struct stat info
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(victim).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0644));
+    QVERIFY(QFileInfo(link).isSymLink());
+    // A refused save leaves the disk as it was.
+    if (refused && linkName == QLatin1String("CVN.DAT"))
+        QCOMPARE(TestFolder::readFile(m_state->ClientFile), bytesOf(records));
 }
 
 void TestClientStore::openDatabaseErrors_data()
