@@ -180,11 +180,16 @@ Status AppendToFile(const QString& path, const QByteArray& bytes)
     return writeAt(path, AtEnd, bytes);
 }
 
-Status ReplaceFile(const QString& path, const QByteArray& bytes)
+Status ReplaceFile(const QString& path, const QByteArray& bytes, bool overwriteOld)
 {
     if (Status missing = missingPath(path); !missing)
         return missing;
-    return ReplaceFileWhole(DataLocation::ExistingPath(path), bytes);
+    return ReplaceFileWhole(DataLocation::ExistingPath(path), bytes, overwriteOld);
+}
+
+Status WriteBytesAt(const QString& path, qint64 offset, const QByteArray& bytes)
+{
+    return writeAt(path, offset, bytes);
 }
 
 Status WriteTextFile(const QString& path, const QByteArray& text)

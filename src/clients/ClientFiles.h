@@ -40,8 +40,13 @@ Status WritePairRecordName(const QString& path, int index, const QString& name);
 Status AppendToFile(const QString& path, const QByteArray& bytes);
 
 // Creates or replaces the file at path with bytes, flushed, in one step: a
-// refused write leaves the old file (or none) as it was.
-Status ReplaceFile(const QString& path, const QByteArray& bytes);
+// refused write leaves the old file (or none) as it was. With overwriteOld
+// the old file's bytes are overwritten once the new file is in its place.
+Status ReplaceFile(const QString& path, const QByteArray& bytes, bool overwriteOld = false);
+
+// Writes bytes at offset in place and flushes them; a write the disk
+// refuses part way is taken back.
+Status WriteBytesAt(const QString& path, qint64 offset, const QByteArray& bytes);
 
 // Creates or replaces a text file holding the single line text, flushed.
 Status WriteTextFile(const QString& path, const QByteArray& text);

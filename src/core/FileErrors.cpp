@@ -185,9 +185,31 @@ int writeAllTo(int fd, const QByteArray& bytes)
     return 0;
 }
 
+// Writes zeros over every byte of the regular file open as fd and syncs
+// them; anything else is left alone.
+void overwriteWithZeros(int fd)
+{
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return;
+    const QByteArray zeros(64 * 1024, '\0');
+    for (off_t done = 0; done < info.st_size;) {
+        const size_t n = size_t(std::min<off_t>(zeros.size(), info.st_size - done));
+        const ssize_t written = ::pwrite(fd, zeros.constData(), n, done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        done += written;
+    }
+    ::fsync(fd);
+}
+
 } // namespace
 
-Status ReplaceFileWhole(const QString& path, const QByteArray& bytes)
+Status ReplaceFileWhole(const QString& path, const QByteArray& bytes, bool overwriteOld)
 {
     if (QFileInfo(path).isDir())
         return Status::error(ErrorNumber::PathFileAccess, path);
@@ -215,8 +237,18 @@ Status ReplaceFileWhole(const QString& path, const QByteArray& bytes)
         err = errno;
     if (::close(fd) != 0 && err == 0)
         err = errno;
+    // Held open through the rename, so its bytes are overwritten only once
+    // the new file is in its place: a refusal before that keeps it whole.
+    const int old = overwriteOld && err == 0
+                        ? ::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                        : -1;
     if (err == 0 && ::rename(scratch.constData(), name.constData()) != 0)
         err = errno;
+    if (old >= 0) {
+        if (err == 0)
+            overwriteWithZeros(old);
+        ::close(old);
+    }
     if (err != 0) {
         ::unlink(scratch.constData());
         return Status::fromErrno(err, path);
@@ -237,23 +269,8 @@ Status RemoveOverwritten(const QString& path)
     // Never follow a link planted in the file's place, nor write into a
     // special file.
     const int fd = ::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat info
-    {
-    };
     if (fd >= 0) {
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-            const QByteArray zeros(64 * 1024, '\0');
-            for (off_t done = 0; done < info.st_size;) {
-                const size_t n = size_t(std::min<off_t>(zeros.size(), info.st_size - done));
-                const ssize_t written = ::pwrite(fd, zeros.constData(), n, done);
-                if (written < 0 && errno == EINTR)
-                    continue;
-                if (written <= 0)
-                    break;
-                done += written;
-            }
-            ::fsync(fd);
-        }
+        overwriteWithZeros(fd);
         ::close(fd);
     }
     if (::unlink(name.constData()) != 0 && errno != ENOENT)
