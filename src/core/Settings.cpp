@@ -3,11 +3,15 @@
 #include "DataLocation.h"
 #include "ClientServer.h"
 
+#include <limits>
+
 namespace {
 const QString kPath = QStringLiteral("Path");
 const QString kSettings = QStringLiteral("Settings");
-constexpr int kPathBuffer = 50;
 constexpr int kBoolBuffer = 10;
+// Folder names and the server's settings are read whole: a name cut to the
+// old 49 characters would open another folder, or another server.
+constexpr int kWhole = std::numeric_limits<int>::max();
 
 QString boolText(bool value)
 {
@@ -28,7 +32,7 @@ ProfileFile& Settings::profile() const
 
 QString Settings::readPath(const QString& key, const QString& defaultValue) const
 {
-    return profile().readString(kPath, key, defaultValue, kPathBuffer);
+    return profile().readString(kPath, key, defaultValue, kWhole);
 }
 
 bool Settings::readBool(const QString& key) const
@@ -152,7 +156,7 @@ bool Settings::ReadDatabaseServer(ClientServer* server) const
     const QString section = QStringLiteral("Database");
     const auto read = [&](const char* key, const QString& defaultValue = {}) {
         return profile()
-            .readString(section, QLatin1String(key), defaultValue, kPathBuffer)
+            .readString(section, QLatin1String(key), defaultValue, kWhole)
             .trimmed();
     };
     const QString host = read("Server");
