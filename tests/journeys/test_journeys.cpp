@@ -574,6 +574,15 @@ void TestJourneys::diskMessagesAtStartUp()
           {QStringLiteral("Drive select unsuccessful, would you like to try again?"), Answer::No}},
          false,
          0},
+        // The next start must not stop for good, nor silently.
+        {"type file without its client file",
+         [](Journey& j) { TestFolder::writeFile(j.pretestDisk + "/TID", "posttest\r\n"); },
+         {{QStringLiteral("The type file of this data disk says it is a posttest disk, but its "
+                          "client file is missing:\r"),
+           Answer::Ok},
+          {QStringLiteral("Drive select unsuccessful, would you like to try again?"), Answer::No}},
+         false,
+         0},
         {"disk gone",
          [](Journey& j) { QDir(j.pretestDisk).removeRecursively(); },
          {{QStringLiteral("No test information found on drive "), Answer::No}},
