@@ -338,21 +338,29 @@ private slots:
     {
         QTest::addColumn<bool>("convert");
         QTest::addColumn<bool>("conversionBuilt");
-        QTest::newRow("declined") << false << true;
-        QTest::newRow("converted") << true << true;
+        QTest::addColumn<bool>("earlierBackups");
+        QTest::newRow("declined") << false << true << false;
+        QTest::newRow("converted") << true << true << false;
         // Without a conversion nothing is asked and nothing renamed.
-        QTest::newRow("no conversion") << false << false;
+        QTest::newRow("no conversion") << false << false << false;
+        // Backups of earlier starts are kept, under the next free number.
+        QTest::newRow("declined, two backups there") << false << true << true;
     }
 
     void oldDosDatabaseIsOfferedOnce()
     {
         QFETCH(bool, convert);
         QFETCH(bool, conversionBuilt);
+        QFETCH(bool, earlierBackups);
         StartupFixture f;
         f.folder.makeDisk(QStringLiteral("disk"), "pretest");
         f.writeSettings("[Path]\nFilePath=disk\n");
         const QString old = f.folder.file(QStringLiteral("CVNY.MDB"));
         TestFolder::writeFile(old, "old data");
+        if (earlierBackups) {
+            TestFolder::writeFile(f.folder.file(QStringLiteral("CVNY.BAK")), "older");
+            TestFolder::writeFile(f.folder.file(QStringLiteral("CVNY.BAK.1")), "oldest");
+        }
         int conversions = 0;
         std::function<Status(LegacyImportResult*)> conversion;
         if (conversionBuilt)
@@ -371,12 +379,20 @@ private slots:
             else
                 f.prompter.expect(QStringLiteral("The old DOS database has been renamed.\rThe new "
                                                  "file name is CVNY.BAK."));
+            if (earlierBackups)
+                f.prompter.expect(QStringLiteral("The CVNY.BAK left by an earlier start was kept "
+                                                 "as CVNY.BAK.2."));
         }
         QVERIFY(f.run(conversion));
         VERIFY_PROMPTS(f.prompter);
         QCOMPARE(conversions, convert ? 1 : 0);
         QCOMPARE(QFile::exists(old), !conversionBuilt);
         QCOMPARE(QFile::exists(f.folder.file(QStringLiteral("CVNY.BAK"))), conversionBuilt);
+        if (earlierBackups) {
+            QCOMPARE(TestFolder::readFile(f.folder.file(QStringLiteral("CVNY.BAK"))), "old data");
+            QCOMPARE(TestFolder::readFile(f.folder.file(QStringLiteral("CVNY.BAK.1"))), "oldest");
+            QCOMPARE(TestFolder::readFile(f.folder.file(QStringLiteral("CVNY.BAK.2"))), "older");
+        }
 
         // The next start finds nothing to offer.
         f.prompter.clear();
