@@ -131,7 +131,7 @@ Status writeAt(const QString& givenPath, qint64 offset, const QByteArray& bytes)
 
 } // namespace
 
-Status ReadClientFile(const QString& path, ClientFileContent* content)
+Status ReadClientFile(const QString& path, ClientFileContent* content, int maxRecords)
 {
     *content = {};
     if (Status missing = missingPath(path); !missing)
@@ -139,11 +139,13 @@ Status ReadClientFile(const QString& path, ClientFileContent* content)
     QFile file;
     if (Status status = openFile(file, path, O_RDONLY, QIODevice::ReadOnly); !status)
         return status;
+    const qint64 length = file.size();
+    const qint64 wanted = maxRecords < 0 ? length : qint64(maxRecords) * ClientRecord::Size;
     errno = 0;
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.read(qMin(length, wanted));
     if (file.error() != QFileDevice::NoError)
         return Status::fromErrno(errno ? errno : EIO, path);
-    content->length = bytes.size();
+    content->length = qMax(length, qint64(bytes.size()));
     const qint64 whole = bytes.size() / ClientRecord::Size;
     content->records.reserve(whole);
     for (qint64 n = 0; n < whole; ++n)

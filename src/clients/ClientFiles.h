@@ -11,14 +11,17 @@ namespace ClientFiles {
 
 struct ClientFileContent
 {
-    QVector<ClientRecord> records; // the whole records, in file order
+    QVector<ClientRecord> records; // the whole records read, in file order
     qint64 length = 0;             // bytes in the file
     bool partialTail() const { return length % ClientRecord::Size != 0; }
+    qint64 wholeRecords() const { return length / ClientRecord::Size; }
 };
 
-// Reads every whole record of the client file. A trailing partial record is
-// not loaded (and the file is not touched); the caller decides what to say.
-Status ReadClientFile(const QString& path, ClientFileContent* content);
+// Reads the whole records of the client file, the first maxRecords of them
+// when maxRecords is not negative: a file of any length then costs no more
+// memory than those. A trailing partial record is not loaded (and the file
+// is not touched); the caller decides what to say.
+Status ReadClientFile(const QString& path, ClientFileContent* content, int maxRecords = -1);
 
 // Writes record as record number index (1-based) in place, creating the
 // file when needed, and flushes it to the medium before returning. A write

@@ -16,11 +16,13 @@ Status LoadClients(RunState& state, QString* notice)
     if (notice)
         notice->clear();
     ClientFiles::ClientFileContent content;
-    if (Status status = ClientFiles::ReadClientFile(state.ClientFile, &content); !status)
+    if (Status status =
+            ClientFiles::ReadClientFile(state.ClientFile, &content, RunState::MaxClients);
+        !status)
         return status;
 
-    const int available = int(content.records.size());
-    const int count = qMin(available, int(RunState::MaxClients));
+    const qint64 available = content.wholeRecords();
+    const int count = int(qMin(available, qint64(RunState::MaxClients)));
     for (int n = 1; n <= RunState::MaxClients; ++n)
         state.Clients[n] = n <= count ? content.records[n - 1] : ClientRecord();
     state.ClientCount = count;
