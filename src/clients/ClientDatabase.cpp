@@ -366,6 +366,11 @@ Status ClientDatabase::lostConnection(const Status& cause) const
 Status ClientDatabase::openServer(const ClientServer& server)
 {
     close();
+    if (!server.settingProblem.isEmpty()) {
+        Status refused = Status::error(ErrorNumber::DbCannotOpen, server.label());
+        refused.explanation = server.settingProblem;
+        return refused;
+    }
     m_path = server.label();
     m_engine = ClientEngine::Server;
     m_server = server;

@@ -164,8 +164,16 @@ bool Settings::ReadDatabaseServer(ClientServer* server) const
         return false;
     server->host = host;
     bool ok = false;
-    const int port = read("Port").toInt(&ok);
-    server->port = ok && port > 0 && port < 65536 ? port : 5432;
+    const QString portText = read("Port");
+    const int port = portText.toInt(&ok);
+    server->port = portText.isEmpty() ? 5432 : ok && port > 0 && port < 65536 ? port : 0;
+    server->settingProblem.clear();
+    if (server->port == 0)
+        server->settingProblem =
+            QStringLiteral("The setting Port in the [Database] section of %1 is \"%2\", which is "
+                           "not a port number from 1 to 65535. Correct it (the usual port is "
+                           "5432); the database server is not reached until then.")
+                .arg(path(), portText.left(40));
     server->name = read("Name", QStringLiteral("corvane"));
     server->user = read("User");
     server->sslMode = read("SSLMode");

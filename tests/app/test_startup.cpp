@@ -204,14 +204,30 @@ private slots:
         }
     }
 
+    void unreachableDatabaseServerIsNamed_data()
+    {
+        QTest::addColumn<QByteArray>("port");
+        QTest::addColumn<QString>("message");
+        // Nothing listens on port 1; the file in NetPath is not made either.
+        QTest::newRow("nothing listening") << QByteArray("1") << "127.0.0.1:1/pretest";
+        // Not taken for the usual port, which may be another server's.
+        QTest::newRow("no port number")
+            << QByteArray("99999999999999999999")
+            << "The setting Port in the [Database] section of %1 is \"99999999999999999999\", "
+               "which is not a port number from 1 to 65535.";
+    }
+
     void unreachableDatabaseServerIsNamed()
     {
+        QFETCH(QByteArray, port);
+        QFETCH(QString, message);
         StartupFixture f;
         f.folder.makeDisk(QStringLiteral("disk"), "pretest");
-        // Nothing listens on port 1; the file in NetPath is not made either.
-        f.writeSettings("[Path]\nFilePath=disk\n[Database]\nServer=127.0.0.1\nPort=1\n"
-                        "Name=pretest\nUser=corvane\nSSLMode=disable\n");
-        f.prompter.expect(QStringLiteral("127.0.0.1:1/pretest"));
+        f.writeSettings("[Path]\nFilePath=disk\n[Database]\nServer=127.0.0.1\nPort=" + port +
+                        "\nName=pretest\nUser=corvane\nSSLMode=disable\n");
+        if (message.contains(QLatin1String("%1")))
+            message = message.arg(f.folder.file(QStringLiteral("cvntest.ini")));
+        f.prompter.expect(message);
         QVERIFY(!f.run());
         VERIFY_PROMPTS(f.prompter);
         QVERIFY(!f.state.ClientDB.isOpen());

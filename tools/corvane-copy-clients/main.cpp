@@ -197,6 +197,7 @@ int parseCommandLine(const QStringList& arguments, const QString& siteFolder, Re
                             .arg(parser.value(port)),
                         kUsageError);
         server.port = number;
+        server.settingProblem.clear();
     }
     if (parser.isSet(name))
         server.name = parser.value(name).trimmed();
