@@ -147,6 +147,18 @@ bool Startup::run()
 {
     RunState& s = m_state;
 
+    if (s.settings.file().tooLarge()) {
+        s.services.prompter->ask(
+            QStringLiteral("The settings file%1is larger than 1 MB, which no settings file "
+                           "is: it may be another file under its name, or damaged. Corvane "
+                           "cannot start with it. Move it aside (a new settings file is then "
+                           "made) and start Corvane again.")
+                .arg(s.settings.path()),
+            QStringLiteral("Settings File"), Buttons::Ok, Icon::Critical);
+        m_screens.closeAll();
+        return false;
+    }
+
     // The settings file lives in the site folder (the program folder unless
     // installed), which must be writable; a refusal here is that folder's,
     // not a data disk's.

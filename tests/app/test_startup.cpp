@@ -234,6 +234,24 @@ private slots:
         QVERIFY(!QFile::exists(f.folder.file(QStringLiteral("CVNClnt.mdb"))));
     }
 
+    // A settings file of one line of 1 MB and more: refused at once, not
+    // read key by key for minutes, and left as it is.
+    void oversizedSettingsFileIsRefused()
+    {
+        StartupFixture f;
+        f.folder.makeDisk(QStringLiteral("disk"), "pretest");
+        const QByteArray bytes =
+            "[Path]\nFilePath=disk\n[Settings]\nNote=" + QByteArray(1024 * 1024, 'x') + "\n";
+        f.writeSettings(bytes);
+        f.prompter.expect(QStringLiteral("is larger than 1 MB"));
+        QVERIFY(!f.run());
+        VERIFY_PROMPTS(f.prompter);
+        QVERIFY(f.prompter.asked().first().text.contains(
+            f.folder.file(QStringLiteral("cvntest.ini"))));
+        QCOMPARE(TestFolder::readFile(f.folder.file(QStringLiteral("cvntest.ini"))), bytes);
+        QVERIFY(!f.state.ClientDB.isOpen());
+    }
+
     // A workstation's user the server lets in but gives no right on the
     // table: the refusal (70) is the server's, not a write-protected disk's.
     void workstationWithoutRightsIsToldWhomToAsk()
