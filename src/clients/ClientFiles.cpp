@@ -93,6 +93,8 @@ Status writeAt(const QString& givenPath, qint64 offset, const QByteArray& bytes)
         ::close(fd);
         return Status::error(ErrorNumber::PathFileAccess, path);
     }
+    if (!created)
+        FileModes::TightenOpen(fd, QFileInfo(path).absolutePath());
     const qint64 lengthBefore = info.st_size;
     if (offset == AtEnd)
         offset = lengthBefore;
@@ -182,11 +184,11 @@ Status AppendToFile(const QString& path, const QByteArray& bytes)
     return writeAt(path, AtEnd, bytes);
 }
 
-Status ReplaceFile(const QString& path, const QByteArray& bytes, bool overwriteOld)
+Status ReplaceFile(const QString& path, const QByteArray& bytes, ReplaceOptions options)
 {
     if (Status missing = missingPath(path); !missing)
         return missing;
-    return ReplaceFileWhole(DataLocation::ExistingPath(path), bytes, overwriteOld);
+    return ReplaceFileWhole(DataLocation::ExistingPath(path), bytes, options);
 }
 
 Status WriteBytesAt(const QString& path, qint64 offset, const QByteArray& bytes)

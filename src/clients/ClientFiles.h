@@ -2,6 +2,7 @@
 
 #include "ClientRecord.h"
 #include "core/FileErrors.h"
+#include "core/WholeFile.h"
 
 #include <QVector>
 
@@ -23,6 +24,9 @@ struct ClientFileContent
 // is not touched); the caller decides what to say.
 Status ReadClientFile(const QString& path, ClientFileContent* content, int maxRecords = -1);
 
+// The writes below take from a file that exists the rights of other users
+// (FileModes::TightenOpen): they all write client data.
+
 // Writes record as record number index (1-based) in place, creating the
 // file when needed, and flushes it to the medium before returning. A write
 // the disk refuses part way is taken back: the file keeps its old bytes and
@@ -43,9 +47,8 @@ Status WritePairRecordName(const QString& path, int index, const QString& name);
 Status AppendToFile(const QString& path, const QByteArray& bytes);
 
 // Creates or replaces the file at path with bytes, flushed, in one step: a
-// refused write leaves the old file (or none) as it was. With overwriteOld
-// the old file's bytes are overwritten once the new file is in its place.
-Status ReplaceFile(const QString& path, const QByteArray& bytes, bool overwriteOld = false);
+// refused write leaves the old file (or none) as it was.
+Status ReplaceFile(const QString& path, const QByteArray& bytes, ReplaceOptions options = {});
 
 // Writes bytes at offset in place and flushes them; a write the disk
 // refuses part way is taken back.

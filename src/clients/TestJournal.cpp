@@ -66,7 +66,10 @@ Status Begin(const QString& path, const JournalContent& content)
     // In one step: rewriting a journal (a scrambled name) must not lose the
     // answers it held when the disk refuses the new one. The old journal
     // names the client: its bytes must not stay in the disk's free space.
-    return ClientFiles::ReplaceFile(path, text, true);
+    ReplaceOptions options;
+    options.overwriteOld = true;
+    options.tighten = true;
+    return ClientFiles::ReplaceFile(path, text, options);
 }
 
 Status Append(const QString& path, int item, int code)

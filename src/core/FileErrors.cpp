@@ -209,7 +209,7 @@ void overwriteWithZeros(int fd)
 
 } // namespace
 
-Status ReplaceFileWhole(const QString& path, const QByteArray& bytes, bool overwriteOld)
+Status ReplaceFileWhole(const QString& path, const QByteArray& bytes, ReplaceOptions options)
 {
     if (QFileInfo(path).isDir())
         return Status::error(ErrorNumber::PathFileAccess, path);
@@ -226,7 +226,9 @@ Status ReplaceFileWhole(const QString& path, const QByteArray& bytes, bool overw
     struct stat info
     {
     };
-    const mode_t mode = ::lstat(name.constData(), &info) == 0 ? info.st_mode & 07777 : fresh;
+    mode_t mode = ::lstat(name.constData(), &info) == 0 ? info.st_mode & 07777 : fresh;
+    if (options.tighten)
+        mode = FileModes::Tightened(mode, QFileInfo(path).absolutePath());
     QByteArray scratch;
     Status opened;
     const int fd = FileModes::CreateScratch(path, mode, &scratch, &opened);
@@ -239,7 +241,7 @@ Status ReplaceFileWhole(const QString& path, const QByteArray& bytes, bool overw
         err = errno;
     // Held open through the rename, so its bytes are overwritten only once
     // the new file is in its place: a refusal before that keeps it whole.
-    const int old = overwriteOld && err == 0
+    const int old = options.overwriteOld && err == 0
                         ? ::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
                         : -1;
     if (err == 0 && ::rename(scratch.constData(), name.constData()) != 0)

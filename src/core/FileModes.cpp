@@ -50,6 +50,45 @@ mode_t Ordinary()
     return 0666 & ~Umask();
 }
 
+namespace {
+
+bool groupFolder(const QString& folder)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
+                  &info) == 0 &&
+           S_ISDIR(info.st_mode) && (info.st_mode & S_ISGID);
+}
+
+} // namespace
+
+mode_t Tightened(mode_t mode, const QString& folder)
+{
+    return mode & ~mode_t(groupFolder(folder) ? S_IRWXO : S_IRWXG | S_IRWXO);
+}
+
+void TightenOpen(int fd, const QString& folder, bool* tightened)
+{
+    if (tightened)
+        *tightened = false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return;
+    const mode_t mode = info.st_mode & 07777;
+    const mode_t tight = Tightened(mode, folder);
+    if (tight != mode && ::fchmod(fd, tight) == 0 && tightened)
+        *tightened = true;
+}
+
+bool IsLoose(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    const mode_t mode = info.st_mode & 07777;
+    return Tightened(mode, QFileInfo(path).absolutePath()) != mode;
+}
+
 Status MakePrivate(const QString& path)
 {
     const QString folder = QFileInfo(path).absolutePath();

@@ -22,6 +22,19 @@ mode_t Umask();
 mode_t Private(const QString& folder);
 // The mode, umask applied, for a new file holding no client data.
 mode_t Ordinary();
+// A file that holds client data and that other users can read (a sample
+// disk copied with its files' modes, a file made under a loose umask) is
+// tightened the first time the program writes client data to it: the mode
+// below, which takes the rights of other users, and of the group too unless
+// folder is a group's (set-group-ID), where 0660 stands. mode itself when
+// there is nothing to take.
+mode_t Tightened(mode_t mode, const QString& folder);
+// Tightens the regular file open as fd, in folder; *tightened (when
+// given) tells whether any right was taken.
+void TightenOpen(int fd, const QString& folder, bool* tightened = nullptr);
+// Whether the regular file at path has rights Tightened would take (false
+// for a link or a missing file).
+bool IsLoose(const QString& path);
 // Gives the file that path names, just created by a library that chose
 // its mode itself (a database engine, a copy), the Private mode of its
 // folder.

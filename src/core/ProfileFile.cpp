@@ -189,5 +189,8 @@ Status ProfileFile::writeString(const QString& section, const QString& key, cons
     QByteArray bytes;
     for (int i = 0; i < file.raw.size(); ++i)
         bytes += file.raw[i] + file.ends[i];
-    return ReplaceFileWhole(m_path, bytes);
+    // It holds the secret code's hash.
+    ReplaceOptions options;
+    options.tighten = true;
+    return ReplaceFileWhole(m_path, bytes, options);
 }
