@@ -124,6 +124,7 @@ private slots:
 
     void appendPair_data();
     void appendPair();
+    void looseClientFileIsTightenedOnce();
     void linksInADataFilesPlaceAreNotFollowed_data();
     void linksInADataFilesPlaceAreNotFollowed();
 
@@ -450,6 +451,29 @@ void TestClientStore::appendPair()
     QCOMPARE(file.left(offset), initial.left(offset));
     QCOMPARE(file.mid(offset, PairRecord::Size), first);
     QCOMPARE(file.mid(offset + PairRecord::Size), second);
+}
+
+// A disk made by copying files other users may read: the first save makes
+// the client file its owner's, and says so; the next says nothing.
+void TestClientStore::looseClientFileIsTightenedOnce()
+{
+    useDisk(bytesOf(numberedRecords(1, QStringLiteral("2"))));
+    QVERIFY(LoadClients(*m_state).ok());
+    QVERIFY(QFile::setPermissions(m_state->ClientFile,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    m_state->EditingClient = true;
+    m_state->CurrentClient = 1;
+    m_prompter.expect(QStringLiteral("The client files on this data disk could be read by other "
+                                     "users of this computer."));
+    QVERIFY(SaveClient(*m_state, 1).ok());
+    QVERIFY(SaveClient(*m_state, 1).ok());
+    VERIFY_PROMPTS(m_prompter);
+    struct stat info
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(m_state->ClientFile).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0600));
 }
 
 // Whoever can write the disk's folder plants a link where a data file
