@@ -145,6 +145,9 @@ Status blankTailName(const QString& path, qint64 length, qint64 recordSize, cons
 Status scrambleRecordsNotLoaded(const RunState& state, int* scrambled,
                                 QHash<QString, QString>* scrambledById)
 {
+    const QString path = DataLocation::ExistingPath(state.ClientFile);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return Status::success();
     ClientFiles::ClientFileContent content;
     if (Status status = ClientFiles::ReadClientFile(state.ClientFile, &content); !status)
         return status;
@@ -163,7 +166,7 @@ Status scrambleRecordsNotLoaded(const RunState& state, int* scrambled,
     }
     if (!content.partialTail())
         return Status::success();
-    QFile file(DataLocation::ExistingPath(state.ClientFile));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly) ||
         !file.seek(content.length - content.length % ClientRecord::Size))
         return Status::fromErrno(EACCES, state.ClientFile);
