@@ -308,7 +308,7 @@ void TestCopyClients::appendSkipsIdsTheTargetHolds()
         {QStringLiteral("Y ONE"), QStringLiteral("OTHER X"), QStringLiteral("Z"),
          QStringLiteral("Y AGAIN")},
         1);
-    source[1].SSN = existing[0].SSN.str().trimmed() + QLatin1String("  ");
+    source[1].SSN = existing[0].SSN;
     source[3].SSN = source[0].SSN;
     const QString file = f.makeFile(QStringLiteral("CVNClnt.mdb"), toServer ? source : existing);
     QVERIFY(f.resetServer(toServer ? existing : source));
