@@ -744,12 +744,12 @@ Status ClientDatabase::insertAll(const QVector<ClientRecord>& records, const Row
         const auto fail = [&] {
             db.rollback();
             if (!skipped)
-            return refusedBatch(inserter.error(), inserter.sent(), handed, rowName);
-        const RowName placed = [&](int added) {
-            const int place = places.value(added - 1, added);
-            return rowName ? rowName(place) : QStringLiteral("row %1").arg(place);
-        };
-        return refusedBatch(inserter.error(), inserter.sent(), int(places.size()), placed);
+                return refusedBatch(inserter.error(), inserter.sent(), handed, rowName);
+            const RowName placed = [&](int added) {
+                const int place = places.value(added - 1, added);
+                return rowName ? rowName(place) : QStringLiteral("row %1").arg(place);
+            };
+            return refusedBatch(inserter.error(), inserter.sent(), int(places.size()), placed);
         };
         for (const ClientRecord& record : records) {
             ++handed;

@@ -83,7 +83,9 @@ Status writeAt(const QString& givenPath, qint64 offset, const QByteArray& bytes)
     const int fd = FileModes::OpenNoFollow(path, O_RDWR, true, &opened, &created);
     if (fd < 0)
         return opened;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd, &info) != 0) {
         const int err = errno;
         ::close(fd);
@@ -101,7 +103,8 @@ Status writeAt(const QString& givenPath, qint64 offset, const QByteArray& bytes)
     // What the write covers of the old file, to put back if it fails.
     QByteArray old(int(qBound(qint64(0), lengthBefore - offset, qint64(bytes.size()))), '\0');
     errno = 0;
-    if (!old.isEmpty() && ::pread(fd, old.data(), size_t(old.size()), off_t(offset)) != old.size()) {
+    if (!old.isEmpty() &&
+        ::pread(fd, old.data(), size_t(old.size()), off_t(offset)) != old.size()) {
         const int err = errno ? errno : EIO;
         ::close(fd);
         return Status::fromErrno(err, path);

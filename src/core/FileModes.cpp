@@ -5,9 +5,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,7 +37,9 @@ mode_t Private(const QString& folder)
     // Set as it is, whatever the umask: a umask of 022 would leave the
     // group of a shared folder unable to add a client to the file.
     mode_t mode = S_IRUSR | S_IWUSR;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
                &info) == 0 &&
         S_ISDIR(info.st_mode) && (info.st_mode & S_ISGID))
@@ -54,7 +56,9 @@ namespace {
 
 bool groupFolder(const QString& folder)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::stat(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
                   &info) == 0 &&
            S_ISDIR(info.st_mode) && (info.st_mode & S_ISGID);
@@ -71,7 +75,9 @@ void TightenOpen(int fd, const QString& folder, bool* tightened)
 {
     if (tightened)
         *tightened = false;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return;
     const mode_t mode = info.st_mode & 07777;
@@ -82,7 +88,9 @@ void TightenOpen(int fd, const QString& folder, bool* tightened)
 
 bool IsLoose(const QString& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
     const mode_t mode = info.st_mode & 07777;
@@ -138,7 +146,9 @@ int CreateScratch(const QString& path, mode_t mode, QByteArray* scratch, Status*
 
 Status RefuseLink(const QString& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode))
         return Status::fromErrno(ELOOP, path);
     return Status::success();

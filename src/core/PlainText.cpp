@@ -80,8 +80,9 @@ QString Printable(const QString& text)
     result.reserve(text.size());
     for (const QChar c : text) {
         if (isControl(c) && c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            result += QStringLiteral("\\x") +
-                      QString::number(c.unicode(), 16).rightJustified(2, QLatin1Char('0')).toUpper();
+            result +=
+                QStringLiteral("\\x") +
+                QString::number(c.unicode(), 16).rightJustified(2, QLatin1Char('0')).toUpper();
         else
             result += c;
     }

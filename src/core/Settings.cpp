@@ -1,7 +1,7 @@
 #include "Settings.h"
 
-#include "DataLocation.h"
 #include "ClientServer.h"
+#include "DataLocation.h"
 
 #include <limits>
 
@@ -138,10 +138,10 @@ Settings::CodeTries Settings::ReadCodeTries() const
 Status Settings::WriteCodeTries(const CodeTries& tries)
 {
     m_triesKept = tries;
-    const QString value = tries.wrong > 0 ? QStringLiteral("%1 %2")
-                                                .arg(tries.wrong)
-                                                .arg(tries.lastWrong.toSecsSinceEpoch())
-                                          : QStringLiteral("0");
+    const QString value =
+        tries.wrong > 0
+            ? QStringLiteral("%1 %2").arg(tries.wrong).arg(tries.lastWrong.toSecsSinceEpoch())
+            : QStringLiteral("0");
     return profile().writeString(kSettings, QStringLiteral("CodeTries"), value);
 }
 
@@ -155,9 +155,7 @@ bool Settings::ReadDatabaseServer(ClientServer* server) const
 {
     const QString section = QStringLiteral("Database");
     const auto read = [&](const char* key, const QString& defaultValue = {}) {
-        return profile()
-            .readString(section, QLatin1String(key), defaultValue, kWhole)
-            .trimmed();
+        return profile().readString(section, QLatin1String(key), defaultValue, kWhole).trimmed();
     };
     const QString host = read("Server");
     if (host.isEmpty())

@@ -3,13 +3,13 @@
 #include "ScriptedRunner.h"
 #include "TestFolder.h"
 #include "app/DriveSelect.h"
-#include "ui/ScreenConventions.h"
 #include "app/StartupScreens.h"
 #include "app/frmMainMenu.h"
-#include "ui/ModalRunner.h"
 #include "core/RunState.h"
 #include "supervisor/frmAbout.h"
 #include "testing/NewClientSteps.h"
+#include "ui/ModalRunner.h"
+#include "ui/ScreenConventions.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -108,7 +108,8 @@ public:
     // A test cut short taken up: the client is at the keyboard from here on.
     bool offerInterruptedTest(QWidget* owner) override
     {
-        menuShownDuringOffer << owner->findChild<QWidget*>(QStringLiteral("frMainMenu"))->isVisible();
+        menuShownDuringOffer
+            << owner->findChild<QWidget*>(QStringLiteral("frMainMenu"))->isVisible();
         return takeUp;
     }
     bool takeUp = false;

@@ -246,8 +246,8 @@ private slots:
         f.prompter.expect(QStringLiteral("is larger than 1 MB"));
         QVERIFY(!f.run());
         VERIFY_PROMPTS(f.prompter);
-        QVERIFY(f.prompter.asked().first().text.contains(
-            f.folder.file(QStringLiteral("cvntest.ini"))));
+        QVERIFY(
+            f.prompter.asked().first().text.contains(f.folder.file(QStringLiteral("cvntest.ini"))));
         QCOMPARE(TestFolder::readFile(f.folder.file(QStringLiteral("cvntest.ini"))), bytes);
         QVERIFY(!f.state.ClientDB.isOpen());
     }

@@ -366,16 +366,18 @@ void TestClientStore::pretestsWithoutRowAreFoundAndAdded()
     QVERIFY(LoadClients(*m_state).ok());
     QVERIFY(m_state->ClientDB.open(databasePath()).ok());
     // The row's ID padded differently is the same ID.
-    QVERIFY(m_state->ClientDB.insert(
-        TestFolder::sampleRecord(QStringLiteral("HAS ROW"), QStringLiteral("101"))).ok());
+    QVERIFY(m_state->ClientDB
+                .insert(TestFolder::sampleRecord(QStringLiteral("HAS ROW"), QStringLiteral("101")))
+                .ok());
 
     QVector<int> lost;
     QVERIFY(PretestsWithoutRow(*m_state, &lost).ok());
     QCOMPARE(lost, (QVector<int>{2, 6}));
 
     // Another workstation gives the last one's ID to its own client meanwhile.
-    QVERIFY(m_state->ClientDB.insert(
-        TestFolder::sampleRecord(QStringLiteral("OTHER"), QStringLiteral("106"))).ok());
+    QVERIFY(m_state->ClientDB
+                .insert(TestFolder::sampleRecord(QStringLiteral("OTHER"), QStringLiteral("106")))
+                .ok());
     QVector<int> taken;
     QVERIFY(AddPretestRows(*m_state, lost, &taken).ok());
     QCOMPARE(taken, QVector<int>{6});
@@ -486,13 +488,17 @@ void TestClientStore::linksInADataFilesPlaceAreNotFollowed_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("refused");
 
-    QTest::newRow("client file, a save") << "CVNPRE.DAT" << "save" << true;
-    QTest::newRow("pair file, a save with its pair") << "CVN.DAT" << "save" << true;
-    QTest::newRow("journal, a test begun") << "CVNTEST.JNL" << "journal" << true;
-    QTest::newRow("journal, an answer added") << "CVNTEST.JNL" << "answer" << true;
+    QTest::newRow("client file, a save") << "CVNPRE.DAT"
+                                         << "save" << true;
+    QTest::newRow("pair file, a save with its pair") << "CVN.DAT"
+                                                     << "save" << true;
+    QTest::newRow("journal, a test begun") << "CVNTEST.JNL"
+                                           << "journal" << true;
+    QTest::newRow("journal, an answer added") << "CVNTEST.JNL"
+                                              << "answer" << true;
     // The name a replaced journal was once written under first.
-    QTest::newRow("journal's scratch name, a test begun") << "CVNTEST.JNL.new" << "journal"
-                                                          << false;
+    QTest::newRow("journal's scratch name, a test begun") << "CVNTEST.JNL.new"
+                                                          << "journal" << false;
 }
 
 void TestClientStore::linksInADataFilesPlaceAreNotFollowed()

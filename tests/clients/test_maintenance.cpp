@@ -207,8 +207,8 @@ void TestMaintenance::scrambleReachesThePairFile()
         QCOMPARE(after.mid(i * PairRecord::Size + 25, PairRecord::Size - 25),
                  before.mid(i * PairRecord::Size + 25, PairRecord::Size - 25));
     // The partial record's name bytes are blanks; what follows them stays.
-    QCOMPARE(after.mid(5 * PairRecord::Size), QByteArray(qMin(25, int(tail.size())), ' ') +
-                                                  tail.mid(25));
+    QCOMPARE(after.mid(5 * PairRecord::Size),
+             QByteArray(qMin(25, int(tail.size())), ' ') + tail.mid(25));
     // No letter of a name is left: the ü neither.
     for (const QByteArray& file : {after, TestFolder::readFile(fx.state->ClientFile)}) {
         QVERIFY(!file.contains(Cp1252::encode(QStringLiteral("ü"))));
@@ -275,9 +275,9 @@ struct DiskImage
         if (!file.open(QIODevice::WriteOnly) || !file.resize(4 * 1024 * 1024))
             return;
         file.close();
-        mounted = QProcess::execute(QStringLiteral("mkfs.ext2"), {"-q", "-F", image}) == 0 &&
-                  QProcess::execute(QStringLiteral("mount"), {"-o", "loop", image, mountPoint}) ==
-                      0;
+        mounted =
+            QProcess::execute(QStringLiteral("mkfs.ext2"), {"-q", "-F", image}) == 0 &&
+            QProcess::execute(QStringLiteral("mount"), {"-o", "loop", image, mountPoint}) == 0;
     }
     ~DiskImage() { unmount(); }
     void unmount()
@@ -305,9 +305,9 @@ void TestMaintenance::scrambleLeavesNoNameOnTheDisk()
         image.mounted ? QStringLiteral("mounted/disk") : QStringLiteral("plain/disk"), "pretest");
     QByteArray records;
     for (int n = 1; n <= 53; ++n)
-        records += TestFolder::sampleRecord(QStringLiteral("Zelda Quintero %1").arg(n),
-                                            QString::number(n))
-                       .toBytes();
+        records +=
+            TestFolder::sampleRecord(QStringLiteral("Zelda Quintero %1").arg(n), QString::number(n))
+                .toBytes();
     const QByteArray tail =
         TestFolder::sampleRecord(QStringLiteral("Zelda Tail"), "54").toBytes().left(100);
     TestFolder::writeFile(disk + QStringLiteral("/CVNPRE.DAT"), records + tail);

@@ -18,9 +18,11 @@ namespace {
 
 mode_t modeOf(const QString& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777
-                                                                    : mode_t(-1);
+                                                                   : mode_t(-1);
 }
 
 // Sets the umask for as long as it lives.
@@ -96,7 +98,7 @@ QMap<QString, Writer> writers()
              ReportOptions options;
              QStringList copies;
              return WriteReportBatch(*f.state, options, {1}, &copies).ok() ? copies.value(0)
-                                                                            : QString();
+                                                                           : QString();
          }},
         {"saved page file",
          [](ReportFixture& f) {
@@ -176,7 +178,8 @@ void TestFileModes::existingFilesKeepTheirMode_data()
             continue;
         const QByteArray name = writer.toUtf8();
         const bool tight = tightened.contains(writer);
-        QTest::addRow("%s, 0640", name.constData()) << writer << false << 0640 << (tight ? 0600 : 0640);
+        QTest::addRow("%s, 0640", name.constData())
+            << writer << false << 0640 << (tight ? 0600 : 0640);
         QTest::addRow("%s, 0664 in a group folder", name.constData())
             << writer << true << 0664 << (tight ? 0660 : 0664);
     }

@@ -1,5 +1,5 @@
-#include "clients/FixedText.h"
 #include "TestFolder.h"
+#include "clients/FixedText.h"
 #include "core/PlainText.h"
 #include "scoring/ReportTextFiles.h"
 
@@ -88,10 +88,12 @@ void TestPlainText::controlCharacters_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("printable");
     QTest::addColumn<QString>("dropped");
-    QTest::newRow("plain text") << "posttest" << "posttest" << "posttest";
-    QTest::newRow("escape sequence") << QStringLiteral("post\x1b[2J\x1b]0;x\x07test")
-                                     << "post\\x1B[2J\\x1B]0;x\\x07test"
-                                     << "post[2J]0;xtest";
+    QTest::newRow("plain text") << "posttest"
+                                << "posttest"
+                                << "posttest";
+    QTest::newRow("escape sequence")
+        << QStringLiteral("post\x1b[2J\x1b]0;x\x07test") << "post\\x1B[2J\\x1B]0;x\\x07test"
+        << "post[2J]0;xtest";
     QTest::newRow("NUL, DEL, C1") << QStringLiteral("a") + QChar(0) + QStringLiteral("b\x7f") +
                                          QChar(0x9b) + QStringLiteral("c")
                                   << "a\\x00b\\x7F\\x9Bc"
@@ -100,9 +102,12 @@ void TestPlainText::controlCharacters_data()
                                     << "one\r\ntwo\rthree\n"
                                     << "one\r\ntwo\rthree\n";
     // A page break is the one control a report text may hand the printer.
-    QTest::newRow("tab and form feed") << "a\tb\fc" << "a\\x09b\\x0Cc"
+    QTest::newRow("tab and form feed") << "a\tb\fc"
+                                       << "a\\x09b\\x0Cc"
                                        << "ab\fc";
-    QTest::newRow("accents are no controls") << "Peña Müller" << "Peña Müller" << "Peña Müller";
+    QTest::newRow("accents are no controls") << "Peña Müller"
+                                             << "Peña Müller"
+                                             << "Peña Müller";
 }
 
 void TestPlainText::controlCharacters()

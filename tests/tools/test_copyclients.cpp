@@ -304,10 +304,9 @@ void TestCopyClients::appendSkipsIdsTheTargetHolds()
     QFETCH(bool, toServer);
     CopyFixture f(m_server);
     const QVector<ClientRecord> existing = records({QStringLiteral("HOLDER OF X")}, 0);
-    QVector<ClientRecord> source = records(
-        {QStringLiteral("Y ONE"), QStringLiteral("OTHER X"), QStringLiteral("Z"),
-         QStringLiteral("Y AGAIN")},
-        1);
+    QVector<ClientRecord> source = records({QStringLiteral("Y ONE"), QStringLiteral("OTHER X"),
+                                            QStringLiteral("Z"), QStringLiteral("Y AGAIN")},
+                                           1);
     source[1].SSN = existing[0].SSN;
     source[3].SSN = source[0].SSN;
     const QString file = f.makeFile(QStringLiteral("CVNClnt.mdb"), toServer ? source : existing);
@@ -342,7 +341,8 @@ void TestCopyClients::appendWaitsForASaveAndSkipsItsId()
         records({QStringLiteral("COPIED X"), QStringLiteral("COPIED Y")}, 10);
     const QString file = f.makeFile(QStringLiteral("CVNClnt.mdb"), copied);
     QVERIFY(f.resetServer(records({QStringLiteral("EARLIER")}, 0)));
-    const ClientRecord saved = TestFolder::sampleRecord(QStringLiteral("SAVED X"), copied[0].SSN.str());
+    const ClientRecord saved =
+        TestFolder::sampleRecord(QStringLiteral("SAVED X"), copied[0].SSN.str());
 
     ClientDatabase workstation;
     QVERIFY(workstation.openServer(m_server.server()));
@@ -352,25 +352,23 @@ void TestCopyClients::appendWaitsForASaveAndSkipsItsId()
     Outcome outcome;
     bool added = false;
     bool copyWaited = false;
-    const Status status = workstation.insertIfNewId(
-        saved, &added,
-        [&] {
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("PGPASSWORD"), QString::fromLatin1(kPassword));
-            copy.setProcessEnvironment(environment);
-            copy.setWorkingDirectory(f.folder.path());
-            copy.start(f.command, {QStringLiteral("--from-file"), file, QStringLiteral("--append")});
-            // The copy is under way once it waits for the lock the save holds.
-            QSqlQuery query(QSqlDatabase::database(watcher.connectionName()));
-            for (int tries = 0; tries < 600 && !copyWaited; ++tries) {
-                QTest::qWait(50);
-                copyWaited = query.exec(QStringLiteral(
-                                 "SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' "
-                                 "AND NOT granted")) &&
-                             query.next() && query.value(0).toInt() > 0;
-            }
-            return Status::success();
-        });
+    const Status status = workstation.insertIfNewId(saved, &added, [&] {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PGPASSWORD"), QString::fromLatin1(kPassword));
+        copy.setProcessEnvironment(environment);
+        copy.setWorkingDirectory(f.folder.path());
+        copy.start(f.command, {QStringLiteral("--from-file"), file, QStringLiteral("--append")});
+        // The copy is under way once it waits for the lock the save holds.
+        QSqlQuery query(QSqlDatabase::database(watcher.connectionName()));
+        for (int tries = 0; tries < 600 && !copyWaited; ++tries) {
+            QTest::qWait(50);
+            copyWaited = query.exec(QStringLiteral(
+                             "SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' "
+                             "AND NOT granted")) &&
+                         query.next() && query.value(0).toInt() > 0;
+        }
+        return Status::success();
+    });
     QVERIFY2(status.ok(), qPrintable(status.message()));
     QVERIFY(added);
     QVERIFY(copyWaited);
@@ -381,9 +379,8 @@ void TestCopyClients::appendWaitsForASaveAndSkipsItsId()
     QCOMPARE(outcome.exitCode, 3);
     QVERIFY2(outcome.err.contains(QStringLiteral("row 1 of %1 skipped").arg(file)),
              qPrintable(outcome.err));
-    QCOMPARE(f.serverRows(),
-             asText(records({QStringLiteral("EARLIER")}, 0) +
-                    QVector<ClientRecord>{saved, copied[1]}));
+    QCOMPARE(f.serverRows(), asText(records({QStringLiteral("EARLIER")}, 0) +
+                                    QVector<ClientRecord>{saved, copied[1]}));
 }
 
 void TestCopyClients::badInputChangesNothing_data()
