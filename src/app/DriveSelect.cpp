@@ -67,10 +67,8 @@ bool ClientFileMissing(const RunState& state, const Status& status)
 QString MissingClientFileText(const RunState& state)
 {
     return QStringLiteral("The type file of this data disk says it is a %1 disk, but its client "
-                          "file is missing:
-                              % 2 Choose another data disk,
-                          or copy the client "
-                                             "file back into this folder.")
+                          "file is missing:\r%2\r\rChoose another data disk, or copy the client "
+                          "file back into this folder.")
         .arg(state.DiskType.trimmed(), QDir::toNativeSeparators(state.ClientFile));
 }
 

@@ -149,10 +149,7 @@ bool Startup::run()
 
     if (s.settings.file().tooLarge()) {
         s.services.prompter->ask(
-            QStringLiteral("The settings file
-                               % 1 is larger than 1 MB,
-                           which no settings file
-                           "
+            QStringLiteral("The settings file\r%1\ris larger than 1 MB, which no settings file "
                            "is: it may be another file under its name, or damaged. Corvane "
                            "cannot start with it. Move it aside (a new settings file is then "
                            "made) and start Corvane again.")

@@ -743,13 +743,7 @@ Status ClientDatabase::insertAll(const QVector<ClientRecord>& records, const Row
         int handed = 0;
         const auto fail = [&] {
             db.rollback();
-            if (!skipped)
-                return refusedBatch(inserter.error(), inserter.sent(), handed, rowName);
-            const RowName placed = [&](int added) {
-                const int place = places.value(added - 1, added);
-                return rowName ? rowName(place) : QStringLiteral("row %1").arg(place);
-            };
-            return refusedBatch(inserter.error(), inserter.sent(), int(places.size()), placed);
+            return refusedBatch(inserter.error(), inserter.sent(), handed, rowName);
         };
         for (const ClientRecord& record : records) {
             ++handed;
