@@ -9,6 +9,7 @@ program=build/corvane
 if [ ! -e "$program/cvntest.ini" ]; then
     disk=disks/pretest
     [ -d "$program/disks/demo-pretest" ] && disk=disks/demo-pretest
-    printf '[Path]\nFilePath=%s\n' "$disk" > "$program/cvntest.ini"
+    # It will hold the secret code's hash: the user's alone.
+    (umask 077 && printf '[Path]\nFilePath=%s\n' "$disk" > "$program/cvntest.ini")
 fi
 exec "$program/corvane"

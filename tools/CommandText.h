@@ -3,6 +3,8 @@
 // What the site's command-line tools say, said alike: one line a message,
 // and the parser's complaints in the words of the tools' other messages.
 
+#include "core/PlainText.h"
+
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
@@ -10,13 +12,14 @@
 #include <cstdio>
 #include <initializer_list>
 
-// A message of several lines as the one line a command prints.
+// A message of several lines as the one line a command prints, with
+// whatever it quotes from a file made printable.
 inline QString oneLine(QString text)
 {
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text.simplified();
+    return Printable(text.simplified());
 }
 
 // The parser's complaint ("Missing value after '--disk'." and the like),

@@ -79,8 +79,14 @@ Status switchOnce(RunState& state, bool toPosttest, DriveChooser& chooser,
     state.PairFile = DataLocation::FilePath(state.DataFolder, DiskFiles::PairFile);
     state.EntryConfirmed = true;
     QString notice;
-    if (Status status = LoadClients(state, &notice); !status)
-        return status;
+    if (Status status = LoadClients(state, &notice); !status) {
+        if (!ClientFileMissing(state, status))
+            return status;
+        prompter.ask(MissingClientFileText(state), QStringLiteral("Data Disk Error"),
+                     Prompter::Buttons::Ok, Prompter::Icon::Critical);
+        *next = Next::SelectDrive;
+        return Status::success();
+    }
     if (!notice.isEmpty())
         prompter.ask(notice, QStringLiteral("Data Disk"), Prompter::Buttons::Ok,
                      Prompter::Icon::Exclamation);

@@ -9,6 +9,7 @@
 #include "core/RunState.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -56,6 +57,21 @@ QString ClientFileFor(const RunState& state, const QString& diskType)
     return {};
 }
 
+bool ClientFileMissing(const RunState& state, const Status& status)
+{
+    return status.number == ErrorNumber::FileNotFound && !state.ClientFile.isNull() &&
+           !QFileInfo::exists(DataLocation::ExistingPath(state.ClientFile)) &&
+           QFileInfo(state.DataFolder).isDir();
+}
+
+QString MissingClientFileText(const RunState& state)
+{
+    return QStringLiteral("The type file of this data disk says it is a %1 disk, but its client "
+                          "file is missing:\r%2\r\rChoose another data disk, or copy the client "
+                          "file back into this folder.")
+        .arg(state.DiskType.trimmed(), QDir::toNativeSeparators(state.ClientFile));
+}
+
 Status ValidateDataDisk(RunState& state, const QString& location, bool* valid)
 {
     *valid = true;
@@ -78,8 +94,15 @@ Status ValidateDataDisk(RunState& state, const QString& location, bool* valid)
     state.ClientFile = clientFile;
 
     QString notice;
-    if (Status status = LoadClients(state, &notice); !status)
-        return status;
+    if (Status status = LoadClients(state, &notice); !status) {
+        if (!ClientFileMissing(state, status))
+            return status;
+        state.services.prompter->ask(MissingClientFileText(state),
+                                     QStringLiteral("Data Disk Error"), Buttons::Ok,
+                                     Icon::Critical);
+        *valid = false;
+        return Status::success();
+    }
     if (!notice.isEmpty())
         state.services.prompter->ask(notice, QStringLiteral("Data Disk"), Buttons::Ok,
                                      Icon::Exclamation);

@@ -64,3 +64,9 @@ inline const QString WriteTestFile = QStringLiteral("\\checkWriteTest");
 // The client file for a disk kind ("pretest" or "posttest", trimmed), or a
 // null string for any other text.
 QString ClientFileFor(const RunState& state, const QString& diskType);
+
+// Whether status, met loading state.ClientFile, is that file missing from
+// a folder whose type file names its kind. Such a folder is treated as no
+// data disk, with MissingClientFileText said first.
+bool ClientFileMissing(const RunState& state, const Status& status);
+QString MissingClientFileText(const RunState& state);

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -118,16 +119,45 @@ Status Startup::convertLegacyDatabase()
     }
     const QString backup =
         DataLocation::FilePath(QFileInfo(old).absolutePath(), QStringLiteral("\\CVNY.BAK"));
-    QFile::remove(backup);
+    // A backup left by an earlier conversion may be the only copy of an
+    // older database: it is kept under the first free numbered name.
+    QString kept;
+    if (QFileInfo::exists(backup) || QFileInfo(backup).isSymLink()) {
+        for (int n = 1; kept.isEmpty(); ++n) {
+            const QString candidate = backup + QStringLiteral(".%1").arg(n);
+            if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
+                kept = candidate;
+        }
+        errno = 0;
+        if (::rename(QFile::encodeName(backup).constData(), QFile::encodeName(kept).constData()) !=
+            0)
+            return Status::fromErrno(errno ? errno : EACCES, backup);
+    }
     errno = 0;
     if (!QFile::rename(old, backup))
         return Status::fromErrno(errno ? errno : EACCES, old);
+    if (!kept.isEmpty())
+        prompter.ask(QStringLiteral("The CVNY.BAK left by an earlier start was kept as %1.")
+                         .arg(QFileInfo(kept).fileName()),
+                     QStringLiteral("Note"), Buttons::Ok, Icon::Information);
     return Status::success();
 }
 
 bool Startup::run()
 {
     RunState& s = m_state;
+
+    if (s.settings.file().tooLarge()) {
+        s.services.prompter->ask(
+            QStringLiteral("The settings file\r%1\ris larger than 1 MB, which no settings file "
+                           "is: it may be another file under its name, or damaged. Corvane "
+                           "cannot start with it. Move it aside (a new settings file is then "
+                           "made) and start Corvane again.")
+                .arg(s.settings.path()),
+            QStringLiteral("Settings File"), Buttons::Ok, Icon::Critical);
+        m_screens.closeAll();
+        return false;
+    }
 
     // The settings file lives in the site folder (the program folder unless
     // installed), which must be writable; a refusal here is that folder's,

@@ -366,6 +366,11 @@ Status ClientDatabase::lostConnection(const Status& cause) const
 Status ClientDatabase::openServer(const ClientServer& server)
 {
     close();
+    if (!server.settingProblem.isEmpty()) {
+        Status refused = Status::error(ErrorNumber::DbCannotOpen, server.label());
+        refused.explanation = server.settingProblem;
+        return refused;
+    }
     m_path = server.label();
     m_engine = ClientEngine::Server;
     m_server = server;
@@ -1074,9 +1079,12 @@ Status ClientDatabase::forEachRow(const RowVisitor& visit) const
 
 Status ClientDatabase::appendRows(bool intoEmptyOnly,
                                   const std::function<Status(const RowVisitor&)>& fill,
-                                  bool* refused, int* rowsBefore, const RowName& rowName)
+                                  bool* refused, int* rowsBefore, const RowName& rowName,
+                                  QVector<int>* skipped)
 {
     *refused = false;
+    if (skipped)
+        skipped->clear();
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.transaction())
         return sqlError(db.lastError());
@@ -1108,12 +1116,34 @@ Status ClientDatabase::appendRows(bool intoEmptyOnly,
         return Status::success();
     }
 
+    // Read once under the lock: no add can come between this and the commit.
+    QSet<QString> held;
+    if (skipped && before > 0) {
+        if (!query.exec(QStringLiteral("SELECT TRIM(SSN) FROM ClientTable")))
+            return fail(sqlError(query.lastError()));
+        while (query.next())
+            held.insert(query.value(0).toString());
+        query.finish();
+    }
+
     BatchInserter inserter(db);
     int handed = 0;
+    // The places of the rows added, when some are skipped: a refused row is
+    // named by its place in the source.
+    QVector<int> places;
     // The batch is looked into once the copy is rolled back, the lock with it.
     bool refusedByDatabase = false;
     const RowVisitor add = [&](const ClientRecord& r) {
         ++handed;
+        if (skipped) {
+            const QString id = r.SSN.trimmed();
+            if (held.contains(id)) {
+                skipped->append(handed);
+                return Status::success();
+            }
+            held.insert(id);
+            places.append(handed);
+        }
         refusedByDatabase = !inserter.add(r);
         return refusedByDatabase ? sqlError(inserter.error()) : Status::success();
     };
@@ -1124,7 +1154,13 @@ Status ClientDatabase::appendRows(bool intoEmptyOnly,
         return fail(filled);
     if (refusedByDatabase) {
         db.rollback();
-        return refusedBatch(inserter.error(), inserter.sent(), handed, rowName);
+        if (!skipped)
+            return refusedBatch(inserter.error(), inserter.sent(), handed, rowName);
+        const RowName placed = [&](int added) {
+            const int place = places.value(added - 1, added);
+            return rowName ? rowName(place) : QStringLiteral("row %1").arg(place);
+        };
+        return refusedBatch(inserter.error(), inserter.sent(), int(places.size()), placed);
     }
     if (!db.commit())
         return fail(sqlError(db.lastError()));

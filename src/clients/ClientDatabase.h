@@ -146,9 +146,14 @@ public:
     // fails. With intoEmptyOnly nothing is added and *refused is set when
     // the table already holds rows; the count and the adding are one step
     // that no other workstation's add can come between. *rowsBefore (when
-    // given): the rows the table held.
+    // given): the rows the table held. With skipped given, a row whose ID
+    // number (without the blanks at either end) the table holds already, or
+    // an earlier row of this copy had, is not added: its place in the order
+    // handed (from 1) goes into *skipped. The check and the adding are one
+    // step with every workstation's add, as in insertIfNewId.
     Status appendRows(bool intoEmptyOnly, const std::function<Status(const RowVisitor&)>& fill,
-                      bool* refused, int* rowsBefore = nullptr, const RowName& rowName = {});
+                      bool* refused, int* rowsBefore = nullptr, const RowName& rowName = {},
+                      QVector<int>* skipped = nullptr);
 
     // The open connection's name, for the other tables of the same
     // database (the audit trail), and its errors turned into statuses.

@@ -32,9 +32,10 @@ Status openFile(QFile& file, const QString& givenPath, int flags, QIODevice::Ope
     const QString path = DataLocation::ExistingPath(givenPath);
     if (QFileInfo(path).isDir())
         return Status::error(ErrorNumber::PathFileAccess, path);
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, 0666);
+    Status opened;
+    const int fd = FileModes::OpenNoFollow(path, flags, false, &opened);
     if (fd < 0)
-        return Status::fromErrno(errno, path);
+        return opened;
     if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return Status::error(ErrorNumber::PathFileAccess, path);
@@ -78,29 +79,32 @@ Status writeAt(const QString& givenPath, qint64 offset, const QByteArray& bytes)
         return Status::error(ErrorNumber::PathFileAccess, path);
     const QByteArray name = QFile::encodeName(path);
     bool created = false;
-    int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-        const mode_t mode = FileModes::Private(QFileInfo(path).absolutePath());
-        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        created = fd >= 0;
-        if (created)
-            (void)::fchmod(fd, mode);
-    }
+    Status opened;
+    const int fd = FileModes::OpenNoFollow(path, O_RDWR, true, &opened, &created);
     if (fd < 0)
-        return Status::fromErrno(errno, path);
-    struct stat info {};
+        return opened;
+    struct stat info
+    {
+    };
     if (::fstat(fd, &info) != 0) {
         const int err = errno;
         ::close(fd);
         return Status::fromErrno(err, path);
     }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return Status::error(ErrorNumber::PathFileAccess, path);
+    }
+    if (!created)
+        FileModes::TightenOpen(fd, QFileInfo(path).absolutePath());
     const qint64 lengthBefore = info.st_size;
     if (offset == AtEnd)
         offset = lengthBefore;
     // What the write covers of the old file, to put back if it fails.
     QByteArray old(int(qBound(qint64(0), lengthBefore - offset, qint64(bytes.size()))), '\0');
     errno = 0;
-    if (!old.isEmpty() && ::pread(fd, old.data(), size_t(old.size()), off_t(offset)) != old.size()) {
+    if (!old.isEmpty() &&
+        ::pread(fd, old.data(), size_t(old.size()), off_t(offset)) != old.size()) {
         const int err = errno ? errno : EIO;
         ::close(fd);
         return Status::fromErrno(err, path);
@@ -132,7 +136,7 @@ Status writeAt(const QString& givenPath, qint64 offset, const QByteArray& bytes)
 
 } // namespace
 
-Status ReadClientFile(const QString& path, ClientFileContent* content)
+Status ReadClientFile(const QString& path, ClientFileContent* content, int maxRecords)
 {
     *content = {};
     if (Status missing = missingPath(path); !missing)
@@ -140,11 +144,13 @@ Status ReadClientFile(const QString& path, ClientFileContent* content)
     QFile file;
     if (Status status = openFile(file, path, O_RDONLY, QIODevice::ReadOnly); !status)
         return status;
+    const qint64 length = file.size();
+    const qint64 wanted = maxRecords < 0 ? length : qint64(maxRecords) * ClientRecord::Size;
     errno = 0;
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.read(qMin(length, wanted));
     if (file.error() != QFileDevice::NoError)
         return Status::fromErrno(errno ? errno : EIO, path);
-    content->length = bytes.size();
+    content->length = qMax(length, qint64(bytes.size()));
     const qint64 whole = bytes.size() / ClientRecord::Size;
     content->records.reserve(whole);
     for (qint64 n = 0; n < whole; ++n)
@@ -181,11 +187,16 @@ Status AppendToFile(const QString& path, const QByteArray& bytes)
     return writeAt(path, AtEnd, bytes);
 }
 
-Status ReplaceFile(const QString& path, const QByteArray& bytes)
+Status ReplaceFile(const QString& path, const QByteArray& bytes, ReplaceOptions options)
 {
     if (Status missing = missingPath(path); !missing)
         return missing;
-    return ReplaceFileWhole(DataLocation::ExistingPath(path), bytes);
+    return ReplaceFileWhole(DataLocation::ExistingPath(path), bytes, options);
+}
+
+Status WriteBytesAt(const QString& path, qint64 offset, const QByteArray& bytes)
+{
+    return writeAt(path, offset, bytes);
 }
 
 Status WriteTextFile(const QString& path, const QByteArray& text)

@@ -2,6 +2,7 @@
 
 #include "ClientRecord.h"
 #include "core/FileErrors.h"
+#include "core/WholeFile.h"
 
 #include <QVector>
 
@@ -11,14 +12,20 @@ namespace ClientFiles {
 
 struct ClientFileContent
 {
-    QVector<ClientRecord> records; // the whole records, in file order
+    QVector<ClientRecord> records; // the whole records read, in file order
     qint64 length = 0;             // bytes in the file
     bool partialTail() const { return length % ClientRecord::Size != 0; }
+    qint64 wholeRecords() const { return length / ClientRecord::Size; }
 };
 
-// Reads every whole record of the client file. A trailing partial record is
-// not loaded (and the file is not touched); the caller decides what to say.
-Status ReadClientFile(const QString& path, ClientFileContent* content);
+// Reads the whole records of the client file, the first maxRecords of them
+// when maxRecords is not negative: a file of any length then costs no more
+// memory than those. A trailing partial record is not loaded (and the file
+// is not touched); the caller decides what to say.
+Status ReadClientFile(const QString& path, ClientFileContent* content, int maxRecords = -1);
+
+// The writes below take from a file that exists the rights of other users
+// (FileModes::TightenOpen): they all write client data.
 
 // Writes record as record number index (1-based) in place, creating the
 // file when needed, and flushes it to the medium before returning. A write
@@ -41,7 +48,11 @@ Status AppendToFile(const QString& path, const QByteArray& bytes);
 
 // Creates or replaces the file at path with bytes, flushed, in one step: a
 // refused write leaves the old file (or none) as it was.
-Status ReplaceFile(const QString& path, const QByteArray& bytes);
+Status ReplaceFile(const QString& path, const QByteArray& bytes, ReplaceOptions options = {});
+
+// Writes bytes at offset in place and flushes them; a write the disk
+// refuses part way is taken back.
+Status WriteBytesAt(const QString& path, qint64 offset, const QByteArray& bytes);
 
 // Creates or replaces a text file holding the single line text, flushed.
 Status WriteTextFile(const QString& path, const QByteArray& text);

@@ -129,7 +129,51 @@ namespace {
 // record is matched to its client by the ID number it carries, and takes
 // that client's name as the client file now has it (scrambled); a record of
 // no client here gets a name drawn afresh, at every run.
-Status scramblePairNames(const RunState& state)
+// A name of a partial record at a file's end, cut short by a full disk or
+// a pulled stick: its bytes become blanks, which no run changes again.
+Status blankTailName(const QString& path, qint64 length, qint64 recordSize, const QByteArray& tail)
+{
+    const QByteArray blanks(int(qMin<qint64>(25, tail.size())), ' ');
+    if (tail.left(blanks.size()) == blanks)
+        return Status::success();
+    return ClientFiles::WriteBytesAt(path, length - length % recordSize, blanks);
+}
+
+// The records the table has no slot for (past the 51st) and a partial
+// record at the end are not loaded, but they name clients as much as the
+// others do. Their scrambled names go into *scrambledById, for the pair file.
+Status scrambleRecordsNotLoaded(const RunState& state, int* scrambled,
+                                QHash<QString, QString>* scrambledById)
+{
+    const QString path = DataLocation::ExistingPath(state.ClientFile);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return Status::success();
+    ClientFiles::ClientFileContent content;
+    if (Status status = ClientFiles::ReadClientFile(state.ClientFile, &content); !status)
+        return status;
+    for (int n = state.ClientCount + 1; n <= content.records.size(); ++n) {
+        ClientRecord record = content.records[n - 1];
+        if (record.NameDeleted != QLatin1String("0"))
+            continue;
+        record.Name = ScrambleName(record.Name.str());
+        record.NameDeleted = QStringLiteral("1");
+        if (Status status = ClientFiles::WriteClientRecord(state.ClientFile, n, record); !status)
+            return status;
+        ++*scrambled;
+        const QString id = record.SSN.trimmed();
+        if (!id.isEmpty() && !scrambledById->contains(id))
+            scrambledById->insert(id, record.Name.str());
+    }
+    if (!content.partialTail())
+        return Status::success();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) ||
+        !file.seek(content.length - content.length % ClientRecord::Size))
+        return Status::fromErrno(EACCES, state.ClientFile);
+    return blankTailName(state.ClientFile, content.length, ClientRecord::Size, file.read(25));
+}
+
+Status scramblePairNames(const RunState& state, const QHash<QString, QString>& notLoaded)
 {
     QHash<QString, QString> scrambledById;
     for (int i = 1; i <= state.ClientCount; ++i) {
@@ -138,6 +182,10 @@ Status scramblePairNames(const RunState& state)
         if (record.NameDeleted != QLatin1String("0") && !id.isEmpty() &&
             !scrambledById.contains(id))
             scrambledById.insert(id, record.Name.str());
+    }
+    for (auto it = notLoaded.cbegin(); it != notLoaded.cend(); ++it) {
+        if (!scrambledById.contains(it.key()))
+            scrambledById.insert(it.key(), it.value());
     }
     const QString path = DataLocation::ExistingPath(state.PairFile);
     if (path.isEmpty() || !QFileInfo::exists(path))
@@ -161,7 +209,10 @@ Status scramblePairNames(const RunState& state)
         if (Status status = ClientFiles::WritePairRecordName(path, index, scrambled); !status)
             return status;
     }
-    return Status::success();
+    if (bytes.size() % PairRecord::Size == 0)
+        return Status::success();
+    return blankTailName(path, bytes.size(), PairRecord::Size,
+                         bytes.mid(bytes.size() - bytes.size() % PairRecord::Size, 25));
 }
 
 // A test cut short keeps its client's record in the journal beside the
@@ -204,8 +255,11 @@ Status ScrambleClientNames(RunState& state, int* scrambled, ScrambleStep* failed
         }
         ++*scrambled;
     }
+    QHash<QString, QString> notLoaded;
+    if (Status status = scrambleRecordsNotLoaded(state, scrambled, &notLoaded); !status)
+        return status;
     step = ScrambleStep::PairFile;
-    if (Status status = scramblePairNames(state); !status)
+    if (Status status = scramblePairNames(state, notLoaded); !status)
         return status;
     step = ScrambleStep::Journal;
     return scrambleJournalName(state);

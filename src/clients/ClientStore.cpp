@@ -3,6 +3,7 @@
 #include "Audit.h"
 #include "ClientFiles.h"
 #include "core/DataLocation.h"
+#include "core/FileModes.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 #include "core/TextCodec.h"
@@ -16,11 +17,13 @@ Status LoadClients(RunState& state, QString* notice)
     if (notice)
         notice->clear();
     ClientFiles::ClientFileContent content;
-    if (Status status = ClientFiles::ReadClientFile(state.ClientFile, &content); !status)
+    if (Status status =
+            ClientFiles::ReadClientFile(state.ClientFile, &content, RunState::MaxClients);
+        !status)
         return status;
 
-    const int available = int(content.records.size());
-    const int count = qMin(available, int(RunState::MaxClients));
+    const qint64 available = content.wholeRecords();
+    const int count = int(qMin(available, qint64(RunState::MaxClients)));
     for (int n = 1; n <= RunState::MaxClients; ++n)
         state.Clients[n] = n <= count ? content.records[n - 1] : ClientRecord();
     state.ClientCount = count;
@@ -155,7 +158,38 @@ void SetSaveStepHook(std::function<void(SaveStep)> hook)
     saveStepHook() = std::move(hook);
 }
 
+namespace {
+
+Status saveClient(RunState& state, int index, bool withPair);
+
+} // namespace
+
 Status SaveClient(RunState& state, int index, bool withPair)
+{
+    // The write itself takes other users' rights from the file; what it
+    // did is said here, where the user can be told.
+    const QString clientFile = DataLocation::ExistingPath(state.ClientFile);
+    const QString pairFile = DataLocation::ExistingPath(state.PairFile);
+    const bool loose = !state.ToldOfTightenedFiles &&
+                       ((!clientFile.isEmpty() && FileModes::IsLoose(clientFile)) ||
+                        (withPair && !pairFile.isEmpty() && FileModes::IsLoose(pairFile)));
+    const Status status = saveClient(state, index, withPair);
+    if (loose && status && !FileModes::IsLoose(clientFile) &&
+        !(withPair && FileModes::IsLoose(pairFile))) {
+        state.ToldOfTightenedFiles = true;
+        state.services.prompter->ask(
+            QStringLiteral("The client files on this data disk could be read by other users of "
+                           "this computer. They are now readable by you only (by your group "
+                           "too, in a folder set up for a group):\r%1")
+                .arg(QFileInfo(clientFile).absolutePath()),
+            QStringLiteral("Data Disk"), Prompter::Buttons::Ok, Prompter::Icon::Information);
+    }
+    return status;
+}
+
+namespace {
+
+Status saveClient(RunState& state, int index, bool withPair)
 {
     const ClientRecord& record = state.Clients[index];
     // The saved record itself decides, so a new record saved before it is
@@ -175,6 +209,8 @@ Status SaveClient(RunState& state, int index, bool withPair)
     bool found = false;
     return state.ClientDB.updateFirstBySsn(record, &found, clientRow(index));
 }
+
+} // namespace
 
 Status PretestsWithoutRow(const RunState& state, QVector<int>* clientSlots)
 {

@@ -64,8 +64,12 @@ Status Begin(const QString& path, const JournalContent& content)
             text += answerLine(i, content.AnswerCodes[i]);
     }
     // In one step: rewriting a journal (a scrambled name) must not lose the
-    // answers it held when the disk refuses the new one.
-    return ClientFiles::ReplaceFile(path, text);
+    // answers it held when the disk refuses the new one. The old journal
+    // names the client: its bytes must not stay in the disk's free space.
+    ReplaceOptions options;
+    options.overwriteOld = true;
+    options.tighten = true;
+    return ClientFiles::ReplaceFile(path, text, options);
 }
 
 Status Append(const QString& path, int item, int code)

@@ -13,6 +13,10 @@ struct ClientServer
     QString name;
     QString user;
     QString sslMode; // libpq's sslmode; empty: its default
+    // A setting that does not say what it should (a Port that is no port
+    // number), in words naming it: the server is then not reached at all,
+    // rather than some other one.
+    QString settingProblem;
 
     // "host:port/name", as messages name the server.
     QString label() const;

@@ -82,6 +82,20 @@ Status Status::fromErrno(int err, const QString& path)
     }
     case ENOTDIR:
         return error(ErrorNumber::PathNotFound, path);
+    case ELOOP: {
+        // Opened without following links: a link stands in the file's place.
+        struct stat info
+        {
+        };
+        Status status = error(ErrorNumber::PathFileAccess, path);
+        if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode))
+            status.explanation =
+                QStringLiteral("%1 is a link to another file, not the file itself. Corvane "
+                               "neither reads nor writes client data through a link: replace "
+                               "the link with the file.")
+                    .arg(path);
+        return status;
+    }
     case ENAMETOOLONG:
     case EINVAL:
         return error(ErrorNumber::BadFileName, path);
@@ -171,34 +185,72 @@ int writeAllTo(int fd, const QByteArray& bytes)
     return 0;
 }
 
-} // namespace
-
-Status ReplaceFileWhole(const QString& path, const QByteArray& bytes)
+// Writes zeros over every byte of the regular file open as fd and syncs
+// them; anything else is left alone.
+void overwriteWithZeros(int fd)
 {
-    if (QFileInfo(path).isDir())
-        return Status::error(ErrorNumber::PathFileAccess, path);
-    // Beside the file, so the rename stays on the one disk; a name left by
-    // a crash is simply written over.
-    const QByteArray name = QFile::encodeName(path);
-    const QByteArray scratch = name + ".new";
-    const mode_t fresh = FileModes::Private(QFileInfo(path).absolutePath());
-    const int fd = ::open(scratch.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, fresh);
-    if (fd < 0)
-        return Status::fromErrno(errno, path);
-    // The file keeps the rights it had (a settings file made read-only for
-    // other users stays so); a new one is its owner's. A scratch file left by
-    // a crash keeps its own mode through O_TRUNC, so the mode is always set.
     struct stat info
     {
     };
-    (void)::fchmod(fd, ::stat(name.constData(), &info) == 0 ? info.st_mode & 07777 : fresh);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return;
+    const QByteArray zeros(64 * 1024, '\0');
+    for (off_t done = 0; done < info.st_size;) {
+        const size_t n = size_t(std::min<off_t>(zeros.size(), info.st_size - done));
+        const ssize_t written = ::pwrite(fd, zeros.constData(), n, done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        done += written;
+    }
+    ::fsync(fd);
+}
+
+} // namespace
+
+Status ReplaceFileWhole(const QString& path, const QByteArray& bytes, ReplaceOptions options)
+{
+    if (QFileInfo(path).isDir())
+        return Status::error(ErrorNumber::PathFileAccess, path);
+    // The rename would put the file in the link's place; the link was
+    // planted, or made by someone who means the file elsewhere: neither is
+    // for this program to undo.
+    if (Status link = FileModes::RefuseLink(path); !link)
+        return link;
+    // Beside the file, so the rename stays on the one disk.
+    const QByteArray name = QFile::encodeName(path);
+    const mode_t fresh = FileModes::Private(QFileInfo(path).absolutePath());
+    // The file keeps the rights it had (a settings file made read-only for
+    // other users stays so); a new one is its owner's.
+    struct stat info
+    {
+    };
+    mode_t mode = ::lstat(name.constData(), &info) == 0 ? info.st_mode & 07777 : fresh;
+    if (options.tighten)
+        mode = FileModes::Tightened(mode, QFileInfo(path).absolutePath());
+    QByteArray scratch;
+    Status opened;
+    const int fd = FileModes::CreateScratch(path, mode, &scratch, &opened);
+    if (fd < 0)
+        return opened;
     int err = writeAllTo(fd, bytes);
     if (err == 0 && ::fsync(fd) != 0)
         err = errno;
     if (::close(fd) != 0 && err == 0)
         err = errno;
+    // Held open through the rename, so its bytes are overwritten only once
+    // the new file is in its place: a refusal before that keeps it whole.
+    const int old = options.overwriteOld && err == 0
+                        ? ::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                        : -1;
     if (err == 0 && ::rename(scratch.constData(), name.constData()) != 0)
         err = errno;
+    if (old >= 0) {
+        if (err == 0)
+            overwriteWithZeros(old);
+        ::close(old);
+    }
     if (err != 0) {
         ::unlink(scratch.constData());
         return Status::fromErrno(err, path);
@@ -219,23 +271,8 @@ Status RemoveOverwritten(const QString& path)
     // Never follow a link planted in the file's place, nor write into a
     // special file.
     const int fd = ::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat info
-    {
-    };
     if (fd >= 0) {
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-            const QByteArray zeros(64 * 1024, '\0');
-            for (off_t done = 0; done < info.st_size;) {
-                const size_t n = size_t(std::min<off_t>(zeros.size(), info.st_size - done));
-                const ssize_t written = ::pwrite(fd, zeros.constData(), n, done);
-                if (written < 0 && errno == EINTR)
-                    continue;
-                if (written <= 0)
-                    break;
-                done += written;
-            }
-            ::fsync(fd);
-        }
+        overwriteWithZeros(fd);
         ::close(fd);
     }
     if (::unlink(name.constData()) != 0 && errno != ENOENT)

@@ -65,6 +65,42 @@ QString BlankControls(const QString& text)
     return result;
 }
 
+namespace {
+
+bool isControl(QChar c)
+{
+    return c.category() == QChar::Other_Control;
+}
+
+} // namespace
+
+QString Printable(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        if (isControl(c) && c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            result +=
+                QStringLiteral("\\x") +
+                QString::number(c.unicode(), 16).rightJustified(2, QLatin1Char('0')).toUpper();
+        else
+            result += c;
+    }
+    return result;
+}
+
+QString DropControls(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        if (!isControl(c) || c == QLatin1Char('\r') || c == QLatin1Char('\n') ||
+            c == QLatin1Char('\f'))
+            result += c;
+    }
+    return result;
+}
+
 Status ReadTextFile(const QString& path, const QString& name, QString* text)
 {
     if (path.isEmpty())

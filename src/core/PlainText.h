@@ -36,6 +36,18 @@ QString TrimBlanks(const QString& text);
 // driver, a printer or a terminal takes it as a command.
 QString BlankControls(const QString& text);
 
+// text with every control character but CR and LF (which break a
+// message's lines) shown as its code, "\x1B" for an escape: a message that
+// quotes a file can then neither drive a terminal nor hide its own words.
+// Every message is built through it (the message boxes, the commands'
+// lines).
+QString Printable(const QString& text);
+
+// text without the control characters a report text file may not carry
+// into a report: every one but the line ends and the form feed (a page
+// break on the printer).
+QString DropControls(const QString& text);
+
 // value as one field of a CSV file for a spreadsheet or statistics
 // program: without its trailing blanks, an apostrophe put before a value
 // that begins with =, +, -, @, a tab or a CR (a spreadsheet then shows it

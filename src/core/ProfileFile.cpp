@@ -4,6 +4,7 @@
 #include "WholeFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cerrno>
@@ -36,9 +37,11 @@ Lines readLines(const QString& path)
 {
     Lines result;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > ProfileFile::MaxSize)
         return result;
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.read(ProfileFile::MaxSize + 1);
+    if (bytes.size() > ProfileFile::MaxSize)
+        return {};
     if (bytes.isEmpty())
         return result;
     if (bytes.contains("\r\n"))
@@ -143,8 +146,21 @@ QString ProfileFile::readString(const QString& section, const QString& key,
     return result.mid(start);
 }
 
+bool ProfileFile::tooLarge() const
+{
+    return QFileInfo(m_path).size() > MaxSize;
+}
+
 Status ProfileFile::writeString(const QString& section, const QString& key, const QString& value)
 {
+    if (tooLarge()) {
+        Status refused = Status::error(ErrorNumber::PathFileAccess, m_path);
+        refused.explanation =
+            QStringLiteral("The settings file %1 is larger than 1 MB, which no settings file "
+                           "is: it was left as it is, and nothing was written to it.")
+                .arg(m_path);
+        return refused;
+    }
     Lines file = readLines(m_path);
     const QString text = key + QLatin1Char('=') + value;
     const QByteArray keyLine = file.utf8 ? text.toUtf8() : Cp1252::encode(text);
@@ -173,5 +189,8 @@ Status ProfileFile::writeString(const QString& section, const QString& key, cons
     QByteArray bytes;
     for (int i = 0; i < file.raw.size(); ++i)
         bytes += file.raw[i] + file.ends[i];
-    return ReplaceFileWhole(m_path, bytes);
+    // It holds the secret code's hash.
+    ReplaceOptions options;
+    options.tighten = true;
+    return ReplaceFileWhole(m_path, bytes, options);
 }

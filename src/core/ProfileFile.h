@@ -28,6 +28,13 @@ public:
     // so a failed write leaves the file as it was and reports why.
     Status writeString(const QString& section, const QString& key, const QString& value);
 
+    // No settings file is anywhere near this long. A longer file is not
+    // read (every key has its default) and never written: it is something
+    // else, or damaged, and reading it at every look-up would stall the
+    // program for minutes.
+    static constexpr qint64 MaxSize = 1024 * 1024;
+    bool tooLarge() const;
+
 private:
     QString m_path;
 };

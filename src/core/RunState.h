@@ -96,6 +96,9 @@ struct RunState
     bool PretestChosen = false;
     QString SelectedSSN;
     bool PrintDOSFlag = false;
+    // Whether the user was told, this run, that a client file other users
+    // could read was made its owner's: once is enough.
+    bool ToldOfTightenedFiles = false;
 
     // Scoring: the tables of the last load, and the arrays of the last
     // scoring run. Administration index t: 1 pretest, 2 posttest; scale

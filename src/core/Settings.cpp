@@ -1,13 +1,17 @@
 #include "Settings.h"
 
-#include "DataLocation.h"
 #include "ClientServer.h"
+#include "DataLocation.h"
+
+#include <limits>
 
 namespace {
 const QString kPath = QStringLiteral("Path");
 const QString kSettings = QStringLiteral("Settings");
-constexpr int kPathBuffer = 50;
 constexpr int kBoolBuffer = 10;
+// Folder names and the server's settings are read whole: a name cut to the
+// old 49 characters would open another folder, or another server.
+constexpr int kWhole = std::numeric_limits<int>::max();
 
 QString boolText(bool value)
 {
@@ -28,7 +32,7 @@ ProfileFile& Settings::profile() const
 
 QString Settings::readPath(const QString& key, const QString& defaultValue) const
 {
-    return profile().readString(kPath, key, defaultValue, kPathBuffer);
+    return profile().readString(kPath, key, defaultValue, kWhole);
 }
 
 bool Settings::readBool(const QString& key) const
@@ -142,10 +146,10 @@ Settings::CodeTries Settings::ReadCodeTries() const
 Status Settings::WriteCodeTries(const CodeTries& tries)
 {
     m_triesKept = tries;
-    const QString value = tries.wrong > 0 ? QStringLiteral("%1 %2")
-                                                .arg(tries.wrong)
-                                                .arg(tries.lastWrong.toSecsSinceEpoch())
-                                          : QStringLiteral("0");
+    const QString value =
+        tries.wrong > 0
+            ? QStringLiteral("%1 %2").arg(tries.wrong).arg(tries.lastWrong.toSecsSinceEpoch())
+            : QStringLiteral("0");
     return profile().writeString(kSettings, QStringLiteral("CodeTries"), value);
 }
 
@@ -159,17 +163,23 @@ bool Settings::ReadDatabaseServer(ClientServer* server) const
 {
     const QString section = QStringLiteral("Database");
     const auto read = [&](const char* key, const QString& defaultValue = {}) {
-        return profile()
-            .readString(section, QLatin1String(key), defaultValue, kPathBuffer)
-            .trimmed();
+        return profile().readString(section, QLatin1String(key), defaultValue, kWhole).trimmed();
     };
     const QString host = read("Server");
     if (host.isEmpty())
         return false;
     server->host = host;
     bool ok = false;
-    const int port = read("Port").toInt(&ok);
-    server->port = ok && port > 0 && port < 65536 ? port : 5432;
+    const QString portText = read("Port");
+    const int port = portText.toInt(&ok);
+    server->port = portText.isEmpty() ? 5432 : ok && port > 0 && port < 65536 ? port : 0;
+    server->settingProblem.clear();
+    if (server->port == 0)
+        server->settingProblem =
+            QStringLiteral("The setting Port in the [Database] section of %1 is \"%2\", which is "
+                           "not a port number from 1 to 65535. Correct it (the usual port is "
+                           "5432); the database server is not reached until then.")
+                .arg(path(), portText.left(40));
     server->name = read("Name", QStringLiteral("corvane"));
     server->user = read("User");
     server->sslMode = read("SSLMode");

@@ -10,8 +10,8 @@ constexpr int SecretCodeMaxLength = 8;
 inline constexpr char SecretCodeHashPrefix[] = "$argon2id$";
 
 // The settings file "\cvntest.ini" with the reading rules of the design:
-// path values at most 49 characters with leading blanks removed; Boolean
-// values true when their first three characters are "Tru". The file is
+// path values whole (whatever their length) with leading blanks removed;
+// Boolean values true when their first three characters are "Tru". The file is
 // looked up in the program folder without regard to letter case on every
 // read and write, and written under the spelling it already has.
 struct ClientServer;

@@ -13,7 +13,16 @@
 // success and leave an empty file. Every caller writes client data or the
 // secret code's hash: a new file gets FileModes::Private, an existing one
 // keeps its mode.
-Status ReplaceFileWhole(const QString& path, const QByteArray& bytes);
+struct ReplaceOptions
+{
+    // The old file's bytes are overwritten with zeros once the new file has
+    // taken its place, as RemoveOverwritten does: a rename alone leaves them
+    // in the disk's free space.
+    bool overwriteOld = false;
+    // The new file gets the old one's mode FileModes::Tightened.
+    bool tighten = false;
+};
+Status ReplaceFileWhole(const QString& path, const QByteArray& bytes, ReplaceOptions options = {});
 
 // Removes the file at path after writing zeros over its bytes and syncing
 // them, so that what it held is not left readable in the disk's free space.

@@ -160,9 +160,10 @@ Status readPosttestDisk(const QString& disk, QVector<ClientRecord>* clients)
         clients->clear();
         return Status::success();
     }
-    if (Status status = ClientFiles::ReadClientFile(clientFile, &content); !status)
+    if (Status status = ClientFiles::ReadClientFile(clientFile, &content, RunState::MaxClients);
+        !status)
         return status;
-    *clients = content.records.mid(0, RunState::MaxClients);
+    *clients = content.records;
     return Status::success();
 }
 

@@ -32,12 +32,14 @@ namespace {
 Status writeWhole(const QString& path, const QByteArray& bytes)
 {
     const QFileInfo target(path);
+    if (Status link = FileModes::RefuseLink(path); !link)
+        return link;
     // A report names the client: a new one is its owner's alone; one that
     // exists keeps the mode the site gave it.
     struct stat info
     {
     };
-    const mode_t mode = ::stat(QFile::encodeName(path).constData(), &info) == 0
+    const mode_t mode = ::lstat(QFile::encodeName(path).constData(), &info) == 0
                             ? info.st_mode & 07777
                             : FileModes::Private(target.absolutePath());
     QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.fileName() +

@@ -8,7 +8,7 @@ Status ReadTextLines(const QString& folder, const QString& name, QStringList* li
     QString text;
     if (Status status = ReadTextFile(DataLocation::FilePath(folder, name), name, &text); !status)
         return status;
-    *lines = SplitLines(text);
+    *lines = SplitLines(DropControls(text));
     return Status::success();
 }
 

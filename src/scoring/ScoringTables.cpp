@@ -2,6 +2,7 @@
 
 #include "TableReader.h"
 #include "core/DataLocation.h"
+#include "core/PlainText.h"
 
 #include <utility>
 
@@ -210,7 +211,9 @@ Status LoadScoringTables(const QString& folder, ScoringTables* tables)
     QString text;
     if (Status status = ReadTextFile(reportPath, reportName, &text); !status)
         return status;
-    TableReader report(reportPath, std::move(text));
+    // The report's texts go to the printer as they are: no control
+    // character but a page break may reach it.
+    TableReader report(reportPath, DropControls(text));
     if (!readReportTexts(report, loaded))
         return report.status();
 

@@ -1,5 +1,7 @@
 #include "QtPrompter.h"
 
+#include "core/PlainText.h"
+
 #include "ui/ModalRunner.h"
 
 #include <QAbstractButton>
@@ -45,7 +47,7 @@ Prompter::Answer QtPrompter::ask(const Message& message)
     if (staysAbove(owner))
         box.setFont(owner->font());
     box.setWindowTitle(message.title.isEmpty() ? QStringLiteral("Corvane") : message.title);
-    QString text = message.text;
+    QString text = Printable(message.text);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
         .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     box.setText(text);

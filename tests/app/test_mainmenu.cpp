@@ -574,13 +574,31 @@ private slots:
         QCOMPARE(f.button(3)->text(), QStringLiteral("Switch to Pretest"));
     }
 
+    void switchRefusesADiskOfNeitherKind_data()
+    {
+        QTest::addColumn<QByteArray>("typeLine");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("type file names no kind")
+            << QByteArray("garbage data disk") << "This is not a Corvane data disk.";
+        // The folder's type file says posttest, but it holds a pretest's
+        // client file only: the file missing is named.
+        QTest::newRow("posttest without its client file")
+            << QByteArray("posttest")
+            << "The type file of this data disk says it is a posttest disk, but its client file "
+               "is missing:\r%1/CVNPOST.DAT\r\rChoose another data disk, or copy the client "
+               "file back into this folder.";
+    }
+
     void switchRefusesADiskOfNeitherKind()
     {
+        QFETCH(QByteArray, typeLine);
+        QFETCH(QString, message);
         MenuFixture f(clients(2));
-        f.setDiskType(f.pretestDisk, "garbage data disk");
+        f.setDiskType(f.pretestDisk, typeLine);
+        message = message.arg(f.pretestDisk);
         f.chooser.locations << QString() << f.posttestDisk;
         bool waitPointerShown = true;
-        f.prompter.expect(QStringLiteral("This is not a Corvane data disk."));
+        f.prompter.expect(message);
         // The drive selection's questions come with the normal pointer.
         f.prompter.expect(QStringLiteral("Drive select unsuccessful"), Prompter::Answer::Yes,
                           [&] { waitPointerShown = QApplication::overrideCursor() != nullptr; });
@@ -588,7 +606,7 @@ private slots:
 
         VERIFY_PROMPTS(f.prompter);
         const Prompter::Message& refusal = f.prompter.asked().first();
-        QCOMPARE(refusal.text, QStringLiteral("This is not a Corvane data disk."));
+        QCOMPARE(refusal.text, message);
         QCOMPARE(refusal.title, QStringLiteral("Data Disk Error"));
         QCOMPARE(refusal.icon, Prompter::Icon::Critical);
         QVERIFY(!waitPointerShown);

@@ -204,18 +204,52 @@ private slots:
         }
     }
 
+    void unreachableDatabaseServerIsNamed_data()
+    {
+        QTest::addColumn<QByteArray>("port");
+        QTest::addColumn<QString>("message");
+        // Nothing listens on port 1; the file in NetPath is not made either.
+        QTest::newRow("nothing listening") << QByteArray("1") << "127.0.0.1:1/pretest";
+        // Not taken for the usual port, which may be another server's.
+        QTest::newRow("no port number")
+            << QByteArray("99999999999999999999")
+            << "The setting Port in the [Database] section of %1 is \"99999999999999999999\", "
+               "which is not a port number from 1 to 65535.";
+    }
+
     void unreachableDatabaseServerIsNamed()
     {
+        QFETCH(QByteArray, port);
+        QFETCH(QString, message);
         StartupFixture f;
         f.folder.makeDisk(QStringLiteral("disk"), "pretest");
-        // Nothing listens on port 1; the file in NetPath is not made either.
-        f.writeSettings("[Path]\nFilePath=disk\n[Database]\nServer=127.0.0.1\nPort=1\n"
-                        "Name=pretest\nUser=corvane\nSSLMode=disable\n");
-        f.prompter.expect(QStringLiteral("127.0.0.1:1/pretest"));
+        f.writeSettings("[Path]\nFilePath=disk\n[Database]\nServer=127.0.0.1\nPort=" + port +
+                        "\nName=pretest\nUser=corvane\nSSLMode=disable\n");
+        if (message.contains(QLatin1String("%1")))
+            message = message.arg(f.folder.file(QStringLiteral("cvntest.ini")));
+        f.prompter.expect(message);
         QVERIFY(!f.run());
         VERIFY_PROMPTS(f.prompter);
         QVERIFY(!f.state.ClientDB.isOpen());
         QVERIFY(!QFile::exists(f.folder.file(QStringLiteral("CVNClnt.mdb"))));
+    }
+
+    // A settings file of one line of 1 MB and more: refused at once, not
+    // read key by key for minutes, and left as it is.
+    void oversizedSettingsFileIsRefused()
+    {
+        StartupFixture f;
+        f.folder.makeDisk(QStringLiteral("disk"), "pretest");
+        const QByteArray bytes =
+            "[Path]\nFilePath=disk\n[Settings]\nNote=" + QByteArray(1024 * 1024, 'x') + "\n";
+        f.writeSettings(bytes);
+        f.prompter.expect(QStringLiteral("is larger than 1 MB"));
+        QVERIFY(!f.run());
+        VERIFY_PROMPTS(f.prompter);
+        QVERIFY(
+            f.prompter.asked().first().text.contains(f.folder.file(QStringLiteral("cvntest.ini"))));
+        QCOMPARE(TestFolder::readFile(f.folder.file(QStringLiteral("cvntest.ini"))), bytes);
+        QVERIFY(!f.state.ClientDB.isOpen());
     }
 
     // A workstation's user the server lets in but gives no right on the
@@ -338,21 +372,29 @@ private slots:
     {
         QTest::addColumn<bool>("convert");
         QTest::addColumn<bool>("conversionBuilt");
-        QTest::newRow("declined") << false << true;
-        QTest::newRow("converted") << true << true;
+        QTest::addColumn<bool>("earlierBackups");
+        QTest::newRow("declined") << false << true << false;
+        QTest::newRow("converted") << true << true << false;
         // Without a conversion nothing is asked and nothing renamed.
-        QTest::newRow("no conversion") << false << false;
+        QTest::newRow("no conversion") << false << false << false;
+        // Backups of earlier starts are kept, under the next free number.
+        QTest::newRow("declined, two backups there") << false << true << true;
     }
 
     void oldDosDatabaseIsOfferedOnce()
     {
         QFETCH(bool, convert);
         QFETCH(bool, conversionBuilt);
+        QFETCH(bool, earlierBackups);
         StartupFixture f;
         f.folder.makeDisk(QStringLiteral("disk"), "pretest");
         f.writeSettings("[Path]\nFilePath=disk\n");
         const QString old = f.folder.file(QStringLiteral("CVNY.MDB"));
         TestFolder::writeFile(old, "old data");
+        if (earlierBackups) {
+            TestFolder::writeFile(f.folder.file(QStringLiteral("CVNY.BAK")), "older");
+            TestFolder::writeFile(f.folder.file(QStringLiteral("CVNY.BAK.1")), "oldest");
+        }
         int conversions = 0;
         std::function<Status(LegacyImportResult*)> conversion;
         if (conversionBuilt)
@@ -371,12 +413,20 @@ private slots:
             else
                 f.prompter.expect(QStringLiteral("The old DOS database has been renamed.\rThe new "
                                                  "file name is CVNY.BAK."));
+            if (earlierBackups)
+                f.prompter.expect(QStringLiteral("The CVNY.BAK left by an earlier start was kept "
+                                                 "as CVNY.BAK.2."));
         }
         QVERIFY(f.run(conversion));
         VERIFY_PROMPTS(f.prompter);
         QCOMPARE(conversions, convert ? 1 : 0);
         QCOMPARE(QFile::exists(old), !conversionBuilt);
         QCOMPARE(QFile::exists(f.folder.file(QStringLiteral("CVNY.BAK"))), conversionBuilt);
+        if (earlierBackups) {
+            QCOMPARE(TestFolder::readFile(f.folder.file(QStringLiteral("CVNY.BAK"))), "old data");
+            QCOMPARE(TestFolder::readFile(f.folder.file(QStringLiteral("CVNY.BAK.1"))), "oldest");
+            QCOMPARE(TestFolder::readFile(f.folder.file(QStringLiteral("CVNY.BAK.2"))), "older");
+        }
 
         // The next start finds nothing to offer.
         f.prompter.clear();

@@ -2,6 +2,7 @@
 #include "TestFolder.h"
 #include "clients/ClientDatabase.h"
 #include "clients/ClientStore.h"
+#include "clients/TestJournal.h"
 #include "core/RunState.h"
 
 #include <QSqlDatabase>
@@ -9,6 +10,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -122,6 +124,9 @@ private slots:
 
     void appendPair_data();
     void appendPair();
+    void looseClientFileIsTightenedOnce();
+    void linksInADataFilesPlaceAreNotFollowed_data();
+    void linksInADataFilesPlaceAreNotFollowed();
 
     void openDatabaseErrors_data();
     void openDatabaseErrors();
@@ -361,16 +366,18 @@ void TestClientStore::pretestsWithoutRowAreFoundAndAdded()
     QVERIFY(LoadClients(*m_state).ok());
     QVERIFY(m_state->ClientDB.open(databasePath()).ok());
     // The row's ID padded differently is the same ID.
-    QVERIFY(m_state->ClientDB.insert(
-        TestFolder::sampleRecord(QStringLiteral("HAS ROW"), QStringLiteral("101"))).ok());
+    QVERIFY(m_state->ClientDB
+                .insert(TestFolder::sampleRecord(QStringLiteral("HAS ROW"), QStringLiteral("101")))
+                .ok());
 
     QVector<int> lost;
     QVERIFY(PretestsWithoutRow(*m_state, &lost).ok());
     QCOMPARE(lost, (QVector<int>{2, 6}));
 
     // Another workstation gives the last one's ID to its own client meanwhile.
-    QVERIFY(m_state->ClientDB.insert(
-        TestFolder::sampleRecord(QStringLiteral("OTHER"), QStringLiteral("106"))).ok());
+    QVERIFY(m_state->ClientDB
+                .insert(TestFolder::sampleRecord(QStringLiteral("OTHER"), QStringLiteral("106")))
+                .ok());
     QVector<int> taken;
     QVERIFY(AddPretestRows(*m_state, lost, &taken).ok());
     QCOMPARE(taken, QVector<int>{6});
@@ -446,6 +453,104 @@ void TestClientStore::appendPair()
     QCOMPARE(file.left(offset), initial.left(offset));
     QCOMPARE(file.mid(offset, PairRecord::Size), first);
     QCOMPARE(file.mid(offset + PairRecord::Size), second);
+}
+
+// A disk made by copying files other users may read: the first save makes
+// the client file its owner's, and says so; the next says nothing.
+void TestClientStore::looseClientFileIsTightenedOnce()
+{
+    useDisk(bytesOf(numberedRecords(1, QStringLiteral("2"))));
+    QVERIFY(LoadClients(*m_state).ok());
+    QVERIFY(QFile::setPermissions(m_state->ClientFile,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    m_state->EditingClient = true;
+    m_state->CurrentClient = 1;
+    m_prompter.expect(QStringLiteral("The client files on this data disk could be read by other "
+                                     "users of this computer."));
+    QVERIFY(SaveClient(*m_state, 1).ok());
+    QVERIFY(SaveClient(*m_state, 1).ok());
+    VERIFY_PROMPTS(m_prompter);
+    struct stat info
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(m_state->ClientFile).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0600));
+}
+
+// Whoever can write the disk's folder plants a link where a data file
+// belongs, pointing at a file of theirs or of anyone else: a save or a
+// test's journal must neither overwrite that file nor fill it with a
+// client's name, nor change its mode.
+void TestClientStore::linksInADataFilesPlaceAreNotFollowed_data()
+{
+    QTest::addColumn<QString>("linkName");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("client file, a save") << "CVNPRE.DAT"
+                                         << "save" << true;
+    QTest::newRow("pair file, a save with its pair") << "CVN.DAT"
+                                                     << "save" << true;
+    QTest::newRow("journal, a test begun") << "CVNTEST.JNL"
+                                           << "journal" << true;
+    QTest::newRow("journal, an answer added") << "CVNTEST.JNL"
+                                              << "answer" << true;
+    // The name a replaced journal was once written under first.
+    QTest::newRow("journal's scratch name, a test begun") << "CVNTEST.JNL.new"
+                                                          << "journal" << false;
+}
+
+void TestClientStore::linksInADataFilesPlaceAreNotFollowed()
+{
+    QFETCH(QString, linkName);
+    QFETCH(QString, action);
+    QFETCH(bool, refused);
+
+    const QList<ClientRecord> records = numberedRecords(2, QStringLiteral("2"));
+    const QString disk = useDisk(bytesOf(records));
+    QVERIFY(LoadClients(*m_state).ok());
+    const QString victim = m_folder->file(QStringLiteral("someone-elses.txt"));
+    const QByteArray victimBytes = "not the program's to touch\n";
+    TestFolder::writeFile(victim, victimBytes);
+    QVERIFY(QFile::setPermissions(victim, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const QString link = disk + QLatin1Char('/') + linkName;
+    QFile::remove(link);
+    QVERIFY(QFile::link(victim, link));
+
+    const QString journal = TestJournal::PathFor(m_state->ClientFile);
+    JournalContent content;
+    content.clientFileName = QStringLiteral("CVNPRE.DAT");
+    content.language = QStringLiteral("English");
+    content.record = TestFolder::sampleRecord(QStringLiteral("Client Named"), "555", "2");
+    Status status;
+    if (action == QLatin1String("save")) {
+        m_state->Clients[3] = content.record;
+        m_state->CurrentClient = 3;
+        status = SaveClient(*m_state, 3, true);
+    } else if (action == QLatin1String("journal")) {
+        status = TestJournal::Begin(journal, content);
+    } else {
+        status = TestJournal::Append(journal, 1, 3);
+    }
+
+    QCOMPARE(status.ok(), !refused);
+    if (refused) {
+        QCOMPARE(status.number, 75);
+        QVERIFY2(status.message().contains(link) && status.message().contains("link"),
+                 qPrintable(status.message()));
+    }
+    QCOMPARE(TestFolder::readFile(victim), victimBytes);
+    struct stat info
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(victim).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0644));
+    QVERIFY(QFileInfo(link).isSymLink());
+    // A refused save leaves the disk as it was.
+    if (refused && linkName == QLatin1String("CVN.DAT"))
+        QCOMPARE(TestFolder::readFile(m_state->ClientFile), bytesOf(records));
 }
 
 void TestClientStore::openDatabaseErrors_data()

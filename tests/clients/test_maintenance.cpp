@@ -5,7 +5,10 @@
 #include "clients/TestJournal.h"
 #include "core/TextCodec.h"
 
+#include <QProcess>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -29,8 +32,10 @@ private slots:
     void printedListColumns();
     void deleteRemovesOnlyFirstOfDuplicates();
     void scrambleOnceOnly();
+    void scrambleReachesThePairFile_data();
     void scrambleReachesThePairFile();
     void scrambleReachesTheJournal();
+    void scrambleLeavesNoNameOnTheDisk();
     void scrambleStopsAtUnwritableDisk();
     void csvRoundTrip_data();
     void csvRoundTrip();
@@ -153,9 +158,18 @@ void TestMaintenance::scrambleOnceOnly()
 // The pair file names the clients too, and others (a posttest's pretest as
 // the pretest database has it): every name there goes, and nothing else in
 // it changes. A record is matched to its client by ID and takes that
-// client's scrambled name; one of no client here gets a name of its own.
+// client's scrambled name; one of no client here gets a name of its own. A
+// partial record at the end (a write cut short) keeps no name either.
+void TestMaintenance::scrambleReachesThePairFile_data()
+{
+    QTest::addColumn<QByteArray>("tail");
+    QTest::newRow("whole records") << QByteArray();
+    QTest::newRow("ending in a partial record") << QByteArray("Peña Luz, cut short");
+}
+
 void TestMaintenance::scrambleReachesThePairFile()
 {
+    QFETCH(QByteArray, tail);
     ReportFixture fx("pretest", {TestFolder::sampleRecord(QStringLiteral("Müller Anna"), "1"),
                                  TestFolder::sampleRecord(QStringLiteral("Jo Bo"), "2")});
     QVERIFY(fx.loaded);
@@ -168,11 +182,12 @@ void TestMaintenance::scrambleReachesThePairFile()
         return record.toBytes();
     };
     // Jo Bo's pair, a pair of a client on no disk, Müller's (under the name
-    // the pretest database had), a pretest's blank pair and a cut-off tail.
-    const QByteArray before = pair(QStringLiteral("Jo Bo"), "2", '1') +
-                              pair(QStringLiteral("Other Person"), "9", '2') +
-                              pair(QStringLiteral("Mueller Anna"), "1", '3') +
-                              pair(QString(), "5", '4') + QByteArray("Peña");
+    // the pretest database had), a pretest's blank pair, and last another
+    // person on no disk.
+    const QByteArray before =
+        pair(QStringLiteral("Jo Bo"), "2", '1') + pair(QStringLiteral("Other Person"), "9", '2') +
+        pair(QStringLiteral("Mueller Anna"), "1", '3') + pair(QString(), "5", '4') +
+        pair(QStringLiteral("Final Person"), "8", '5') + tail;
     TestFolder::writeFile(fx.state->PairFile, before);
 
     int scrambled = 0;
@@ -182,24 +197,33 @@ void TestMaintenance::scrambleReachesThePairFile()
     QCOMPARE(after.size(), before.size());
     QCOMPARE(after.mid(0, 25), fx.state->Clients[2].toBytes().left(25));
     QCOMPARE(after.mid(2 * PairRecord::Size, 25), fx.state->Clients[1].toBytes().left(25));
-    const QByteArray other = after.mid(PairRecord::Size, 25);
-    QVERIFY(!other.startsWith("Other") && other.size() == 25 && other.at(5) == ' ');
+    for (int i : {1, 4}) {
+        const QByteArray other = after.mid(i * PairRecord::Size, 25);
+        QVERIFY2(!other.contains("Person") && other.size() == 25 && other.at(5) == ' ',
+                 other.constData());
+    }
     QCOMPARE(after.mid(3 * PairRecord::Size, 25), QByteArray(25, ' '));
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
         QCOMPARE(after.mid(i * PairRecord::Size + 25, PairRecord::Size - 25),
                  before.mid(i * PairRecord::Size + 25, PairRecord::Size - 25));
-    QVERIFY(after.endsWith(QByteArray("Peña")));
+    // The partial record's name bytes are blanks; what follows them stays.
+    QCOMPARE(after.mid(5 * PairRecord::Size),
+             QByteArray(qMin(25, int(tail.size())), ' ') + tail.mid(25));
     // No letter of a name is left: the ü neither.
     for (const QByteArray& file : {after, TestFolder::readFile(fx.state->ClientFile)}) {
         QVERIFY(!file.contains(Cp1252::encode(QStringLiteral("ü"))));
-        QVERIFY(!file.contains("Anna") && !file.contains("Jo Bo") && !file.contains("Person"));
+        QVERIFY(!file.contains("Anna") && !file.contains("Jo Bo") && !file.contains("Person") &&
+                !file.contains("Luz"));
     }
 
-    // A second run leaves this disk's clients' names as they are.
+    // A second run leaves this disk's clients' names, and the blanks, as
+    // they are.
     QVERIFY(ScrambleClientNames(*fx.state, &scrambled).ok());
     const QByteArray again = TestFolder::readFile(fx.state->PairFile);
     QCOMPARE(again.left(PairRecord::Size), after.left(PairRecord::Size));
-    QCOMPARE(again.mid(2 * PairRecord::Size), after.mid(2 * PairRecord::Size));
+    QCOMPARE(again.mid(2 * PairRecord::Size, 2 * PairRecord::Size),
+             after.mid(2 * PairRecord::Size, 2 * PairRecord::Size));
+    QCOMPARE(again.mid(5 * PairRecord::Size), after.mid(5 * PairRecord::Size));
 }
 
 // A test cut short names its client in the journal until it is taken up:
@@ -233,6 +257,108 @@ void TestMaintenance::scrambleReachesTheJournal()
     const QByteArray once = TestFolder::readFile(path);
     QVERIFY(ScrambleClientNames(*fx.state, &scrambled).ok());
     QCOMPARE(TestFolder::readFile(path), once);
+}
+
+namespace {
+
+// A small ext2 file system in an image file, mounted on a folder for as long
+// as it lives: what a disk keeps in its free blocks can then be read back
+// from the image. Mounting needs the rights to; without them the image is
+// not used.
+struct DiskImage
+{
+    explicit DiskImage(const QString& image, const QString& mountPoint)
+        : image(image), mountPoint(mountPoint)
+    {
+        QDir().mkpath(mountPoint);
+        QFile file(image);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(4 * 1024 * 1024))
+            return;
+        file.close();
+        mounted =
+            QProcess::execute(QStringLiteral("mkfs.ext2"), {"-q", "-F", image}) == 0 &&
+            QProcess::execute(QStringLiteral("mount"), {"-o", "loop", image, mountPoint}) == 0;
+    }
+    ~DiskImage() { unmount(); }
+    void unmount()
+    {
+        if (mounted)
+            mounted = QProcess::execute(QStringLiteral("umount"), {mountPoint}) != 0;
+    }
+
+    QString image;
+    QString mountPoint;
+    bool mounted = false;
+};
+
+} // namespace
+
+// Delete Names on a disk whose client file holds 53 records (two more than
+// can be loaded) and a partial record after them, with the journal of a test
+// cut short: no client's name is left on it, in its files nor in the blocks
+// the replaced journal leaves free.
+void TestMaintenance::scrambleLeavesNoNameOnTheDisk()
+{
+    ReportFixture fx("pretest", {});
+    DiskImage image(fx.file(QStringLiteral("disk.img")), fx.file(QStringLiteral("mounted")));
+    const QString disk = fx.folder.makeDisk(
+        image.mounted ? QStringLiteral("mounted/disk") : QStringLiteral("plain/disk"), "pretest");
+    QByteArray records;
+    for (int n = 1; n <= 53; ++n)
+        records +=
+            TestFolder::sampleRecord(QStringLiteral("Zelda Quintero %1").arg(n), QString::number(n))
+                .toBytes();
+    const QByteArray tail =
+        TestFolder::sampleRecord(QStringLiteral("Zelda Tail"), "54").toBytes().left(100);
+    TestFolder::writeFile(disk + QStringLiteral("/CVNPRE.DAT"), records + tail);
+    bool valid = false;
+    QVERIFY(ValidateDataDisk(*fx.state, disk, &valid).ok() && valid);
+    QCOMPARE(fx.state->ClientCount, 51);
+    JournalContent cut;
+    cut.clientFileName = QStringLiteral("CVNPRE.DAT");
+    cut.language = QStringLiteral("English");
+    cut.record = TestFolder::sampleRecord(QStringLiteral("Zelda Journal"), "60");
+    cut.AnswerCodes[1] = 2;
+    const QString journal = TestJournal::PathFor(fx.state->ClientFile);
+    QVERIFY(TestJournal::Begin(journal, cut).ok());
+    // A second name for the journal as it is now: it shows what becomes of
+    // the old journal's bytes once it is replaced.
+    const QString oldJournal = disk + QStringLiteral("/old-journal");
+    QVERIFY(::link(QFile::encodeName(journal).constData(),
+                   QFile::encodeName(oldJournal).constData()) == 0);
+
+    int scrambled = 0;
+    QVERIFY(ScrambleClientNames(*fx.state, &scrambled).ok());
+    QCOMPARE(scrambled, 53);
+    const QByteArray after = TestFolder::readFile(fx.state->ClientFile);
+    QCOMPARE(after.size(), records.size() + tail.size());
+    for (int n : {52, 53}) {
+        const ClientRecord record =
+            ClientRecord::fromBytes(after.mid((n - 1) * ClientRecord::Size, ClientRecord::Size));
+        QCOMPARE(record.NameDeleted.str(), QStringLiteral("1"));
+        QCOMPARE(record.SSN.trimmed(), QString::number(n));
+    }
+    QCOMPARE(after.mid(records.size()), QByteArray(25, ' ') + tail.mid(25));
+    QVERIFY(!after.contains("Zelda") && !after.contains("Quintero"));
+    QVERIFY(!TestFolder::readFile(journal).contains("Zelda"));
+    const QByteArray old = TestFolder::readFile(oldJournal);
+    QVERIFY(!old.isEmpty());
+    QCOMPARE(old, QByteArray(old.size(), '\0'));
+
+    // Nothing changes at a second run.
+    QVERIFY(ScrambleClientNames(*fx.state, &scrambled).ok());
+    QCOMPARE(scrambled, 0);
+    QCOMPARE(TestFolder::readFile(fx.state->ClientFile), after);
+
+    if (!image.mounted)
+        QSKIP("no loop-mounted disk image here: the free blocks were not read");
+    QVERIFY(QFile::remove(oldJournal));
+    image.unmount();
+    QVERIFY(!image.mounted);
+    const QByteArray blocks = TestFolder::readFile(image.image);
+    QVERIFY(blocks.size() > 1024 * 1024);
+    QVERIFY(!blocks.contains("Zelda"));
+    QVERIFY(!blocks.contains("Quintero"));
 }
 
 void TestMaintenance::scrambleStopsAtUnwritableDisk()

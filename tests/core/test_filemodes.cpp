@@ -7,6 +7,7 @@
 #include "core/WholeFile.h"
 #include "scoring/ReportOutput.h"
 
+#include <QDirIterator>
 #include <QtTest>
 
 #include <functional>
@@ -17,9 +18,11 @@ namespace {
 
 mode_t modeOf(const QString& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777
-                                                                    : mode_t(-1);
+                                                                   : mode_t(-1);
 }
 
 // Sets the umask for as long as it lives.
@@ -95,7 +98,7 @@ QMap<QString, Writer> writers()
              ReportOptions options;
              QStringList copies;
              return WriteReportBatch(*f.state, options, {1}, &copies).ok() ? copies.value(0)
-                                                                            : QString();
+                                                                           : QString();
          }},
         {"saved page file",
          [](ReportFixture& f) {
@@ -116,6 +119,7 @@ private slots:
     void newFilesAreTheOwners();
     void existingFilesKeepTheirMode_data();
     void existingFilesKeepTheirMode();
+    void sampleDisksAreTheOwners();
     void removedJournalLeavesNoContent();
 };
 
@@ -160,25 +164,57 @@ void TestFileModes::newFilesAreTheOwners()
 void TestFileModes::existingFilesKeepTheirMode_data()
 {
     QTest::addColumn<QString>("writer");
+    QTest::addColumn<bool>("groupFolder");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    // The client file, the pair file, the journal and the settings file
+    // lose what other users could read (a copied sample disk, a loose
+    // umask); in a group's folder the group keeps its rights.
+    const QStringList tightened{"client file", "pair file", "journal", "settings file"};
     for (const QString& writer : writers().keys()) {
         // A client database is never written over; the batch copies of a
         // former batch are removed before the next.
-        if (writer != QLatin1String("client database") && writer != QLatin1String("batch copy"))
-            QTest::newRow(writer.toUtf8().constData()) << writer;
+        if (writer == QLatin1String("client database") || writer == QLatin1String("batch copy"))
+            continue;
+        const QByteArray name = writer.toUtf8();
+        const bool tight = tightened.contains(writer);
+        QTest::addRow("%s, 0640", name.constData())
+            << writer << false << 0640 << (tight ? 0600 : 0640);
+        QTest::addRow("%s, 0664 in a group folder", name.constData())
+            << writer << true << 0664 << (tight ? 0660 : 0664);
     }
 }
 
-// A mode the site chose for a file is its to keep.
 void TestFileModes::existingFilesKeepTheirMode()
 {
     QFETCH(QString, writer);
+    QFETCH(bool, groupFolder);
+    QFETCH(int, before);
+    QFETCH(int, after);
     ReportFixture f("pretest", {SampleClient(QStringLiteral("Owner Only"), "1", "1", 1)});
     QVERIFY(f.loaded);
+    if (groupFolder)
+        QVERIFY(::chmod(QFile::encodeName(f.folder.path()).constData(), 02770) == 0);
     const QString path = writers().value(writer)(f);
     QVERIFY(!path.isEmpty());
-    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(before)) == 0);
     QCOMPARE(writers().value(writer)(f), path);
-    QCOMPARE(QString::number(modeOf(path), 8), QStringLiteral("640"));
+    QCOMPARE(QString::number(modeOf(path), 8), QString::number(after, 8));
+}
+
+// The sample disks in the program folder hold clients once used, and are
+// what staff copy to make a disk: their files are their owner's alone.
+void TestFileModes::sampleDisksAreTheOwners()
+{
+    QDirIterator it(QStringLiteral(CORVANE_PROGRAM_DIR) + QStringLiteral("/disks"), QDir::Files,
+                    QDirIterator::Subdirectories);
+    int files = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        ++files;
+        QVERIFY2(modeOf(path) == 0600, qPrintable(path));
+    }
+    QVERIFY(files > 0);
 }
 
 // A journal removed at the end of a test is overwritten first: a second

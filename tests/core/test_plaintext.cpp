@@ -1,5 +1,7 @@
+#include "TestFolder.h"
 #include "clients/FixedText.h"
 #include "core/PlainText.h"
+#include "scoring/ReportTextFiles.h"
 
 #include <QtTest>
 
@@ -12,6 +14,9 @@ private slots:
     void splitLines();
     void trimBlanks_data();
     void trimBlanks();
+    void controlCharacters_data();
+    void controlCharacters();
+    void reportTextLosesControls();
 };
 
 void TestPlainText::splitLines_data()
@@ -74,6 +79,54 @@ void TestPlainText::trimBlanks()
     QCOMPARE(TrimBlanks(text), trimmed);
     // A record's fixed-width field, padded with blanks, trims the same way.
     QCOMPARE(FixedText<25>(text).trimmed(), field);
+}
+
+// What a file quoted in a message, or copied into a report, may carry: a
+// terminal's escape sequences, a bell, NUL padding, C1 codes.
+void TestPlainText::controlCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("printable");
+    QTest::addColumn<QString>("dropped");
+    QTest::newRow("plain text") << "posttest"
+                                << "posttest"
+                                << "posttest";
+    QTest::newRow("escape sequence")
+        << QStringLiteral("post\x1b[2J\x1b]0;x\x07test") << "post\\x1B[2J\\x1B]0;x\\x07test"
+        << "post[2J]0;xtest";
+    QTest::newRow("NUL, DEL, C1") << QStringLiteral("a") + QChar(0) + QStringLiteral("b\x7f") +
+                                         QChar(0x9b) + QStringLiteral("c")
+                                  << "a\\x00b\\x7F\\x9Bc"
+                                  << "abc";
+    QTest::newRow("line ends stay") << "one\r\ntwo\rthree\n"
+                                    << "one\r\ntwo\rthree\n"
+                                    << "one\r\ntwo\rthree\n";
+    // A page break is the one control a report text may hand the printer.
+    QTest::newRow("tab and form feed") << "a\tb\fc"
+                                       << "a\\x09b\\x0Cc"
+                                       << "ab\fc";
+    QTest::newRow("accents are no controls") << "Peña Müller"
+                                             << "Peña Müller"
+                                             << "Peña Müller";
+}
+
+void TestPlainText::controlCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, printable);
+    QFETCH(QString, dropped);
+    QCOMPARE(Printable(text), printable);
+    QCOMPARE(DropControls(text), dropped);
+}
+
+void TestPlainText::reportTextLosesControls()
+{
+    TestFolder folder;
+    TestFolder::writeFile(folder.file(QStringLiteral("COMXPLAN.TXT")),
+                          QByteArrayLiteral("Line\x1b[31m one\x07\r\n\x0cPage two\0\r\n"));
+    QStringList lines;
+    QVERIFY(ReadTextLines(folder.path(), QStringLiteral("\\COMXPLAN.TXT"), &lines).ok());
+    QCOMPARE(lines, (QStringList{"Line[31m one", "\fPage two"}));
 }
 
 QTEST_GUILESS_MAIN(TestPlainText)

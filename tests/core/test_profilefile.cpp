@@ -148,8 +148,10 @@ void TestProfileFile::pathRules_data()
     QTest::newRow("leading blanks") << QByteArray("      /srv/corvane") << "/srv/corvane";
     QTest::newRow("blanks inside quotes still removed")
         << QByteArray("\"   d:\\data\"") << "d:\\data";
-    QTest::newRow("60 characters cut to 49") << sixty << QString::fromLatin1(sixty.left(49));
-    QTest::newRow("49 characters kept") << sixty.left(49) << QString::fromLatin1(sixty.left(49));
+    // A cut name would open another folder: folder names are read whole.
+    QTest::newRow("60 characters kept") << sixty << QString::fromLatin1(sixty);
+    const QByteArray long4k = "/" + QByteArray(4000, 'x');
+    QTest::newRow("4001 characters kept") << long4k << QString::fromLatin1(long4k);
 }
 
 void TestProfileFile::pathRules()

@@ -125,6 +125,7 @@ private slots:
     void testSaveKilledLosesNoPretest();
     void diskMessagesAtStartUp();
     void diskMessagesInTheProgram();
+    void longDataFolderIsFoundAfterARestart();
     void deleteNamesThenDatabaseListAndExport();
 };
 
@@ -576,6 +577,15 @@ void TestJourneys::diskMessagesAtStartUp()
           {QStringLiteral("Drive select unsuccessful, would you like to try again?"), Answer::No}},
          false,
          0},
+        // The next start must not stop for good, nor silently.
+        {"type file without its client file",
+         [](Journey& j) { TestFolder::writeFile(j.pretestDisk + "/TID", "posttest\r\n"); },
+         {{QStringLiteral("The type file of this data disk says it is a posttest disk, but its "
+                          "client file is missing:\r"),
+           Answer::Ok},
+          {QStringLiteral("Drive select unsuccessful, would you like to try again?"), Answer::No}},
+         false,
+         0},
         {"disk gone",
          [](Journey& j) { QDir(j.pretestDisk).removeRecursively(); },
          {{QStringLiteral("No test information found on drive "), Answer::No}},
@@ -709,6 +719,38 @@ void TestJourneys::diskMessagesInTheProgram()
     pressOn(k.menuButton(1));
     VERIFY_SCREENS(k.runner);
     VERIFY_PROMPTS(k.prompter);
+}
+
+// A group's disk in a folder whose name is longer than the settings of the
+// old design could keep: chosen from the menu, saved, and found again at
+// the next start. Its name cut short names another group's disk.
+void TestJourneys::longDataFolderIsFoundAfterARestart()
+{
+    Journey j;
+    const QString name = QStringLiteral("intake-cohort-2026-march-tuesday-evening-group-01b");
+    QVERIFY(name.size() + 6 >= 50); // "disks/" and the name
+    const QString disk = j.folder.makeDisk(QStringLiteral("disks/") + name, "pretest");
+    // What a cut to 49 characters would open.
+    j.folder.makeDisk(QStringLiteral("disks/") + name.left(43), "posttest");
+    j.prompter.expect(QStringLiteral("No pretest database was found"));
+    QVERIFY(j.start());
+    j.runner.expect(QStringLiteral("frmDriveSelect"), [&](QDialog& d) {
+        pickByArrows(in<QListWidget>(d, QStringLiteral("drDrive")), name);
+    });
+    j.menu->findChild<QAction*>(QStringLiteral("mnuDriveSelect"))->trigger();
+    VERIFY_SCREENS(j.runner);
+    VERIFY_PROMPTS(j.prompter);
+    QCOMPARE(QDir(j.state->DataFolder).canonicalPath(), QDir(disk).canonicalPath());
+    const QString saved = Settings(j.root).GetINIFilePath();
+    QVERIFY2(saved.size() >= 50 && saved.endsWith(name), qPrintable(saved));
+
+    // The next start opens the same disk, not the one its name cut short names.
+    j.menu.reset();
+    j.state->ClientDB.close();
+    QVERIFY(j.start());
+    VERIFY_PROMPTS(j.prompter);
+    QCOMPARE(QDir(j.state->DataFolder).canonicalPath(), QDir(disk).canonicalPath());
+    QCOMPARE(j.state->DiskType, QStringLiteral("pretest"));
 }
 
 // Disks handed on after Delete Names, and the pretest database's list and

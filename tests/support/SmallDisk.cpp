@@ -83,6 +83,8 @@ void SmallDisk::writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(bytes);
+    // As the program makes such files (see TestFolder::writeFile).
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QByteArray SmallDisk::readFile(const QString& path)

@@ -39,6 +39,9 @@ void TestFolder::writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(bytes);
+    // As the program makes such files: a test that wants other users to
+    // read one says so.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QByteArray TestFolder::readFile(const QString& path)

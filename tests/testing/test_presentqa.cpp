@@ -706,8 +706,11 @@ void TestPresentQA::interruptedAtTheFinalNoteIsSavedWithOneCode()
 void TestPresentQA::interruptedTestWhoseIdWasTaken_data()
 {
     QTest::addColumn<bool>("newId");
-    QTest::newRow("another ID Number") << true;
-    QTest::newRow("left for later") << false;
+    QTest::addColumn<bool>("databaseClosed");
+    QTest::newRow("another ID Number") << true << false;
+    QTest::newRow("left for later") << false << false;
+    // Whether the ID Number is free cannot be told: it is not taken for free.
+    QTest::newRow("database error") << false << true;
 }
 
 // While the test waited in its journal, its ID Number went to another
@@ -717,6 +720,7 @@ void TestPresentQA::interruptedTestWhoseIdWasTaken_data()
 void TestPresentQA::interruptedTestWhoseIdWasTaken()
 {
     QFETCH(bool, newId);
+    QFETCH(bool, databaseClosed);
     crashAfter(100);
     const QByteArray journalBefore = TestFolder::readFile(f->journal());
     const ClientRecord taken = f->state->Clients[1];
@@ -728,9 +732,14 @@ void TestPresentQA::interruptedTestWhoseIdWasTaken()
 
     f->prompter.expect(QStringLiteral("cut short"));
     f->prompter.expect(QStringLiteral("100 of 148"), Prompter::Answer::Yes);
-    f->prompter.expect(QStringLiteral("The ID Number 123456789 of NEW CLIENT has been given to "
-                                      "another client"),
-                       newId ? Prompter::Answer::Yes : Prompter::Answer::No);
+    if (databaseClosed) {
+        f->state->ClientDB.close();
+        f->prompter.expect(QStringLiteral("The journal has been left as it is"));
+    } else {
+        f->prompter.expect(QStringLiteral("The ID Number 123456789 of NEW CLIENT has been given "
+                                          "to another client"),
+                           newId ? Prompter::Answer::Yes : Prompter::Answer::No);
+    }
     ScriptedRunner runner;
     runner.codes = QStringList{QStringLiteral("k"), QStringLiteral("k")};
     QString nameShown;
@@ -750,6 +759,8 @@ void TestPresentQA::interruptedTestWhoseIdWasTaken()
 
     QCOMPARE(OfferInterruptedTest(*f->state, runner), newId);
     VERIFY_PROMPTS(f->prompter);
+    if (databaseClosed)
+        QCOMPARE(f->prompter.asked().last().title, QStringLiteral("Database Error"));
     if (!newId) {
         QCOMPARE(runner.screens, 0);
         QCOMPARE(runner.others, 0);

@@ -37,12 +37,13 @@ QStringList asText(const QVector<ClientRecord>& rows)
     return lines;
 }
 
-QVector<ClientRecord> records(const QStringList& names)
+// Rows with the ID numbers 700-00-first, 700-00-(first + 1), ...
+QVector<ClientRecord> records(const QStringList& names, int first = 0)
 {
     QVector<ClientRecord> rows;
     for (int i = 0; i < names.size(); ++i)
         rows << TestFolder::sampleRecord(
-            names[i], QStringLiteral("700-00-%1").arg(i, 4, 10, QLatin1Char('0')));
+            names[i], QStringLiteral("700-00-%1").arg(first + i, 4, 10, QLatin1Char('0')));
     return rows;
 }
 
@@ -160,6 +161,9 @@ private slots:
     void targetWithRowsNeedsAppend();
     void failedCopyLeavesTargetAsItWas_data() { directions(); }
     void failedCopyLeavesTargetAsItWas();
+    void appendSkipsIdsTheTargetHolds_data() { directions(); }
+    void appendSkipsIdsTheTargetHolds();
+    void appendWaitsForASaveAndSkipsItsId();
     void badInputChangesNothing_data();
     void badInputChangesNothing();
 
@@ -232,7 +236,7 @@ void TestCopyClients::targetWithRowsNeedsAppend()
     CopyFixture f(m_server);
     const QVector<ClientRecord> existing = records({QStringLiteral("EXISTING")});
     const QVector<ClientRecord> copied =
-        records({QStringLiteral("NEW ONE"), QStringLiteral("NEW TWO")});
+        records({QStringLiteral("NEW ONE"), QStringLiteral("NEW TWO")}, 1);
     const QString file = f.makeFile(QStringLiteral("CVNClnt.mdb"), toServer ? copied : existing);
     QVERIFY(f.resetServer(toServer ? existing : copied));
     const auto target = [&] { return toServer ? f.serverRows() : CopyFixture::fileRows(file); };
@@ -261,7 +265,8 @@ void TestCopyClients::failedCopyLeavesTargetAsItWas()
     const QVector<ClientRecord> existing = records({QStringLiteral("EXISTING")});
     const QVector<ClientRecord> copied =
         records({QStringLiteral("GOOD ONE"), QStringLiteral("GOOD TWO"), QStringLiteral("REFUSED"),
-                 QStringLiteral("GOOD THREE")});
+                 QStringLiteral("GOOD THREE")},
+                1);
     const QString file = f.makeFile(QStringLiteral("CVNClnt.mdb"), toServer ? copied : existing);
     QVERIFY(f.resetServer(toServer ? existing : copied));
     if (toServer) {
@@ -292,6 +297,93 @@ void TestCopyClients::failedCopyLeavesTargetAsItWas()
              qPrintable(outcome.err));
     QVERIFY2(!outcome.err.contains(QStringLiteral("REFUSED")), qPrintable(outcome.err));
     QCOMPARE(toServer ? f.serverRows() : CopyFixture::fileRows(file), asText(existing));
+}
+
+// The target holds X; the source holds Y, X (another person's pretest under
+// the same ID), Z and Y again. Only Y and Z go in: a later posttest under X
+// must still find the one pretest that is X's.
+void TestCopyClients::appendSkipsIdsTheTargetHolds()
+{
+    QFETCH(bool, toServer);
+    CopyFixture f(m_server);
+    const QVector<ClientRecord> existing = records({QStringLiteral("HOLDER OF X")}, 0);
+    QVector<ClientRecord> source = records({QStringLiteral("Y ONE"), QStringLiteral("OTHER X"),
+                                            QStringLiteral("Z"), QStringLiteral("Y AGAIN")},
+                                           1);
+    source[1].SSN = existing[0].SSN;
+    source[3].SSN = source[0].SSN;
+    const QString file = f.makeFile(QStringLiteral("CVNClnt.mdb"), toServer ? source : existing);
+    QVERIFY(f.resetServer(toServer ? existing : source));
+
+    const Outcome outcome =
+        f.run({toServer ? QStringLiteral("--from-file") : QStringLiteral("--to-file"), file,
+               QStringLiteral("--append")});
+    QCOMPARE(outcome.exitCode, 3);
+    const QString from = toServer ? file : QStringLiteral("the server's table at ");
+    QVERIFY2(outcome.err.contains(QStringLiteral("row 2 of %1").arg(from)) &&
+                 outcome.err.contains(QStringLiteral("row 4 of %1").arg(from)) &&
+                 outcome.err.count(QStringLiteral("skipped")) == 2,
+             qPrintable(outcome.err));
+    QVERIFY2(!outcome.err.contains(QStringLiteral("OTHER X")) &&
+                 !outcome.err.contains(QStringLiteral("Y AGAIN")),
+             qPrintable(outcome.err));
+    QVERIFY2(outcome.out.contains(QStringLiteral("copied 2 rows")) &&
+                 outcome.out.contains(QStringLiteral("skipped 2 rows")),
+             qPrintable(outcome.out));
+    QCOMPARE(toServer ? f.serverRows() : CopyFixture::fileRows(file),
+             asText(existing + QVector<ClientRecord>{source[0], source[2]}));
+}
+
+// A workstation's new pretest under X is held after its disk was written,
+// before its commit, while --append brings X in from a file: the copy waits
+// for the save and then leaves its X out.
+void TestCopyClients::appendWaitsForASaveAndSkipsItsId()
+{
+    CopyFixture f(m_server);
+    const QVector<ClientRecord> copied =
+        records({QStringLiteral("COPIED X"), QStringLiteral("COPIED Y")}, 10);
+    const QString file = f.makeFile(QStringLiteral("CVNClnt.mdb"), copied);
+    QVERIFY(f.resetServer(records({QStringLiteral("EARLIER")}, 0)));
+    const ClientRecord saved =
+        TestFolder::sampleRecord(QStringLiteral("SAVED X"), copied[0].SSN.str());
+
+    ClientDatabase workstation;
+    QVERIFY(workstation.openServer(m_server.server()));
+    ClientDatabase watcher;
+    QVERIFY(watcher.openServer(m_server.server()));
+    QProcess copy;
+    Outcome outcome;
+    bool added = false;
+    bool copyWaited = false;
+    const Status status = workstation.insertIfNewId(saved, &added, [&] {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PGPASSWORD"), QString::fromLatin1(kPassword));
+        copy.setProcessEnvironment(environment);
+        copy.setWorkingDirectory(f.folder.path());
+        copy.start(f.command, {QStringLiteral("--from-file"), file, QStringLiteral("--append")});
+        // The copy is under way once it waits for the lock the save holds.
+        QSqlQuery query(QSqlDatabase::database(watcher.connectionName()));
+        for (int tries = 0; tries < 600 && !copyWaited; ++tries) {
+            QTest::qWait(50);
+            copyWaited = query.exec(QStringLiteral(
+                             "SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' "
+                             "AND NOT granted")) &&
+                         query.next() && query.value(0).toInt() > 0;
+        }
+        return Status::success();
+    });
+    QVERIFY2(status.ok(), qPrintable(status.message()));
+    QVERIFY(added);
+    QVERIFY(copyWaited);
+    QVERIFY(copy.waitForFinished(60000));
+    outcome.exitCode = copy.exitCode();
+    outcome.out = QString::fromLocal8Bit(copy.readAllStandardOutput());
+    outcome.err = QString::fromLocal8Bit(copy.readAllStandardError());
+    QCOMPARE(outcome.exitCode, 3);
+    QVERIFY2(outcome.err.contains(QStringLiteral("row 1 of %1 skipped").arg(file)),
+             qPrintable(outcome.err));
+    QCOMPARE(f.serverRows(), asText(records({QStringLiteral("EARLIER")}, 0) +
+                                    QVector<ClientRecord>{saved, copied[1]}));
 }
 
 void TestCopyClients::badInputChangesNothing_data()

@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kRunError = 1;
+// The copy is in, but rows were left out because their ID was there.
+constexpr int kRowsSkipped = 3;
 
 const char* const kDescription =
     "Copies the pretest database, table \"ClientTable\", between a client\n"
@@ -32,8 +34,11 @@ const char* const kDescription =
     "  --to-file FILE    copies the server's rows into FILE, which is\n"
     "                    created when missing (a backup).\n"
     "Rows keep their order. A target that already holds rows is left alone\n"
-    "unless --append is given; the rows then go after those already there.\n"
-    "The copy is one transaction: on any error nothing is added.\n"
+    "unless --append is given; the rows then go after those already there,\n"
+    "except a row whose ID number the target holds already (or an earlier\n"
+    "row of the copy had): it is skipped and named by its place, and the\n"
+    "command ends with exit code 3. The copy is one transaction: on any\n"
+    "error nothing is added.\n"
     "\n"
     "The server is the one [Database] names in cvntest.ini beside this\n"
     "command (Server, Port, Name, User, SSLMode); the options below change\n"
@@ -192,6 +197,7 @@ int parseCommandLine(const QStringList& arguments, const QString& siteFolder, Re
                             .arg(parser.value(port)),
                         kUsageError);
         server.port = number;
+        server.settingProblem.clear();
     }
     if (parser.isSet(name))
         server.name = parser.value(name).trimmed();
@@ -217,6 +223,10 @@ int copyRows(const ClientDatabase& source, ClientDatabase& target, bool append, 
     bool refused = false;
     int before = 0;
     int copied = 0;
+    QVector<int> skipped;
+    const ClientDatabase::RowName rowName = [&from](int row) {
+        return QStringLiteral("row %1 of %2").arg(row).arg(from);
+    };
     const Status status = target.appendRows(
         !append,
         [&](const ClientDatabase::RowVisitor& add) {
@@ -226,8 +236,7 @@ int copyRows(const ClientDatabase& source, ClientDatabase& target, bool append, 
                 return added;
             });
         },
-        &refused, &before,
-        [&from](int row) { return QStringLiteral("row %1 of %2").arg(row).arg(from); });
+        &refused, &before, rowName, append ? &skipped : nullptr);
     if (refused)
         return fail(QStringLiteral("%1 already holds %2; nothing was copied (--append adds the "
                                    "rows after them)")
@@ -235,12 +244,21 @@ int copyRows(const ClientDatabase& source, ClientDatabase& target, bool append, 
     if (!status)
         return fail(QStringLiteral("the copy from %1 to %2 failed and nothing was copied: %3")
                         .arg(from, to, describe(status, Side::Either)));
+    // A second row under one ID would link a later posttest to whichever
+    // comes first, perhaps another person's pretest: such rows stay out,
+    // named by their place, never by the name they carry.
+    for (int place : std::as_const(skipped))
+        fail(QStringLiteral("%1 skipped: its ID number is in %2 already").arg(rowName(place), to));
+    copied -= int(skipped.size());
     const QByteArray line =
         (QStringLiteral("copied %1 from %2 to %3").arg(rows(copied), from, to) +
-         (before > 0 ? QStringLiteral(", after the %1 there").arg(rows(before)) : QString()))
+         (before > 0 ? QStringLiteral(", after the %1 there").arg(rows(before)) : QString()) +
+         (skipped.isEmpty() ? QString()
+                            : QStringLiteral("; skipped %1 whose ID number was there already")
+                                  .arg(rows(int(skipped.size())))))
             .toLocal8Bit();
     std::printf("%s\n", line.constData());
-    return -1;
+    return skipped.isEmpty() ? -1 : kRowsSkipped;
 }
 
 int run(const QStringList& arguments)
@@ -300,7 +318,7 @@ int run(const QStringList& arguments)
     else
         code = copyRows(server, file, request.append, serverName, request.file);
     file.close();
-    if (code >= 0 && created)
+    if (code == kRunError && created)
         QFile::remove(request.file);
     return std::max(0, code);
 }
