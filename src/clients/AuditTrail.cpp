@@ -119,16 +119,23 @@ Status AuditTrail::lastHash(QString* hash) const
 
 Status AuditTrail::record(const AuditEvent& event)
 {
-    if (!m_database.isOpen())
-        return Status::error(ErrorNumber::DbCannotOpen, QStringLiteral("the audit trail"));
-    // A server restarted since the last entry must not refuse every action
-    // from then on. Should the lost connection have taken the commit's
-    // answer with it, the entry may stand twice: a trail may say too much,
-    // never too little.
-    return m_database.withReconnection([&] { return recordOnce(event); });
+    return recordAll(QVector<AuditEvent>{event});
 }
 
-Status AuditTrail::recordOnce(const AuditEvent& event)
+Status AuditTrail::recordAll(const QVector<AuditEvent>& events)
+{
+    if (!m_database.isOpen())
+        return Status::error(ErrorNumber::DbCannotOpen, QStringLiteral("the audit trail"));
+    if (events.isEmpty())
+        return Status::success();
+    // A server restarted since the last entry must not refuse every action
+    // from then on. Should the lost connection have taken the commit's
+    // answer with it, the entries may stand twice: a trail may say too
+    // much, never too little.
+    return m_database.withReconnection([&] { return recordOnce(events); });
+}
+
+Status AuditTrail::recordOnce(const QVector<AuditEvent>& events)
 {
     if (Status status = ensure(); !status)
         return status;
@@ -144,7 +151,21 @@ Status AuditTrail::recordOnce(const AuditEvent& event)
     };
     if (server && !query.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kChainLock)))
         return fail(query.lastError());
+    QString previousHash;
+    Status status = lastHash(&previousHash);
+    for (int i = 0; status && i < events.size(); ++i)
+        status = insertEntry(events[i], &previousHash);
+    if (!status) {
+        db.rollback();
+        return status;
+    }
+    if (!db.commit())
+        return fail(db.lastError());
+    return Status::success();
+}
 
+Status AuditTrail::insertEntry(const AuditEvent& event, QString* previousHash)
+{
     AuditEntry e;
     const QDateTime now = QDateTime::currentDateTime();
     e.utc = now.toUTC().toString(Qt::ISODate);
@@ -156,11 +177,9 @@ Status AuditTrail::recordOnce(const AuditEvent& event)
     e.clientId = event.clientId.trimmed();
     e.action = event.action;
     e.detail = event.detail;
-    if (Status status = lastHash(&e.previousHash); !status) {
-        db.rollback();
-        return status;
-    }
+    e.previousHash = *previousHash;
     e.hash = HashOf(e);
+    QSqlQuery query(QSqlDatabase::database(m_database.connectionName(), false));
     query.prepare(QStringLiteral("INSERT INTO AuditTrail (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
                                  "?, ?)")
                       .arg(QLatin1String(kColumns)));
@@ -174,9 +193,8 @@ Status AuditTrail::recordOnce(const AuditEvent& event)
           text(e.previousHash), text(e.hash)})
         query.addBindValue(value);
     if (!query.exec())
-        return fail(query.lastError());
-    if (!db.commit())
-        return fail(db.lastError());
+        return m_database.failure(query.lastError());
+    *previousHash = e.hash;
     return Status::success();
 }
 

@@ -59,6 +59,10 @@ public:
     // the database's error (a full disk, a lost server): the caller then
     // does not carry out the action.
     Status record(const AuditEvent& event);
+    // Adds an entry for each event, in order, in one transaction: all of
+    // them or none. One action about several clients (a batch of reports)
+    // costs the disk one commit, not one for each client.
+    Status recordAll(const QVector<AuditEvent>& events);
 
     struct Filter
     {
@@ -93,7 +97,10 @@ public:
     static QString StartHash();
 
 private:
-    Status recordOnce(const AuditEvent& event);
+    Status recordOnce(const QVector<AuditEvent>& events);
+    // Stamps event as the entry after *previousHash and inserts it within
+    // the transaction recordOnce holds; *previousHash becomes its hash.
+    Status insertEntry(const AuditEvent& event, QString* previousHash);
     Status readOnce(const Filter& filter, int limit, QVector<AuditEntry>* entries,
                     int* total) const;
     Status verifyOnce(qint64* firstBad) const;

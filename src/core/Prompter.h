@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Message boxes and the beep. Screens and core procedures never show a box
 // themselves: they go through this interface, so tests answer by script.
@@ -20,6 +21,9 @@ public:
         // The buttons' captions in Spanish, for boxes a Spanish-speaking
         // client reads during the test.
         bool spanish = false;
+        // Captions in place of the standard ones, one for each button in
+        // the order the buttons are named (Yes, No, Cancel); empty keeps them.
+        QStringList captions;
     };
 
     virtual ~Prompter() = default;

@@ -1,7 +1,7 @@
 #include "Settings.h"
 
-#include "DataLocation.h"
 #include "ClientServer.h"
+#include "DataLocation.h"
 
 namespace {
 const QString kPath = QStringLiteral("Path");
@@ -45,6 +45,12 @@ QString Settings::GetINIFilePath() const
 QString Settings::GetININetPath() const
 {
     return readPath(QStringLiteral("NetPath"), QStringLiteral("c:"));
+}
+bool Settings::HasNetPath() const
+{
+    // No path is a NUL: the default comes back only for a missing key.
+    const QString none(1, QChar(0));
+    return readPath(QStringLiteral("NetPath"), none) != none;
 }
 QString Settings::GetINISndPath() const
 {
@@ -134,10 +140,10 @@ Settings::CodeTries Settings::ReadCodeTries() const
 Status Settings::WriteCodeTries(const CodeTries& tries)
 {
     m_triesKept = tries;
-    const QString value = tries.wrong > 0 ? QStringLiteral("%1 %2")
-                                                .arg(tries.wrong)
-                                                .arg(tries.lastWrong.toSecsSinceEpoch())
-                                          : QStringLiteral("0");
+    const QString value =
+        tries.wrong > 0
+            ? QStringLiteral("%1 %2").arg(tries.wrong).arg(tries.lastWrong.toSecsSinceEpoch())
+            : QStringLiteral("0");
     return profile().writeString(kSettings, QStringLiteral("CodeTries"), value);
 }
 

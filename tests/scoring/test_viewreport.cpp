@@ -1,9 +1,9 @@
 #include "ReportFixture.h"
-#include "ui/ScreenConventions.h"
 #include "scoring/ReportOutput.h"
 #include "scoring/SystemReportPrinter.h"
 #include "scoring/frmPrintSelected.h"
 #include "scoring/frmViewReport.h"
+#include "ui/ScreenConventions.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -58,8 +58,8 @@ struct ViewerFixture
         ok = ScoreAndReport(*f.state, options).ok();
         TestFolder::writeFile(f.file(QStringLiteral("REPORT.SCR")), "scratch");
         report = QString::fromUtf8(TestFolder::readFile(f.file(QStringLiteral("REPORT.PRN"))));
-        viewer = std::make_unique<frmViewReport>(*f.state, printer,
-                                                 [this](QWidget*) { return pdfPath; });
+        viewer = std::make_unique<frmViewReport>(
+            *f.state, printer, [this](QWidget*, const QString&) { return pdfPath; });
         viewer->show();
     }
     QPushButton* button(const char* name) const
@@ -254,7 +254,7 @@ void TestViewReport::noPrinterOffersAPdf()
     ScriptedPrompter prompter;
     const QString pdf = folder.file(QStringLiteral("pages.pdf"));
     int chosen = 0;
-    SystemReportPrinter printer(prompter, [&](QWidget*) {
+    SystemReportPrinter printer(prompter, [&](QWidget*, const QString&) {
         ++chosen;
         return pdf;
     });
