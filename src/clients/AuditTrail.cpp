@@ -153,8 +153,16 @@ Status AuditTrail::recordOnce(const QVector<AuditEvent>& events)
         return fail(query.lastError());
     QString previousHash;
     Status status = lastHash(&previousHash);
+    // One action's entries carry one moment, place and user, and one
+    // prepared statement adds them all.
+    const AuditEntry stamp = stampedNow();
+    QSqlQuery insert(db);
+    if (status && !insert.prepare(QStringLiteral("INSERT INTO AuditTrail (%1) VALUES (?, ?, ?, ?, "
+                                                 "?, ?, ?, ?, ?, ?, ?)")
+                                      .arg(QLatin1String(kColumns))))
+        status = m_database.failure(insert.lastError());
     for (int i = 0; status && i < events.size(); ++i)
-        status = insertEntry(events[i], &previousHash);
+        status = insertEntry(insert, stamp, events[i], &previousHash);
     if (!status) {
         db.rollback();
         return status;
@@ -164,7 +172,7 @@ Status AuditTrail::recordOnce(const QVector<AuditEvent>& events)
     return Status::success();
 }
 
-Status AuditTrail::insertEntry(const AuditEvent& event, QString* previousHash)
+AuditEntry AuditTrail::stampedNow()
 {
     AuditEntry e;
     const QDateTime now = QDateTime::currentDateTime();
@@ -172,6 +180,13 @@ Status AuditTrail::insertEntry(const AuditEvent& event, QString* previousHash)
     e.local = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + now.timeZoneAbbreviation();
     e.host = QSysInfo::machineHostName();
     e.user = osUser();
+    return e;
+}
+
+Status AuditTrail::insertEntry(QSqlQuery& insert, const AuditEntry& stamp, const AuditEvent& event,
+                               QString* previousHash)
+{
+    AuditEntry e = stamp;
     e.disk = event.disk;
     e.clientNo = event.clientNo;
     e.clientId = event.clientId.trimmed();
@@ -179,10 +194,6 @@ Status AuditTrail::insertEntry(const AuditEvent& event, QString* previousHash)
     e.detail = event.detail;
     e.previousHash = *previousHash;
     e.hash = HashOf(e);
-    QSqlQuery query(QSqlDatabase::database(m_database.connectionName(), false));
-    query.prepare(QStringLiteral("INSERT INTO AuditTrail (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                 "?, ?)")
-                      .arg(QLatin1String(kColumns)));
     // An empty text is stored as one, never as NULL.
     const auto text = [](const QString& value) {
         return QVariant(value.isNull() ? QStringLiteral("") : value);
@@ -191,9 +202,9 @@ Status AuditTrail::insertEntry(const AuditEvent& event, QString* previousHash)
          {text(e.utc), text(e.local), text(e.host), text(e.user), text(e.disk),
           QVariant(e.clientNo), text(e.clientId), text(e.action), text(e.detail),
           text(e.previousHash), text(e.hash)})
-        query.addBindValue(value);
-    if (!query.exec())
-        return m_database.failure(query.lastError());
+        insert.addBindValue(value);
+    if (!insert.exec())
+        return m_database.failure(insert.lastError());
     *previousHash = e.hash;
     return Status::success();
 }

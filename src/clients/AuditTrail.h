@@ -7,6 +7,7 @@
 #include <QVector>
 
 class ClientDatabase;
+class QSqlQuery;
 
 // One entry of the audit trail: who did what to which client's data, when
 // and where. Never the answers.
@@ -98,9 +99,13 @@ public:
 
 private:
     Status recordOnce(const QVector<AuditEvent>& events);
-    // Stamps event as the entry after *previousHash and inserts it within
-    // the transaction recordOnce holds; *previousHash becomes its hash.
-    Status insertEntry(const AuditEvent& event, QString* previousHash);
+    // The time, workstation and user an entry made now carries.
+    static AuditEntry stampedNow();
+    // Makes event the entry after *previousHash, with stamp's time, place
+    // and user, and adds it with insert (prepared by recordOnce, within its
+    // transaction); *previousHash becomes its hash.
+    Status insertEntry(QSqlQuery& insert, const AuditEntry& stamp, const AuditEvent& event,
+                       QString* previousHash);
     Status readOnce(const Filter& filter, int limit, QVector<AuditEntry>* entries,
                     int* total) const;
     Status verifyOnce(qint64* firstBad) const;
