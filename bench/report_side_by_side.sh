@@ -34,5 +34,5 @@ print("51 reports with the audit trail     %8.1f ms  (%.0f syncs a batch)" % (au
 print("51 reports, the trail's writes out  %8.1f ms" % stubbed)
 print("independent reading in Python       %8.1f ms" % python_ms)
 print("with the trail / without            %8.2f x  (goal: 1.2 or less)" % (audited / stubbed))
-print("Python / with the trail             %8.1f x" % (python_ms / audited))
+print("Python (scale summaries only) / batch %6.1f x" % (python_ms / audited))
 EOF
