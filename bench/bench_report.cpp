@@ -10,6 +10,15 @@
 //     chart, scored and written in memory and printed into a PDF file
 //     (WriteClientReport, WriteReportJobsPdf), the tables already read
 //     once. Target: under 20 ms.
+//   BM_BatchFullDisk: "Print all clients' reports" on a full pretest disk
+//     of 51 clients up to the printer: the audit trail's 51 entries in the
+//     client database file, then the 51 reports written with their copies
+//     (AuditReportBatch, WriteReportBatch). syncs is the count of fsync and
+//     fdatasync calls a batch makes (target: 5 or fewer).
+//   BM_BatchFullDiskTrailStubbed: the same without the audit trail's
+//     entries. Target: BM_BatchFullDisk within 1.2 times this.
+//     bench/report_side_by_side.sh runs both with an independent reading of
+//     the same disk in Python (target: at least 20 times faster than it).
 //   BM_ReportCommandFullDisk: corvane-report for all 51 clients of a full
 //     pretest disk, as a whole process (start, reports, output file, exit);
 //     command_cpu_ms is the command's own CPU time. Target: under 15 ms.
@@ -26,6 +35,7 @@
 //     reading. Target: under 10 s.
 // Run: build/bench/bench_report
 #include "BenchServices.h"
+#include "clients/ClientDatabase.h"
 #include "clients/ClientRecord.h"
 #include "clients/ClientStore.h"
 #include "core/Clock.h"
@@ -44,13 +54,44 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <memory>
 #include <vector>
+
+#include <dlfcn.h>
 
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// The calls that wait for the disk, counted for the batch's figure.
+std::atomic<long> syncCalls{0};
+
+template <typename Function> Function next(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+// The benchmark exports these (see bench/CMakeLists.txt), so the database
+// library's calls come here on their way to the C library's.
+extern "C" int fsync(int fd)
+{
+    static const auto real = next<int (*)(int)>("fsync");
+    ++syncCalls;
+    return real(fd);
+}
+
+extern "C" int fdatasync(int fd)
+{
+    static const auto real = next<int (*)(int)>("fdatasync");
+    ++syncCalls;
+    return real(fd);
+}
 
 namespace {
 
@@ -245,6 +286,89 @@ void BM_ReportWithChartToPdf(benchmark::State& bench)
     bench.counters["pdf_bytes"] = double(QFile(pdf).size());
 }
 BENCHMARK(BM_ReportWithChartToPdf)->Unit(benchmark::kMillisecond);
+
+// A program folder with its own client database file and a full pretest
+// disk, as "Print all clients' reports" finds them. CORVANE_BENCH_DISK,
+// when set, is where the disk is made (and left), for
+// bench/report_side_by_side.sh to read it too.
+struct BatchSetup
+{
+    QTemporaryDir dir;
+    SilentPrompter prompter;
+    Clock clock;
+    std::unique_ptr<RunState> state;
+    QVector<int> clientSlots;
+    Status status;
+
+    BatchSetup()
+    {
+        copyTexts(dir.path());
+        const QString database = dir.filePath(QStringLiteral("CVNClnt.mdb"));
+        state = std::make_unique<RunState>(dir.path(), Services{&prompter, &clock});
+        status = ClientDatabase::CreateEmpty(database);
+        if (status)
+            status = state->ClientDB.open(database);
+        QList<ClientRecord> records;
+        for (int n = 1; n <= RunState::MaxClients; ++n) {
+            records << client(n, "1", unsigned(n));
+            clientSlots << n;
+        }
+        const QString kept = qEnvironmentVariable("CORVANE_BENCH_DISK");
+        const QString disk = makeDisk(kept.isEmpty() ? dir.filePath(QStringLiteral("full")) : kept,
+                                      "pretest", records);
+        if (status)
+            status = useDisk(*state, disk, QStringLiteral("pretest"));
+    }
+};
+
+void runBatch(benchmark::State& bench, bool audited)
+{
+    BatchSetup setup;
+    if (!setup.status) {
+        bench.SkipWithError(qPrintable(setup.status.message()));
+        return;
+    }
+    RunState& state = *setup.state;
+    const auto batch = [&]() {
+        ReportOptions options;
+        QStringList copies;
+        Status status;
+        if (audited)
+            status = AuditReportBatch(state, options, setup.clientSlots);
+        if (status)
+            status = WriteReportBatch(state, options, setup.clientSlots, &copies);
+        return status;
+    };
+    // The first batch reads the tables and makes the trail's table.
+    if (Status status = batch(); !status) {
+        bench.SkipWithError(qPrintable(status.message()));
+        return;
+    }
+    long syncs = 0;
+    for (auto _ : bench) {
+        const long before = syncCalls;
+        const Status status = batch();
+        syncs += syncCalls - before;
+        if (!status) {
+            bench.SkipWithError(qPrintable(status.message()));
+            return;
+        }
+    }
+    bench.counters["syncs"] = double(syncs) / double(bench.iterations());
+    bench.counters["reports"] = double(setup.clientSlots.size());
+}
+
+void BM_BatchFullDisk(benchmark::State& bench)
+{
+    runBatch(bench, true);
+}
+BENCHMARK(BM_BatchFullDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BatchFullDiskTrailStubbed(benchmark::State& bench)
+{
+    runBatch(bench, false);
+}
+BENCHMARK(BM_BatchFullDiskTrailStubbed)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Runs the command with its arguments to the end, started and waited for
 // by hand so that its own CPU time and peak memory can be told apart from

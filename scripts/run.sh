@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts Corvane.
+# Sets up, builds and starts Corvane: installs only what the program needs
+# and builds only the program (scripts/test.sh adds the rest).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --program
 program=build/corvane
 # A newcomer's first start opens on the sample disk's clients rather than
 # on a question about drive A:. An existing settings file is left alone.

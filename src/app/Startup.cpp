@@ -194,7 +194,9 @@ bool Startup::run()
         return false;
     // Said once, when it happens: a NetPath naming a share that is not
     // mounted would otherwise start a second pretest database unnoticed.
-    if (created)
+    // Without a NetPath the database is the one beside the program, made on
+    // the first start, and a newcomer need not be told of it.
+    if (created && s.settings.HasNetPath())
         s.services.prompter->ask(
             QStringLiteral("No pretest database was found in the folder\r%1\r\rA new, empty "
                            "pretest database (CVNClnt.mdb) was created there.")

@@ -1,13 +1,13 @@
 #include "frmTypeTest.h"
 
 #include "ReadDisk.h"
-#include "ui/PretestListColumns.h"
-#include "ui/ScreenConventions.h"
 #include "clients/ClientFiles.h"
 #include "clients/PretestListModel.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 #include "scoring/PretestLink.h"
+#include "ui/PretestListColumns.h"
+#include "ui/ScreenConventions.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,6 +22,10 @@ const char* const kTypeHelp = "Use up or down arrow keys or mouse to select the 
                               "enter. Select Cancel to quit and return to the main menu.";
 const char* const kPickedHelp = "Click OK or press Enter to select this client for Posttest "
                                 "entry. Select Cancel to quit and return to the main menu.";
+// When the pick is a comparison report's pretest, not a new posttest's.
+const char* const kPickedForComparisonHelp =
+    "Click OK or press Enter to compare with this client's pretest. Select Cancel to quit and "
+    "return to the main menu.";
 
 QFont listFont()
 {
@@ -104,7 +108,8 @@ void frmTypeTest::buildControls()
     cmdNamesOK->setObjectName(QStringLiteral("cmdNamesOK"));
     cmdNamesOK->setMinimumWidth(110);
     cmdNamesOK->setEnabled(false);
-    SetHelpText(cmdNamesOK, QString::fromLatin1(kPickedHelp));
+    SetHelpText(cmdNamesOK, QString::fromLatin1(m_state.SelectPretestOnly ? kPickedForComparisonHelp
+                                                                          : kPickedHelp));
     cmdNamesCancel = new QPushButton(QStringLiteral("Cancel"), fraNames);
     cmdNamesCancel->setObjectName(QStringLiteral("cmdNamesCancel"));
     cmdNamesCancel->setMinimumWidth(110);
@@ -244,7 +249,8 @@ void frmTypeTest::pickName(const QModelIndex& index)
         return;
     cmdNamesOK->setEnabled(true);
     cmdNamesOK->setFocus(Qt::OtherFocusReason);
-    MsgPanel->setText(QString::fromLatin1(kPickedHelp));
+    MsgPanel->setText(
+        QString::fromLatin1(m_state.SelectPretestOnly ? kPickedForComparisonHelp : kPickedHelp));
 }
 
 void frmTypeTest::namesOk()

@@ -44,16 +44,23 @@ AuditEvent AuditAbout(const RunState& state, const QString& action, const QStrin
 
 Status AuditRecord(RunState& state, const AuditEvent& event)
 {
+    return AuditRecord(state, QVector<AuditEvent>{event});
+}
+
+Status AuditRecord(RunState& state, const QVector<AuditEvent>& events)
+{
+    if (events.isEmpty())
+        return Status::success();
     Status status = writePending(state);
     if (status)
-        status = state.Trail.record(event);
+        status = state.Trail.recordAll(events);
     if (status)
         return status;
     status.detail = (status.detail.isEmpty() ? QString() : status.detail + QLatin1Char('\r')) +
                     QStringLiteral("The entry for \"%1\" could not be written to the audit "
                                    "trail, and nothing is done without one: it has not been "
                                    "done. Once the cause is put right, try again.")
-                        .arg(event.action);
+                        .arg(events.first().action);
     return status;
 }
 

@@ -22,6 +22,10 @@ AuditEvent AuditAbout(const RunState& state, const QString& action, const QStrin
 // the audit trail; the caller leaves the action undone and shows it.
 Status AuditRecord(RunState& state, const AuditEvent& event);
 
+// AuditRecord for one action about several clients: the entries go in
+// together, all or none.
+Status AuditRecord(RunState& state, const QVector<AuditEvent>& events);
+
 // AuditRecord for screens: when the entry cannot be written, says why and
 // returns false, and the caller leaves the action undone.
 bool AuditBefore(RunState& state, const AuditEvent& event);

@@ -357,16 +357,23 @@ void AuditTrail::keepAnchor(const AuditEntry& previous, const AuditEntry& writte
 
 Status AuditTrail::record(const AuditEvent& event)
 {
-    if (!m_database.isOpen())
-        return Status::error(ErrorNumber::DbCannotOpen, QStringLiteral("the audit trail"));
-    // A server restarted since the last entry must not refuse every action
-    // from then on. Should the lost connection have taken the commit's
-    // answer with it, the entry may stand twice: a trail may say too much,
-    // never too little.
-    return m_database.withReconnection([&] { return recordOnce(event); });
+    return recordAll(QVector<AuditEvent>{event});
 }
 
-Status AuditTrail::recordOnce(const AuditEvent& event)
+Status AuditTrail::recordAll(const QVector<AuditEvent>& events)
+{
+    if (!m_database.isOpen())
+        return Status::error(ErrorNumber::DbCannotOpen, QStringLiteral("the audit trail"));
+    if (events.isEmpty())
+        return Status::success();
+    // A server restarted since the last entry must not refuse every action
+    // from then on. Should the lost connection have taken the commit's
+    // answer with it, the entries may stand twice: a trail may say too
+    // much, never too little.
+    return m_database.withReconnection([&] { return recordOnce(events); });
+}
+
+Status AuditTrail::recordOnce(const QVector<AuditEvent>& events)
 {
     if (Status status = ensure(); !status)
         return status;
@@ -419,12 +426,16 @@ Status AuditTrail::recordOnce(const AuditEvent& event)
             return fail(status);
         previous = start;
     }
-    AuditEntry e = stamped(event, previous.hash);
-    if (Status status = insert(e, secret); !status)
-        return fail(status);
+    // A batch is one action: its entries go in one commit, all or none.
+    for (const AuditEvent& event : events) {
+        AuditEntry e = stamped(event, previous.hash);
+        if (Status status = insert(e, secret); !status)
+            return fail(status);
+        previous = e;
+    }
     if (!db.commit())
         return fail(m_database.failure(db.lastError()));
-    keepAnchor(before, e);
+    keepAnchor(before, previous);
     return Status::success();
 }
 

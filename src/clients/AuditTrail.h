@@ -7,6 +7,7 @@
 #include <QVector>
 
 class ClientDatabase;
+class QSqlQuery;
 
 // One entry of the audit trail: who did what to which client's data, when
 // and where. Never the answers.
@@ -70,6 +71,10 @@ public:
     // the database's error (a full disk, a lost server): the caller then
     // does not carry out the action.
     Status record(const AuditEvent& event);
+    // Adds an entry for each event, in order, in one transaction: all of
+    // them or none. One action about several clients (a batch of reports)
+    // costs the disk one commit, not one for each client.
+    Status recordAll(const QVector<AuditEvent>& events);
 
     struct Filter
     {
@@ -150,7 +155,7 @@ public:
                                qint64 keyedFrom);
 
 private:
-    Status recordOnce(const AuditEvent& event);
+    Status recordOnce(const QVector<AuditEvent>& events);
     Status readOnce(const Filter& filter, int limit, QVector<AuditEntry>* entries,
                     int* total) const;
     Status verifyOnce(Check* check) const;

@@ -49,8 +49,9 @@ QVariant AuditTrailModel::data(const QModelIndex& index, int role) const
     const AuditEntry& e = m_rows.at(index.row());
     if (role == Qt::TextAlignmentRole && index.column() == ClientNo)
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-    if (role == Qt::ToolTipRole && index.column() == Detail)
-        return e.detail;
+    // A column kept narrow on the screen shows its whole text here.
+    if (role == Qt::ToolTipRole)
+        role = Qt::DisplayRole;
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {

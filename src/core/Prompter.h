@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Message boxes and the beep. Screens and core procedures never show a box
 // themselves: they go through this interface, so tests answer by script.
@@ -23,6 +24,9 @@ public:
         // The default button (what Enter presses) is the one that changes
         // nothing, No or Cancel, for a question whose Yes cannot be undone.
         bool cautious = false;
+        // Captions in place of the standard ones, one for each button in
+        // the order the buttons are named (Yes, No, Cancel); empty keeps them.
+        QStringList captions;
     };
 
     virtual ~Prompter() = default;

@@ -50,6 +50,12 @@ QString Settings::GetININetPath() const
 {
     return readPath(QStringLiteral("NetPath"), QStringLiteral("c:"));
 }
+bool Settings::HasNetPath() const
+{
+    // No path is a NUL: the default comes back only for a missing key.
+    const QString none(1, QChar(0));
+    return readPath(QStringLiteral("NetPath"), none) != none;
+}
 QString Settings::GetINISndPath() const
 {
     return readPath(QStringLiteral("SndPath"), QStringLiteral("c:"));

@@ -26,6 +26,7 @@ public:
 
     QString GetINIFilePath() const; // [Path] FilePath, default "a:"
     QString GetININetPath() const;  // [Path] NetPath, default "c:"
+    bool HasNetPath() const;        // whether the file names a NetPath
     QString GetINISndPath() const;  // [Path] SndPath, default "c:"
     Status WriteINIFilePath(const QString& location);
 

@@ -319,15 +319,14 @@ Status AuditReportBatch(RunState& state, const ReportOptions& options,
                         const QVector<int>& clientSlots)
 {
     // An entry per client, so that a client's entries tell every report
-    // printed of them, in a batch or alone.
+    // printed of them, in a batch or alone; all in one commit, as the batch
+    // is one action.
+    QVector<AuditEvent> events;
     for (int k = 0; k < clientSlots.size(); ++k) {
         const QString detail = QStringLiteral("in a batch of %1: %2")
                                    .arg(clientSlots.size())
                                    .arg(ReportsChosen(state, BatchReportOptions(options, k + 1)));
-        if (Status status = AuditRecord(
-                state, AuditAbout(state, QStringLiteral("report printed"), detail, clientSlots[k]));
-            !status)
-            return status;
+        events.append(AuditAbout(state, QStringLiteral("report printed"), detail, clientSlots[k]));
     }
-    return Status::success();
+    return AuditRecord(state, events);
 }

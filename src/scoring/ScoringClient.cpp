@@ -52,10 +52,21 @@ Status LoadClientForScoring(RunState& state, int t)
     Status saved;
     if (linked.SSN == record.SSN) {
         ScoreScales(state, 1);
-        record.StoredScore = QString::number(state.RawScore[1][1]);
+        auto score = record.StoredScore;
+        score = QString::number(state.RawScore[1][1]);
         // Slot 0 stands for "no client" and has no place in the client file.
-        if (index > 0)
-            saved = SaveClient(state, index);
+        // A score the file already holds is not written again: each write
+        // waits for the disk, and a batch of reports would pay it for every
+        // client.
+        if (score != record.StoredScore) {
+            const auto before = record.StoredScore;
+            record.StoredScore = score;
+            if (index > 0)
+                saved = SaveClient(state, index);
+            // Not saved, it is tried again at the next report.
+            if (!saved)
+                record.StoredScore = before;
+        }
     }
     state.PretestTruthRaw = NumericValue(record.StoredScore.str());
     return saved;

@@ -3,8 +3,11 @@
 #include "Printing.h"
 #include "core/Prompter.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrinter>
+#include <QStandardPaths>
 
 namespace {
 
@@ -21,11 +24,17 @@ QPrinterInfo systemPrinter()
 
 } // namespace
 
-QString ChoosePdfPath(QWidget* parent)
+QString ChoosePdfPath(QWidget* parent, const QString& name)
 {
+    // Not the program folder, which the user may not write to and where a
+    // client's report would stay beside the program.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    const QString suggested =
+        QDir(folder).filePath(name.isEmpty() ? QStringLiteral("report.pdf") : name);
     QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save Report as PDF"),
-                                                QStringLiteral("report.pdf"),
-                                                QStringLiteral("PDF files (*.pdf)"));
+                                                suggested, QStringLiteral("PDF files (*.pdf)"));
     if (!path.isEmpty() && !path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
     return path;
@@ -82,7 +91,7 @@ Status SystemReportPrinter::saveAsPdf(const QVector<ReportJob>& jobs)
                  QStringLiteral("no printer, and no PDF file saved in its place")};
     if (answer != Prompter::Answer::Yes || !m_choosePdf)
         return Status::success();
-    const QString path = m_choosePdf(m_parent);
+    const QString path = m_choosePdf(m_parent, QString());
     if (path.isEmpty())
         return Status::success();
     const Status status = WriteReportJobsPdf(path, jobs);

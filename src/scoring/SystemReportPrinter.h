@@ -10,12 +10,13 @@
 class Prompter;
 class QWidget;
 
-// Asks where a PDF file is to be saved: the path, or an empty string when
-// the user cancels.
-using PdfPathChooser = std::function<QString(QWidget* parent)>;
+// Asks where a PDF file is to be saved, suggesting name (a file name
+// without folder; empty for "report.pdf"): the path, or an empty string
+// when the user cancels.
+using PdfPathChooser = std::function<QString(QWidget* parent, const QString& name)>;
 
-// The save dialog for a PDF file.
-QString ChoosePdfPath(QWidget* parent);
+// The save dialog for a PDF file, opened on the user's documents folder.
+QString ChoosePdfPath(QWidget* parent, const QString& name);
 
 // Prints on the system's default printer (the first printer when none is
 // the default), on that printer's default paper (Letter, A4, Legal...),

@@ -239,7 +239,7 @@ void frmViewReport::printReport()
 
 void frmViewReport::savePdf()
 {
-    const QString path = m_choosePdf ? m_choosePdf(this) : QString();
+    const QString path = m_choosePdf ? m_choosePdf(this, m_pdfName) : QString();
     if (path.isEmpty())
         return;
     if (!recorded(QStringLiteral(" saved as PDF"), QStringLiteral("file ") + path))

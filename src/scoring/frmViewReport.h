@@ -42,6 +42,9 @@ public:
     // program outcome summary's); the screen shows the text alone.
     void setOutcomeCharts(const QVector<OutcomeChart>& charts) { m_outcomeCharts = charts; }
 
+    // The file name "Save as PDF" suggests ("report.pdf" when not set).
+    void setPdfName(const QString& name) { m_pdfName = name; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -64,6 +67,7 @@ private:
     RunState& m_state;
     ReportPrinter& m_printer;
     PdfPathChooser m_choosePdf;
+    QString m_pdfName;
     bool m_loaded = false;
     QSize m_frameSize;
     std::optional<ProfileChart> m_chart;

@@ -266,6 +266,24 @@ void frmAuditTrail::refreshList()
                             .arg(total == 1 ? QStringLiteral("entry") : QStringLiteral("entries"),
                                  AuditFilterText(m_filter)));
     grdEntries->resizeColumnsToContents();
+    fitColumns();
+}
+
+void frmAuditTrail::fitColumns()
+{
+    // Long disk paths and host names would push Detail, which tells most,
+    // off a normal window: the columns before it share at most three fifths
+    // of the list's width, each cut in proportion (its whole text is in
+    // its tooltip), and Detail takes the rest.
+    const int width = qMax(grdEntries->viewport()->width(), grdEntries->minimumWidth());
+    const int room = width * 3 / 5;
+    int used = 0;
+    for (int c = 0; c < AuditTrailModel::Detail; ++c)
+        used += grdEntries->columnWidth(c);
+    if (used <= room)
+        return;
+    for (int c = 0; c < AuditTrailModel::Detail; ++c)
+        grdEntries->setColumnWidth(c, qMax(40, grdEntries->columnWidth(c) * room / used));
 }
 
 void frmAuditTrail::verifyTrail()

@@ -48,6 +48,8 @@ private:
     // holds no day is said and the list stays as it was.
     void applyFilter();
     void refreshList();
+    // Keeps the Detail column on the screen.
+    void fitColumns();
     void verifyTrail();
     void printList();
     void exportCsv();

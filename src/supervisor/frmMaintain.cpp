@@ -208,6 +208,7 @@ void frmMaintain::printList()
         return;
     }
     frmViewReport viewer(m_state, m_printer, m_choosePdf, this);
+    viewer.setPdfName(QStringLiteral("Pretest database list.pdf"));
     viewer.setAuditSubject(subject);
     m_runner.run(viewer);
 }

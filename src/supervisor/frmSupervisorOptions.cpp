@@ -179,9 +179,13 @@ frmSupervisorOptions::frmSupervisorOptions(RunState& state, ModalRunner& runner,
         commentsTab(
             QStringLiteral("This option will delete the client's name from the data diskette.  USE "
                            "WITH CAUTION!  Once the name has been deleted on this data disk, it "
-                           "CANNOT be retrieved.  All other associated client data, demographics "
-                           "and responses will NOT be deleted.  Use this option to protect client "
-                           "confidentiality when you are done with the disk."),
+                           "CANNOT be retrieved from the disk.  The name still stands in the "
+                           "pretest database on this computer, in the client's pretest row under "
+                           "the same ID number, until that row is deleted on the Database tab.  "
+                           "All other "
+                           "associated client data, demographics and responses will NOT be "
+                           "deleted.  Use this option to protect client confidentiality when you "
+                           "are done with the disk."),
             &frame),
         QStringLiteral("&Delete Names"));
     QWidget* database = commentsTab(
@@ -655,6 +659,13 @@ void frmSupervisorOptions::reportCurrentClient(ReportOptions& options)
     viewed.action = QStringLiteral("report viewed");
     if (!AuditBefore(m_state, viewed))
         return;
+    // Named before the writer clears the comparison it has written.
+    QString id = m_state.Clients[m_state.CurrentClient].SSN.trimmed();
+    id.replace(QLatin1Char('/'), QLatin1Char('-'));
+    const QString pdfName = QStringLiteral("Client %1 %2.pdf")
+                                .arg(id.isEmpty() ? QString::number(m_state.CurrentClient) : id,
+                                     options.chkComparison ? QStringLiteral("comparison report")
+                                                           : QStringLiteral("report"));
     MouseWait();
     const Status status = ScoreAndReport(m_state, options);
     MouseDefault();
@@ -664,6 +675,7 @@ void frmSupervisorOptions::reportCurrentClient(ReportOptions& options)
     }
     frmViewReport viewer(m_state, m_printer, m_choosePdf, this);
     viewer.setAuditSubject(subject);
+    viewer.setPdfName(pdfName);
     m_runner.run(viewer);
 }
 
@@ -851,6 +863,7 @@ void frmSupervisorOptions::programOutcomes()
         return;
     }
     frmViewReport viewer(m_state, m_printer, m_choosePdf, this);
+    viewer.setPdfName(QStringLiteral("Program outcomes.pdf"));
     viewer.setAuditSubject(subject);
     viewer.setOutcomeCharts(OutcomeCharts(outcomes));
     viewer.setWindowTitle(title);

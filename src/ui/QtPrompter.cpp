@@ -98,6 +98,27 @@ Prompter::Answer QtPrompter::ask(const Message& message)
                 button->setText(QString::fromUtf8(caption));
         }
     }
+    if (!message.captions.isEmpty()) {
+        QVector<QMessageBox::StandardButton> order;
+        switch (message.buttons) {
+        case Buttons::Ok:
+            order = {QMessageBox::Ok};
+            break;
+        case Buttons::OkCancel:
+            order = {QMessageBox::Ok, QMessageBox::Cancel};
+            break;
+        case Buttons::YesNo:
+            order = {QMessageBox::Yes, QMessageBox::No};
+            break;
+        case Buttons::YesNoCancel:
+            order = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+            break;
+        }
+        for (int i = 0; i < order.size() && i < message.captions.size(); ++i) {
+            if (QAbstractButton* button = box.button(order[i]))
+                button->setText(message.captions[i]);
+        }
+    }
     // A short message makes a narrow box, and the window manager then cuts
     // its title short ("Co...ne"): the box is kept wide enough for the title
     // in a bold face, with room for the title bar's icon and buttons.

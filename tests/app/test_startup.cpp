@@ -110,6 +110,20 @@ private slots:
         QVERIFY(ini.contains("SystemDB=" + f.folder.path().toUtf8() + "/ostrel.mda"));
     }
 
+    // Without a NetPath the database is the one beside the program: made on
+    // a newcomer's first start without a box.
+    void firstStartWithoutNetPathSaysNothing()
+    {
+        StartupFixture f;
+        f.folder.makeDisk(QStringLiteral("disk"), "pretest");
+        f.writeSettings("[Path]\nFilePath=disk\n");
+        QVERIFY(f.run());
+        VERIFY_PROMPTS(f.prompter);
+        QVERIFY(f.prompter.asked().isEmpty());
+        QCOMPARE(f.state.ClientDBPath, f.folder.file(QStringLiteral("CVNClnt.mdb")));
+        QVERIFY(f.state.ClientDB.isOpen());
+    }
+
     void existingDatabaseIsCountedAndKept()
     {
         StartupFixture f;
@@ -131,7 +145,6 @@ private slots:
     void noSettingsFileTriesDriveA()
     {
         StartupFixture f;
-        f.expectNewDatabase(f.folder.path());
         f.prompter.expect(QStringLiteral("No test information found on drive A:, would you like to "
                                          "try another drive?"),
                           Prompter::Answer::No);
@@ -403,7 +416,6 @@ private slots:
                 result->converted = true;
                 return Status::success();
             };
-        f.expectNewDatabase(f.folder.path());
         if (conversionBuilt) {
             f.prompter.expect(QStringLiteral("A previous Pretest database from the DOS version has "
                                              "been detected.\r\rWould ou like to convert it"),
@@ -473,7 +485,6 @@ private slots:
                                 .toUtf8());
         } else {
             f.writeSettings("[Path]\nFilePath=disk\n");
-            f.expectNewDatabase(f.folder.path());
         }
         const QString old = f.folder.file(QStringLiteral("cvny.mdb"));
         TestFolder::writeFile(old, "old data");
@@ -517,7 +528,6 @@ private slots:
         startup.loadScoringTables = [] {
             return Status::error(ErrorNumber::FileNotFound, QStringLiteral("CVNB.TXT"));
         };
-        f.expectNewDatabase(f.folder.path());
         f.prompter.expect(QStringLiteral("Error 53:File not found\rCVNB.TXT"));
         QVERIFY(startup.run());
         VERIFY_PROMPTS(f.prompter);
@@ -547,7 +557,6 @@ private slots:
         auto guard = std::make_unique<ReadOnlyFolder>(disk);
         if (!guard->isActive())
             QSKIP("no way to make a folder read-only here");
-        f.expectNewDatabase(f.folder.path());
         f.prompter.expect(QStringLiteral("Data disk write protected!"), Prompter::Answer::Ok,
                           [&] { guard.reset(); });
         const bool ran = f.run();

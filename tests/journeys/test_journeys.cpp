@@ -477,7 +477,9 @@ void TestJourneys::testSaveKilledLosesNoPretest()
 
     // Started again: a pretest without its row is offered behind the code.
     if (!committed) {
-        j.prompter.expect(QStringLiteral("1 pretest(s) on this data disk have no row"));
+        j.prompter.expect(QStringLiteral("1 pretest(s) on this data disk are not in this "
+                                         "computer's pretest database"),
+                          Prompter::Answer::Yes);
         j.runner.expect(QStringLiteral("frmMyInputBox"), typeCode);
         j.prompter.expect(
             QStringLiteral("Client 1 on the disk: %1, ID number %2").arg(kPretestName, kPretestId),
@@ -597,7 +599,7 @@ void TestJourneys::diskMessagesAtStartUp()
                           "which was not loaded."),
            Answer::Ok},
           // A new pretest database holds none of the disk's pretests.
-          {QStringLiteral("1 pretest(s) on this data disk have no row"), Answer::Cancel}},
+          {QStringLiteral("1 pretest(s) on this data disk are not in"), Answer::Cancel}},
          true,
          1},
         {"more records than a disk takes",
@@ -605,7 +607,7 @@ void TestJourneys::diskMessagesAtStartUp()
          {{QStringLiteral("The client file holds 52 records; only the first 51 can be used, and "
                           "no new client can be added to this disk."),
            Answer::Ok},
-          {QStringLiteral("51 pretest(s) on this data disk have no row"), Answer::Cancel}},
+          {QStringLiteral("51 pretest(s) on this data disk are not in"), Answer::Cancel}},
          true,
          51},
     };

@@ -61,8 +61,8 @@ struct ViewerFixture
         ok = ScoreAndReport(*f.state, options).ok();
         TestFolder::writeFile(f.file(QStringLiteral("REPORT.SCR")), "scratch");
         report = QString::fromUtf8(TestFolder::readFile(f.file(QStringLiteral("REPORT.PRN"))));
-        viewer = std::make_unique<frmViewReport>(*f.state, printer,
-                                                 [this](QWidget*) { return pdfPath; });
+        viewer = std::make_unique<frmViewReport>(
+            *f.state, printer, [this](QWidget*, const QString&) { return pdfPath; });
         viewer->show();
     }
     QPushButton* button(const char* name) const
@@ -259,7 +259,7 @@ void TestViewReport::noPrinterOffersAPdf()
     ScriptedPrompter prompter;
     const QString pdf = folder.file(QStringLiteral("pages.pdf"));
     int chosen = 0;
-    SystemReportPrinter printer(prompter, [&](QWidget*) {
+    SystemReportPrinter printer(prompter, [&](QWidget*, const QString&) {
         ++chosen;
         return pdf;
     });

@@ -517,7 +517,7 @@ void TestAuditTrailScreen::opensBehindTheCodeAndIsRecorded()
     f.runner.expect(QStringLiteral("frmAuditTrail"), look);
     {
         frmSupervisorOptions options(*f.fx.state, f.runner, f.printer,
-                                     [](QWidget*) { return QString(); });
+                                     [](QWidget*, const QString&) { return QString(); });
         options.show();
         options.findChild<QTabWidget*>(QStringLiteral("sstSupervisorOperations"))
             ->setCurrentIndex(frmSupervisorOptions::DatabaseTab);
@@ -562,7 +562,7 @@ void TestAuditTrailScreen::refusedWhenItsEntryCannotBeWritten()
                      QStringLiteral("True"));
     f.runner.expect(QStringLiteral("frmMyInputBox"), typeInto(QStringLiteral("K")));
     frmSupervisorOptions options(*f.fx.state, f.runner, f.printer,
-                                 [](QWidget*) { return QString(); });
+                                 [](QWidget*, const QString&) { return QString(); });
     options.show();
     f.fx.prompter.expect(kRefused);
     get<QPushButton>(options, "cmdAuditTrail")->click();

@@ -101,7 +101,7 @@ struct Screen
     // unless a test is about it.
     Screen(ReportFixture& fx, ScriptRunner& runner, RecordingPrinter& printer,
            bool defaultCodeSaid = true)
-        : form(*fx.state, runner, printer, [](QWidget*) { return QString(); })
+        : form(*fx.state, runner, printer, [](QWidget*, const QString&) { return QString(); })
     {
         if (defaultCodeSaid)
             ProfileFile(fx.state->settings.path())
@@ -169,6 +169,8 @@ private slots:
     void eachActionLeavesItsEntries_data();
     void eachActionLeavesItsEntries();
     void actionRefusedWhenItsEntryCannotBeWritten();
+    void batchEntriesGoInOneCommit_data();
+    void batchEntriesGoInOneCommit();
     void dataChoicesAskForTheCode_data();
     void dataChoicesAskForTheCode();
     void mainMenuOpensSupervisorOptions();
@@ -630,7 +632,8 @@ void TestSupervisorOptions::maintainIsWorkedFromTheKeyboard()
                     .ok());
     ScriptRunner runner;
     RecordingPrinter printer;
-    frmMaintain maintain(*fx.state, runner, printer, [](QWidget*) { return QString(); });
+    frmMaintain maintain(*fx.state, runner, printer,
+                         [](QWidget*, const QString&) { return QString(); });
     maintain.show();
     QVERIFY(QTest::qWaitForWindowActive(&maintain));
     auto* list = maintain.findChild<QListView*>(QStringLiteral("lbNames"));
@@ -665,7 +668,8 @@ void TestSupervisorOptions::maintainPrintsList()
     runner.actions[QStringLiteral("frmViewReport")] = [&](QDialog& viewer) {
         shown = viewer.findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->toPlainText();
     };
-    frmMaintain maintain(*fx.state, runner, printer, [](QWidget*) { return QString(); });
+    frmMaintain maintain(*fx.state, runner, printer,
+                         [](QWidget*, const QString&) { return QString(); });
     QCOMPARE(fx.state->PretestCount, 54);
     maintain.show();
     maintain.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click();
@@ -679,7 +683,8 @@ void TestSupervisorOptions::maintainPrintsList()
 
     // An empty database says so when the window opens.
     ReportFixture empty("pretest", {});
-    frmMaintain none(*empty.state, runner, printer, [](QWidget*) { return QString(); });
+    frmMaintain none(*empty.state, runner, printer,
+                     [](QWidget*, const QString&) { return QString(); });
     empty.prompter.expect(QStringLiteral("Client pretest database is empty."));
     none.show();
     VERIFY_PROMPTS(empty.prompter);
@@ -932,6 +937,47 @@ void TestSupervisorOptions::actionRefusedWhenItsEntryCannotBeWritten()
     QVERIFY(printer.printed.isEmpty());
     QVERIFY(!runner.shown.contains(QStringLiteral("frmViewReport")));
     QCOMPARE(TestFolder::readFile(fx.state->ClientFile), clientFile);
+}
+
+void TestSupervisorOptions::batchEntriesGoInOneCommit_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("committed") << false;
+    QTest::newRow("commit refused") << true;
+}
+
+// A batch is one action: its entries go in together. The refusal comes at
+// the commit (a deferred check that fails once the third entry is in), so
+// entries committed one by one would leave the first two behind.
+void TestSupervisorOptions::batchEntriesGoInOneCommit()
+{
+    QFETCH(bool, refused);
+    ReportFixture fx("pretest", clients(3));
+    QVERIFY(fx.loaded);
+    QVERIFY(fx.state->Trail.ensure().ok());
+    if (refused) {
+        QSqlQuery query(QSqlDatabase::database(fx.state->ClientDB.connectionName(), false));
+        for (const char* statement :
+             {"PRAGMA foreign_keys = ON", "CREATE TABLE Shelf (Id integer PRIMARY KEY)",
+              "CREATE TABLE Held (ShelfId integer REFERENCES Shelf (Id) DEFERRABLE INITIALLY "
+              "DEFERRED)",
+              "CREATE TRIGGER refuseAtCommit AFTER INSERT ON AuditTrail WHEN (SELECT COUNT(*) "
+              "FROM AuditTrail) >= 3 BEGIN INSERT INTO Held VALUES (1); END"})
+            QVERIFY2(query.exec(QLatin1String(statement)), statement);
+    }
+    ScriptRunner runner;
+    runner.entries = {QStringLiteral("K")};
+    RecordingPrinter printer;
+    Screen s(fx, runner, printer);
+    if (refused)
+        fx.prompter.expect(QStringLiteral("could not be written to the audit trail"));
+    s.get<QRadioButton>(QStringLiteral("optPrintOption2"))->click();
+    s.execute(frmSupervisorOptions::ReportsTab);
+    VERIFY_PROMPTS(fx.prompter);
+    const QStringList entries = entriesOf(*fx.state);
+    QCOMPARE(entries.size(), refused ? 0 : 3);
+    QCOMPARE(printer.printed.size(), refused ? 0 : 3);
+    QVERIFY(!QFileInfo::exists(fx.file(QStringLiteral("temp1"))));
 }
 
 void TestSupervisorOptions::defaultCodeIsSaidOnce_data()

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the demo data disk content/disks/demo-pretest: the type file and
-five invented pretest clients, so that a newcomer can print a report at once.
+"""Writes the demo data disk content/disks/demo-pretest: the type file,
+five invented pretest clients, so that a newcomer can print a report at once,
+and the list of its pretests that stay out of the pretest database, so that
+a first start does not offer to add them.
 
-Run it again after changing a client below; the two files it writes are
+Run it again after changing a client below; the three files it writes are
 kept in the repository (the build only copies them).
 
     tools/make-demo-disk/make_demo_disk.py [DISK_FOLDER]
@@ -115,6 +117,11 @@ def main():
     with open(os.path.join(disk, "CVNPRE.DAT"), "wb") as f:
         for data in CLIENTS:
             f.write(data)
+    with open(os.path.join(disk, "CVNNODB.TXT"), "wb") as f:
+        f.write(b"# Pretests of this data disk left out of the pretest database on purpose: "
+                b"not offered again.\n")
+        for data in sorted(CLIENTS, key=lambda d: d[25:36]):
+            f.write(data[25:36].strip() + b"\n")
 
 
 if __name__ == "__main__":
