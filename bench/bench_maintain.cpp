@@ -5,11 +5,11 @@
 #include "BenchSupport.h"
 #include "clients/ClientDatabase.h"
 #include "clients/ClientMaintenance.h"
-#include "ui/ModalRunner.h"
 #include "core/Prompter.h"
 #include "core/RunState.h"
 #include "scoring/ReportPrinter.h"
 #include "supervisor/frmMaintain.h"
+#include "ui/ModalRunner.h"
 
 #include <QApplication>
 #include <QListView>
@@ -72,7 +72,8 @@ void BM_OpenMaintainList(benchmark::State& bench)
     ModalRunner runner;
     NoPrinter printer;
     for (auto _ : bench) {
-        frmMaintain form(f.state, runner, printer, [](QWidget*) { return QString(); });
+        frmMaintain form(f.state, runner, printer,
+                         [](QWidget*, const QString&) { return QString(); });
         form.show();
         QApplication::processEvents();
         if (f.state.PretestCount != kRows || listOf(form)->model()->rowCount() == 0)
@@ -94,7 +95,8 @@ void BM_ScrollMaintainList(benchmark::State& bench)
     NoPrinter printer;
     int64_t pages = 0;
     for (auto _ : bench) {
-        frmMaintain form(f.state, runner, printer, [](QWidget*) { return QString(); });
+        frmMaintain form(f.state, runner, printer,
+                         [](QWidget*, const QString&) { return QString(); });
         form.show();
         QApplication::processEvents();
         QListView* list = listOf(form);

@@ -63,10 +63,13 @@ Status LoadClientForScoring(RunState& state, int t)
             record.StoredScore = score;
             if (index > 0)
                 saved = SaveClient(state, index);
-            // Not saved, it is tried again at the next report.
+            // Not saved, it is tried again at the next report; this report
+            // still uses the score just worked out.
             if (!saved)
                 record.StoredScore = before;
         }
+        state.PretestTruthRaw = NumericValue(score.str());
+        return saved;
     }
     state.PretestTruthRaw = NumericValue(record.StoredScore.str());
     return saved;

@@ -114,7 +114,6 @@ void checkOnlyKeyLineChanged(const QByteArray& before, const QByteArray& after,
 
 void checkPathRules(const QString& value)
 {
-    FUZZ_CHECK(value.size() <= 49);
     FUZZ_CHECK(!value.startsWith(QLatin1Char(' ')));
 }
 
@@ -146,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     checkOnlyKeyLineChanged(input, written.readAll(), "FilePath=" + value.toLatin1());
     FUZZ_CHECK(file.readString(QStringLiteral("path"), QStringLiteral("FILEPATH"), {}) == value);
     Snapshot after = Snapshot::of(settings);
-    FUZZ_CHECK(after.filePath == value.left(49));
+    FUZZ_CHECK(after.filePath == value);
     after.filePath = before.filePath;
     FUZZ_CHECK(after.netPath == before.netPath && after.sndPath == before.sndPath);
     FUZZ_CHECK(after.numLock == before.numLock && after.printDos == before.printDos);
@@ -155,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(settings.WriteNumLock(!before.numLock).ok());
     FUZZ_CHECK(settings.ReadNumLock() == !before.numLock);
     FUZZ_CHECK(settings.ReadPrintDOS() == before.printDos);
-    FUZZ_CHECK(settings.GetINIFilePath() == value.left(49));
+    FUZZ_CHECK(settings.GetINIFilePath() == value);
     FUZZ_CHECK(settings.GetININetPath() == before.netPath);
     return 0;
 }

@@ -307,10 +307,10 @@ void TestViewReport::eachOutcomeIsRecorded()
     outcome.replace(QLatin1String("PDF PDF"), QLatin1String("PDF ") + pdf);
     v.pdfPath = pdf;
     v.printer.setQueue(QStringLiteral("Office_Laser"));
-    SystemReportPrinter none(v.f.prompter, [&](QWidget*) { return pdf; });
+    SystemReportPrinter none(v.f.prompter, [&](QWidget*, const QString&) { return pdf; });
     none.findPrinter = [] { return QPrinterInfo(); };
     frmViewReport viewer(*v.f.state, answer < 0 ? static_cast<ReportPrinter&>(v.printer) : none,
-                         [&](QWidget*) { return pdf; });
+                         [&](QWidget*, const QString&) { return pdf; });
     viewer.setAuditSubject(
         AuditAbout(*v.f.state, QStringLiteral("report"), QStringLiteral("individual"), 1));
     viewer.show();

@@ -974,8 +974,14 @@ void TestSupervisorOptions::batchEntriesGoInOneCommit()
     s.get<QRadioButton>(QStringLiteral("optPrintOption2"))->click();
     s.execute(frmSupervisorOptions::ReportsTab);
     VERIFY_PROMPTS(fx.prompter);
+    // The batch's own entries stand first, together; each print's outcome
+    // follows it.
     const QStringList entries = entriesOf(*fx.state);
-    QCOMPARE(entries.size(), refused ? 0 : 3);
+    const QStringList outcomes = entries.filter(QStringLiteral("(outcome)|"));
+    QCOMPARE(entries.size() - outcomes.size(), refused ? 0 : 3);
+    QCOMPARE(outcomes.size(), refused ? 0 : 3);
+    for (int i = 0; i < entries.size(); ++i)
+        QCOMPARE(entries[i].contains(QStringLiteral("(outcome)|")), i >= 3);
     QCOMPARE(printer.printed.size(), refused ? 0 : 3);
     QVERIFY(!QFileInfo::exists(fx.file(QStringLiteral("temp1"))));
 }
