@@ -27,6 +27,9 @@ public:
         // Captions in place of the standard ones, one for each button in
         // the order the buttons are named (Yes, No, Cancel); empty keeps them.
         QStringList captions;
+        // The client, not staff, is at the keyboard: the box keeps the
+        // screen as the test screen does, even before that screen is up.
+        bool client = false;
     };
 
     virtual ~Prompter() = default;

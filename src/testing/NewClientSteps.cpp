@@ -28,6 +28,7 @@ void NewClientSteps::administerTest(const QString& language, QWidget* owner)
     begin.title = spanish ? QStringLiteral("Presentación en pantalla")
                           : QStringLiteral("On Screen Presentation");
     begin.spanish = spanish;
+    begin.client = true;
     m_state.services.prompter->ask(begin);
     AdministerTestOnScreen(m_state, m_runner, language, owner, [owner] {
         if (auto* help = owner ? owner->findChild<QLabel*>(QStringLiteral("MsgPanel")) : nullptr)

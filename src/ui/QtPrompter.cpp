@@ -2,6 +2,7 @@
 
 #include "core/PlainText.h"
 
+#include "ui/KeepOnScreen.h"
 #include "ui/ModalRunner.h"
 
 #include <QAbstractButton>
@@ -43,6 +44,11 @@ Prompter::Answer QtPrompter::ask(const Message& message)
     QWidget* owner = boxOwner();
     QMessageBox box(owner);
     StayAboveOwner(box);
+    if (message.client && !box.property("keptOnScreen").toBool()) {
+        box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+        box.setProperty("keptOnScreen", true);
+        new KeepOnScreen(&box, false);
+    }
     // The client reads the test's notes in the test's own large type.
     if (staysAbove(owner))
         box.setFont(owner->font());

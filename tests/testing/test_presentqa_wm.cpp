@@ -279,6 +279,64 @@ private slots:
         QCOMPARE(p.instructionIndex(), 2);
     }
 
+    // The box the client presses to begin comes before the test screen is
+    // up, so nothing above it brings it back: it keeps the screen itself.
+    void startBoxComesBack_data()
+    {
+        QTest::addColumn<QStringList>("action");
+        QTest::newRow("minimised")
+            << QStringList{QStringLiteral("windowminimize"), QStringLiteral("%1")};
+        QTest::newRow("show desktop")
+            << QStringList{QStringLiteral("key"), QStringLiteral("super+d")};
+        QTest::newRow("sent to workspace 2") << QStringList{
+            QStringLiteral("set_desktop_for_window"), QStringLiteral("%1"), QStringLiteral("1")};
+    }
+    void startBoxComesBack()
+    {
+        QFETCH(QStringList, action);
+        QtPrompter prompter;
+        Prompter::Message begin;
+        begin.text = QStringLiteral("The test will begin as soon as you press Enter.");
+        begin.client = true;
+        bool hidden = false;
+        bool back = false;
+        QTimer driver;
+        driver.setInterval(200);
+        connect(&driver, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            const bool up = box->isActiveWindow() && box->windowHandle()->isExposed() &&
+                            !box->windowState().testFlag(Qt::WindowMinimized) &&
+                            stacking().last() == qulonglong(box->winId());
+            if (!hidden && up) {
+                QStringList words = action;
+                for (QString& word : words) {
+                    if (word == QLatin1String("%1"))
+                        word = QString::number(box->winId());
+                }
+                hidden = true;
+                xdotool(words);
+            } else if (hidden && up) {
+                back = true;
+                xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+            }
+        });
+        driver.start();
+        QTimer giveUp; // a box that never comes back is closed, and the test fails
+        giveUp.setSingleShot(true);
+        connect(&giveUp, &QTimer::timeout, this, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Ok)->click();
+        });
+        giveUp.start(15000);
+        prompter.ask(begin);
+        driver.stop();
+        QVERIFY(hidden);
+        QVERIFY2(back, "the box did not come back with the keys");
+        QVERIFY(giveUp.isActive());
+    }
+
     // Every box of the test, the notes and a save that fails alike, opens
     // over the test screen that stays above everything, and takes the
     // test's type: staff never face a blank screen with the keyboard gone.
