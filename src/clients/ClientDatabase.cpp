@@ -174,6 +174,9 @@ Status ClientDatabase::CreateEmpty(const QString& path)
 Status ClientDatabase::open(const QString& path)
 {
     close();
+    // The engine follows a link and writes to whatever it names.
+    if (Status status = FileModes::RefuseLink(path); !status)
+        return status;
     // The engine would take an empty or foreign file for a new database and
     // write one into it: only a file that starts as a database is opened.
     if (Status status = CheckDatabaseFile(path); !status)

@@ -7,7 +7,9 @@
 #include "clients/ClientStore.h"
 #include "core/RunState.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -53,6 +55,7 @@ private slots:
     void serverLogHoldsNoClientValues_data();
     void serverLogHoldsNoClientValues();
     void serverRestartedBetweenActions();
+    void databaseThroughALinkIsRefused();
     // Stops the shared server: keep it last.
     void serverStoppedMidRun();
 
@@ -409,6 +412,33 @@ void TestClientDatabase::controlBytesReadAsBlanks()
     QCOMPARE(rows[0].Name.str(), QStringLiteral("ZOE").leftJustified(25));
     QCOMPARE(rows[0].SSN.str(), QStringLiteral("123 [2J").leftJustified(11));
     QCOMPARE(rows[0].Answers.str(), QString(148, QLatin1Char(' ')));
+}
+
+// A link planted where the client database belongs would have the engine
+// write pretests (and its exclusive lock) into the file it names.
+void TestClientDatabase::databaseThroughALinkIsRefused()
+{
+    TestFolder folder;
+    const QString target = folder.file(QStringLiteral("elsewhere.mdb"));
+    const QString link = folder.file(QStringLiteral("linked/CVNClnt.mdb"));
+    QVERIFY(QDir().mkpath(QFileInfo(link).absolutePath()));
+    QVERIFY(QFile::copy(folder.file(QStringLiteral("OrgCVNClnt.mdb")), target));
+    QVERIFY(QFile::link(target, link));
+    QFile before(target);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    before.close();
+
+    ClientDatabase db;
+    const Status status = db.open(link);
+    QVERIFY(!status);
+    QCOMPARE(status.number, ErrorNumber::PathFileAccess);
+    QVERIFY2(status.explanation.contains(QStringLiteral("is a link")),
+             qPrintable(status.message()));
+    QVERIFY(!db.isOpen());
+    QFile after(target);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), bytes);
 }
 
 // A copy runs to many statements of many rows each: rows on both sides of

@@ -58,6 +58,24 @@ bool xdotool(const QStringList& arguments)
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
 }
 
+// A window the client sees and types into: shown, active, on top.
+bool upOnTop(QWidget* window)
+{
+    return window->isActiveWindow() && window->windowHandle()->isExposed() &&
+           !window->windowState().testFlag(Qt::WindowMinimized) &&
+           stacking().last() == qulonglong(window->winId());
+}
+
+// xdotool's words for action, "%1" standing for window.
+QStringList aimedAt(QStringList action, const QWidget* window)
+{
+    for (QString& word : action) {
+        if (word == QLatin1String("%1"))
+            word = QString::number(window->winId());
+    }
+    return action;
+}
+
 // What was seen of one box while it was up.
 struct BoxSeen
 {
@@ -176,17 +194,10 @@ private slots:
             auto* prompt = qobject_cast<frmMyInputBox*>(QApplication::activeModalWidget());
             if (!prompt || !prompt->isVisible())
                 return;
-            const bool up = prompt->isActiveWindow() && prompt->windowHandle()->isExposed() &&
-                            !prompt->windowState().testFlag(Qt::WindowMinimized) &&
-                            stacking().last() == qulonglong(prompt->winId());
+            const bool up = upOnTop(prompt);
             if (step == Waiting && up) {
-                QStringList words = action;
-                for (QString& word : words) {
-                    if (word == QLatin1String("%1"))
-                        word = QString::number(prompt->winId());
-                }
                 step = Hidden;
-                xdotool(words);
+                xdotool(aimedAt(action, prompt));
             } else if (step == Hidden && up) {
                 step = Back;
                 seen = screen.windowState().testFlag(Qt::WindowFullScreen) ? "full screen"
@@ -306,17 +317,10 @@ private slots:
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible())
                 return;
-            const bool up = box->isActiveWindow() && box->windowHandle()->isExposed() &&
-                            !box->windowState().testFlag(Qt::WindowMinimized) &&
-                            stacking().last() == qulonglong(box->winId());
+            const bool up = upOnTop(box);
             if (!hidden && up) {
-                QStringList words = action;
-                for (QString& word : words) {
-                    if (word == QLatin1String("%1"))
-                        word = QString::number(box->winId());
-                }
                 hidden = true;
-                xdotool(words);
+                xdotool(aimedAt(action, box));
             } else if (hidden && up) {
                 back = true;
                 xdotool({QStringLiteral("key"), QStringLiteral("Return")});
