@@ -7,19 +7,7 @@
 #   with_wm.sh 1280x1024 first_start_smoke.sh PROGRAM_FOLDER
 # Exits 77 (skipped) where xdotool is not installed.
 set -u
-program_dir=$1
-[ -n "${DISPLAY:-}" ] && command -v xdotool >/dev/null || exit 77
-
-work=$(mktemp -d)
-app_pid=
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-cp "$program_dir"/corvane "$program_dir"/CORVANE32.MDB "$program_dir"/OrgCVNClnt.mdb \
-   "$program_dir"/*.TXT "$work"/
+. "$(dirname "$0")"/program_copy.sh "$1"
 mkdir "$work"/disks
 cp -r "$program_dir"/disks/demo-pretest "$work"/disks/
 rm -f "$work"/disks/*/CVNTEST.JNL
@@ -63,18 +51,4 @@ if [ -n "$others" ]; then
     exit 1
 fi
 [ -f "$work"/CVNClnt.mdb ] || { echo "no pretest database was made"; exit 1; }
-xdotool windowfocus --sync "$menu" 2>/dev/null || true
-xdotool key --clearmodifiers alt+x
-for _ in $(seq 1 300); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$app_pid" 2>/dev/null; then
-    echo "Alt+X did not end the program"
-    exit 1
-fi
-wait "$app_pid"
-status=$?
-app_pid=
-echo "the main menu came up alone; the program ended with status $status"
-exit "$status"
+end_with_alt_x "$menu" "the main menu came up alone"
